@@ -1,0 +1,53 @@
+// Late binding: create automation objects by ProgID, and read, write and call
+// their members by name. Every call looks the name up with the thread's locale
+// (GetIDsOfNames) and invokes by the number returned.
+//
+// The object argument is a VARIANT, as a script would hold it:
+//  - VT_DISPATCH (non-null) is called directly;
+//  - VT_UNKNOWN (non-null) is asked for IDispatch, and without it raises
+//    EOleError "Variant does not reference an automation object";
+//  - anything else (empty, null object, numbers...) raises EVariantInvalidOpError.
+// Failures raise the types of ole/Errors.h:
+//  - DISP_E_EXCEPTION -> EOleException (deferred fill-in called when present;
+//    description trimmed of trailing U+0000..U+0020 and '.', else the system text);
+//  - any other failing status -> EOleSysError with the system text;
+//  - an unknown member name -> EOleError "Method '<name>' not supported by automation object".
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include <oleplatform.h>
+
+#include "ole/ComPtr.h"
+#include "ole/OleString.h"
+#include "ole/Variant.h"
+
+// CLSIDFromProgID, then CoCreateInstance (in-process or local server) for
+// IDispatch. Failure: EOleSysError "<system text>, ProgID: \"<progId>\"".
+// Returns a VT_DISPATCH variant.
+Variant CreateOleObject(const OleString& progId);
+
+// DISPATCH_METHOD | DISPATCH_PROPERTYGET, no arguments.
+Variant GetProperty(const VARIANT& object, const OleString& name);
+
+// DISPATCH_PROPERTYPUT with the one named argument DISPID_PROPERTYPUT.
+// The value is passed as it is (by-reference forms stay by reference).
+void SetProperty(const VARIANT& object, const OleString& name, const VARIANT& value);
+
+// DISPATCH_METHOD | DISPATCH_PROPERTYGET; arguments given first to last
+// (they are passed to Invoke last to first). Returns the result (may be empty).
+Variant CallMethod(const VARIANT& object, const OleString& name, std::initializer_list<VARIANT> arguments = {});
+
+// A collection's enumerator: reads _NewEnum (by name, as any other member)
+// and asks the result for IEnumVARIANT. An empty pointer when _NewEnum gives
+// no object or one without that interface.
+ComPtr<IEnumVARIANT> GetEnumerator(const VARIANT& collection);
+
+// Next(1, ...): true and the element when the status is S_OK; false on any
+// other status (S_FALSE or a failure alike), with `element` left empty.
+bool NextElement(IEnumVARIANT& enumerator, Variant& element);
+
+// Text of a value (VariantChangeType to VT_BSTR, by-reference values read
+// through). Failure (a null value, say): EOleSysError with the status.
+OleString VariantToText(const VARIANT& value);

@@ -1,0 +1,40 @@
+// Owning VARIANT: initialised on construction, cleared on destruction.
+#pragma once
+
+#include <cstdint>
+
+#include <oleplatform.h>
+
+#include "ole/OleString.h"
+#include "ole/Unique.h"
+
+struct VariantTraits {
+  using type = VARIANT;
+  static type Empty() noexcept {
+    VARIANT v;
+    VariantInit(&v);
+    return v;
+  }
+  static void Close(type& v) noexcept { VariantClear(&v); }
+};
+
+class Variant : public Unique<VariantTraits> {
+ public:
+  using Unique::Unique;
+  Variant() noexcept = default;
+
+  // The value forms the program hands to automation objects.
+  static Variant Text(OleStringView text);    // VT_BSTR (a copy)
+  static Variant Int32(std::int32_t value);    // VT_I4
+  static Variant Bool(bool value);             // VT_BOOL, VARIANT_TRUE (all bits set) or VARIANT_FALSE
+  static Variant Dispatch(IDispatch* object);  // VT_DISPATCH, takes its own reference
+  // A deep copy (VariantCopy); throws EOleSysError on failure.
+  static Variant CopyOf(const VARIANT& source);
+
+  VARTYPE Type() const noexcept { return get().vt; }
+  bool IsEmpty() const noexcept { return get().vt == VT_EMPTY; }
+};
+
+// Non-owning by-reference views; the referenced storage must outlive them.
+VARIANT TextByRef(BSTR* text);              // VT_BSTR | VT_BYREF
+VARIANT VariantByRef(VARIANT* value);       // VT_VARIANT | VT_BYREF

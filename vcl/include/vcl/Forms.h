@@ -1,0 +1,136 @@
+// The small part of a VCL-style class library the program needs: an
+// application object, forms and push buttons. Forms describe themselves by
+// setting these properties in their constructor; the backend (Win32 or FLTK)
+// builds the native window from them when the form is created.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ole/OleString.h"
+
+class TObject {
+ public:
+  virtual ~TObject() = default;
+};
+
+using TNotifyEvent = std::function<void(TObject* Sender)>;
+
+// Owns its components and destroys them with itself.
+class TComponent : public TObject {
+ public:
+  explicit TComponent(TComponent* AOwner);
+  ~TComponent() override;
+  TComponent(const TComponent&) = delete;
+  TComponent& operator=(const TComponent&) = delete;
+  TComponent* Owner() const noexcept { return owner_; }
+
+ private:
+  TComponent* owner_;
+  std::vector<TComponent*> owned_;
+};
+
+struct TFont {
+  OleString Name = OLESTR("Tahoma");
+  int Height = -19;  // negative: character height in pixels, as Windows' LOGFONT
+};
+
+enum class TFormBorderStyle { bsDialog };
+enum class TPosition { poDesigned, poDesktopCenter };
+
+class TForm;
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TForm* AParent);
+  TForm* Parent() const noexcept { return parent_; }
+
+  OleString Caption;
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  int TabOrder = 0;
+
+ private:
+  TForm* parent_;
+};
+
+// A push button with a caption (no picture).
+class TBitBtn : public TControl {
+ public:
+  using TControl::TControl;
+  TNotifyEvent OnClick;
+  // Runs OnClick as a press of the button does.
+  void Click();
+};
+
+class TForm : public TComponent {
+ public:
+  explicit TForm(TComponent* AOwner);
+  ~TForm() override;
+
+  OleString Caption;
+  int ClientWidth = 0;
+  int ClientHeight = 0;
+  TFormBorderStyle BorderStyle = TFormBorderStyle::bsDialog;
+  bool SystemMenu = true;  // close box and system menu; never minimise, maximise or help
+  TPosition Position = TPosition::poDesktopCenter;
+  TFont Font;
+  bool Scaled = false;  // never rescaled for the screen's DPI
+  TControl* ActiveControl = nullptr;
+
+  // Controls in creation order (the backend sorts by TabOrder).
+  const std::vector<TControl*>& Controls() const noexcept { return controls_; }
+
+  // The backend's window for this form; created by TApplication::CreateForm.
+  struct NativeWindow {
+    virtual ~NativeWindow() = default;
+  };
+  std::unique_ptr<NativeWindow> Native;
+
+ private:
+  friend class TControl;
+  std::vector<TControl*> controls_;
+};
+
+class TApplication : public TComponent {
+ public:
+  // Initialises OLE for the thread (OleInitialize(nullptr)) and takes the
+  // default title from the executable's file name.
+  TApplication();
+  // Destroys the forms, then undoes OLE and COM, each only if it succeeded.
+  ~TApplication() override;
+
+  // Initialises COM once more (CoInitialize(nullptr)).
+  void Initialize();
+  bool MainFormOnTaskBar = false;
+
+  // Creates the form, owned by the application; the first one becomes the main form.
+  template <typename FormClass>
+  void CreateForm(FormClass*& Reference) {
+    Reference = new FormClass(this);
+    FormCreated(Reference);
+  }
+
+  // The event loop; returns when the main form has been closed.
+  void Run();
+
+  const OleString& Title() const noexcept { return title_; }
+  TForm* MainForm() const noexcept { return mainForm_; }
+
+ private:
+  void FormCreated(TForm* form);
+  OleString title_;
+  TForm* mainForm_ = nullptr;
+  bool oleInitialized_ = false;
+  bool comInitialized_ = false;
+};
+
+extern TApplication* Application;
+
+// The program block. The library's process entry creates `Application`,
+// calls ProgramMain, then destroys the application and ends the process with
+// exit code 0.
+void ProgramMain();
