@@ -1,0 +1,13 @@
+// The five managed programs of the suite and the batches that apply one
+// change to all of them in turn. Each batch stops at the first program whose
+// step fails (that step has already shown its error) and returns false.
+#pragma once
+
+#include "ole/OleString.h"
+
+// The directory of the running executable, ending with its delimiter.
+OleString SoftDir();
+
+bool AddVelmoraRulesToFirewall();
+bool AddVelmoraBlockedRulesToFirewall();
+bool RemoveVelmoraRulesFromFirewall();
