@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "FakeFireWall.h"
+#include "process/ModulePath.h"
+#include "rulesets/VelmoraRules.h"
+
+namespace {
+
+const std::vector<std::string> kFileNames = {"Beacon.exe", "BeaconCourier.exe", "Tallis2.exe", "Orbel2.exe",
+                                             "Quint2.exe"};
+
+OleString ProgramPath(int position) { return SoftDir() + FromUtf8(kFileNames[position]); }
+std::string Call(const char* what, int position) { return what + (" " + ToUtf8(ProgramPath(position))); }
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetFakeFireWall(); }
+  FakeFireWallState& state = FakeFireWall();
+
+  void GiveAllRules(const std::string& action) {
+    for (int i = 0; i < 5; ++i) state.rules[ProgramPath(i)] = action;
+  }
+};
+
+TEST_F(BatchTest, SoftDirIsTheExecutablesDirectoryWithItsDelimiter) {
+  OleString dir = SoftDir();
+  OleString exe = ModuleFileName();
+  ASSERT_FALSE(dir.empty());
+  EXPECT_TRUE(IsPathDelimiter(dir.back()));
+  EXPECT_EQ(exe.compare(0, dir.size(), dir), 0);
+  for (OLECHAR c : exe.substr(dir.size())) EXPECT_FALSE(IsPathDelimiter(c));
+}
+
+TEST_F(BatchTest, RemoveWithNoRulesAsksForNoRemoval) {
+  EXPECT_TRUE(RemoveVelmoraRulesFromFirewall());
+  std::vector<std::string> expected;
+  for (int i = 0; i < 5; ++i) expected.push_back(Call("find", i));
+  EXPECT_EQ(state.calls, expected);
+  EXPECT_TRUE(state.shownErrors.empty());
+}
+
+TEST_F(BatchTest, RemoveTakesEachFoundRuleAwayInOrder) {
+  GiveAllRules("block");
+  state.rules.erase(ProgramPath(1));
+  EXPECT_TRUE(RemoveVelmoraRulesFromFirewall());
+  EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find", 0), Call("remove", 0), Call("find", 1),
+                                                    Call("find", 2), Call("remove", 2), Call("find", 3),
+                                                    Call("remove", 3), Call("find", 4), Call("remove", 4)}));
+  EXPECT_TRUE(state.rules.empty());
+}
+
+struct AddingBatch {
+  const char* name;
+  std::function<bool()> run;
+  const char* action;
+};
+
+class AddingBatchTest : public BatchTest, public ::testing::WithParamInterface<AddingBatch> {};
+
+TEST_P(AddingBatchTest, AddsARuleForEveryProgramWithoutOne) {
+  const AddingBatch& batch = GetParam();
+  state.rules[ProgramPath(3)] = "other";
+  EXPECT_TRUE(batch.run());
+  std::vector<std::string> expected;
+  for (int i = 0; i < 5; ++i) {
+    expected.push_back(Call("find", i));
+    if (i != 3) expected.push_back(Call(batch.action, i));
+  }
+  EXPECT_EQ(state.calls, expected);
+  EXPECT_EQ(state.rules[ProgramPath(3)], "other") << "an existing rule of the group is kept, whatever its action";
+}
+
+TEST_P(AddingBatchTest, AddsNothingWhenAllProgramsHaveARule) {
+  GiveAllRules("other");
+  EXPECT_TRUE(GetParam().run());
+  EXPECT_EQ(state.calls.size(), 5u);
+  for (const auto& call : state.calls) EXPECT_EQ(call.rfind("find ", 0), 0u) << call;
+}
+
+TEST_P(AddingBatchTest, StopsAtTheThirdProgramWhenItsAddFails) {
+  state.failingChanges.insert(ProgramPath(2));
+  EXPECT_FALSE(GetParam().run());
+  const char* action = GetParam().action;
+  EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find", 0), Call(action, 0), Call("find", 1),
+                                                    Call(action, 1), Call("find", 2), Call(action, 2)}));
+  EXPECT_EQ(state.rules.size(), 2u) << "the first two rules stay";
+  EXPECT_EQ(state.shownErrors.size(), 1u);
+}
+
+TEST_P(AddingBatchTest, AnUnreadableStoreFailsWithOneErrorAndNoChange) {
+  state.storeUnreadable = true;
+  EXPECT_FALSE(GetParam().run());
+  EXPECT_EQ(state.calls, std::vector<std::string>{Call("find", 0)});
+  ASSERT_EQ(state.shownErrors.size(), 1u);
+  EXPECT_EQ(state.shownErrors[0], OLESTR("EOleSysError:The file or directory is corrupted and unreadable"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, AddingBatchTest,
+                         ::testing::Values(AddingBatch{"Allow", AddVelmoraRulesToFirewall, "allow"},
+                                           AddingBatch{"Block", AddVelmoraBlockedRulesToFirewall, "block"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BatchTest, RemoveFailsOnAnUnreadableStoreInsteadOfReportingSuccess) {
+  GiveAllRules("allow");
+  state.storeUnreadable = true;
+  EXPECT_FALSE(RemoveVelmoraRulesFromFirewall());
+  EXPECT_EQ(state.calls, std::vector<std::string>{Call("find", 0)});
+  EXPECT_EQ(state.shownErrors.size(), 1u);
+  EXPECT_EQ(state.rules.size(), 5u);
+}
+
+TEST_F(BatchTest, RemoveStopsAtTheFirstFailingRemoval) {
+  GiveAllRules("allow");
+  state.failingChanges.insert(ProgramPath(1));
+  EXPECT_FALSE(RemoveVelmoraRulesFromFirewall());
+  EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find", 0), Call("remove", 0), Call("find", 1),
+                                                    Call("remove", 1)}));
+  EXPECT_EQ(state.rules.size(), 4u);
+}
+
+}  // namespace

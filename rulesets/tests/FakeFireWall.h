@@ -1,0 +1,25 @@
+// A scripted stand-in for the rule module, linked in its place, so that the
+// batches can be watched step by step.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ole/OleString.h"
+
+struct FakeFireWallState {
+  // Program paths with a rule of the suite, and the action it has.
+  std::map<OleString, std::string> rules;
+  // Paths whose add or remove fails (after "showing" its error).
+  std::set<OleString> failingChanges;
+  bool storeUnreadable = false;
+  // Every call, in order: "find <path>", "allow <path>", "block <path>", "remove <path>".
+  std::vector<std::string> calls;
+  // Errors shown through the module's error box.
+  std::vector<OleString> shownErrors;
+};
+
+FakeFireWallState& FakeFireWall();
+void ResetFakeFireWall();
