@@ -1,27 +1,82 @@
 # GoogleTest for both targets: the system's library on POSIX, built from the
 # system's googletest sources for Windows. One ctest entry per test program
 # (starting Wine once per test case would cost minutes).
+#
+# On a Windows machine (Visual Studio, MSYS2) the googletest sources are
+# found through QUORVEX_GOOGLETEST_SOURCE_DIR or an installed GTest package;
+# with -DBUILD_TESTING=OFF the program builds without any of it.
 
 if(QUORVEX_PLATFORM STREQUAL "windows")
-  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
-  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-  set(QUORVEX_GTEST_LIBS gtest gmock)
-  set(QUORVEX_GTEST_MAIN gtest_main)
+  set(QUORVEX_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
+      "googletest source tree to build the Windows test programs with")
+  if(NOT BUILD_TESTING)
+    # Test programs are still declared (excluded from the build) so that the
+    # folders' CMakeLists.txt need no branches of their own.
+    set(QUORVEX_GTEST_LIBS)
+    set(QUORVEX_GTEST_MAIN)
+  elseif(EXISTS ${QUORVEX_GOOGLETEST_SOURCE_DIR}/CMakeLists.txt)
+    set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+    add_subdirectory(${QUORVEX_GOOGLETEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest
+                     EXCLUDE_FROM_ALL SYSTEM)
+    set(QUORVEX_GTEST_LIBS gtest gmock)
+    set(QUORVEX_GTEST_MAIN gtest_main)
+  else()
+    find_package(GTest CONFIG)
+    if(NOT GTest_FOUND)
+      message(FATAL_ERROR
+        "No googletest for the Windows test programs: set QUORVEX_GOOGLETEST_SOURCE_DIR "
+        "to a googletest source tree, install GTest, or configure with -DBUILD_TESTING=OFF.")
+    endif()
+    set(QUORVEX_GTEST_LIBS GTest::gtest GTest::gmock)
+    set(QUORVEX_GTEST_MAIN GTest::gtest_main)
+  endif()
 else()
   find_package(GTest REQUIRED)
   set(QUORVEX_GTEST_LIBS GTest::gtest GTest::gmock)
   set(QUORVEX_GTEST_MAIN GTest::gtest_main)
 endif()
 
+# Under Wine every test shares one prefix. Creating it takes several seconds
+# and must happen once, before the first test: tests started in parallel on a
+# missing prefix would each try to build it. The fixture test below does it;
+# every test that runs under Wine requires it (quorvex_add_test adds that;
+# a script test that starts Wine itself calls quorvex_requires_wine).
+set(QUORVEX_WINE_FIXTURE "")
+if(CMAKE_CROSSCOMPILING AND CMAKE_CROSSCOMPILING_EMULATOR AND BUILD_TESTING
+   AND WINE_LOADER AND WINE_SERVER)
+  set(QUORVEX_WINE_FIXTURE wine_prefix)
+  add_test(NAME wine_prefix
+           COMMAND ${CMAKE_COMMAND}
+                   -DWINE_LOADER=${WINE_LOADER} -DWINE_SERVER=${WINE_SERVER}
+                   -DWINEPREFIX=${QUORVEX_WINEPREFIX}
+                   -P ${CMAKE_CURRENT_LIST_DIR}/WinePrefix.cmake)
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 600)
+endif()
+
+# quorvex_requires_wine(test1 test2 ...): for tests declared in the calling
+# directory that start Windows programs under Wine.
+function(quorvex_requires_wine)
+  if(QUORVEX_WINE_FIXTURE)
+    set_tests_properties(${ARGN} PROPERTIES FIXTURES_REQUIRED ${QUORVEX_WINE_FIXTURE})
+  endif()
+endfunction()
+
 # quorvex_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [OWN_MAIN] [TIMEOUT s] [ENVIRONMENT K=V ...])
 function(quorvex_add_test name)
   cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
+  if(BUILD_TESTING)
+    add_executable(${name} ${ARG_SOURCES})
+  else()
+    add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+  endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} ${QUORVEX_GTEST_LIBS})
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${name} PRIVATE ${QUORVEX_GTEST_MAIN})
+  endif()
+  if(NOT BUILD_TESTING)
+    return()
   endif()
   add_test(NAME ${name} COMMAND ${name})
   if(NOT ARG_TIMEOUT)
@@ -31,4 +86,5 @@ function(quorvex_add_test name)
   if(ARG_ENVIRONMENT)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
+  quorvex_requires_wine(${name})
 endfunction()

@@ -13,19 +13,31 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Nothing beside system DLLs: the compiler's runtime goes into the executable.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# Linking the compiler's runtime statically is set in the top-level
+# CMakeLists.txt for every MinGW build, cross or native.
 
-# Unicode Win32 entry points and names.
-add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00)
-
+# Debian keeps the 64-bit loader out of PATH; /usr/bin/wine would pick the
+# loader by itself, but asking for wine64 avoids a WoW64 detour.
 find_program(WINE_LOADER NAMES wine64 wine PATHS /usr/lib/wine NO_DEFAULT_PATH)
 if(NOT WINE_LOADER)
   find_program(WINE_LOADER NAMES wine64 wine)
 endif()
+find_program(WINE_SERVER NAMES wineserver64 wineserver PATHS /usr/lib/wine NO_DEFAULT_PATH)
+if(NOT WINE_SERVER)
+  find_program(WINE_SERVER NAMES wineserver)
+endif()
+
 if(WINE_LOADER)
-  # A prefix of our own, under the build tree, quiet.
+  # A prefix of our own under the build tree, so that builds never share
+  # state with each other or with the user's ~/.wine. Disabling mscoree and
+  # mshtml keeps Wine from offering to download Mono and Gecko, a dialog that
+  # would wait forever on a headless display; nothing here needs either.
+  # CMAKE_BINARY_DIR is the top-level build tree when this file is read for
+  # the project itself (inside try_compile it is a scratch tree, where the
+  # emulator is never used).
+  set(QUORVEX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  set(QUORVEX_WINE_ENV
+      WINEPREFIX=${QUORVEX_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
   set(CMAKE_CROSSCOMPILING_EMULATOR
-      ${CMAKE_COMMAND} -E env WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix WINEDEBUG=-all
-      ${WINE_LOADER})
+      ${CMAKE_COMMAND} -E env ${QUORVEX_WINE_ENV} ${WINE_LOADER})
 endif()
