@@ -146,6 +146,7 @@ enum VARENUM : VARTYPE {
 // VariantChangeType flags.
 #define VARIANT_NOVALUEPROP 0x01
 #define VARIANT_ALPHABOOL 0x02
+#define VARIANT_LOCALBOOL 0x10
 
 struct IUnknown;
 struct IDispatch;
