@@ -1,0 +1,189 @@
+#include <functional>
+#include <new>
+#include <stdexcept>
+
+#include "FirewallFixture.h"
+#include "firewall/FireWall.h"
+#include "ole/Errors.h"
+
+namespace {
+
+const OleString Path = u"C:\\Suite\\Beacon.exe";
+
+struct AddKind {
+  const char* label;
+  std::function<bool(OleString)> add;
+  OleString description;
+  std::int32_t action;
+};
+
+const AddKind Allow{"allow", AddApplicationRuleToFirewall, u"Allow network traffic", NET_FW_ACTION_ALLOW};
+const AddKind Block{"block", AddApplicationBlockedRuleToFirewall, u"Block network traffic", NET_FW_ACTION_BLOCK};
+
+void PrintTo(const AddKind& kind, std::ostream* os) { *os << kind.label; }
+
+// Every step of a successful addition, in order.
+std::vector<OleString> AllSteps() {
+  std::vector<OleString> steps = {u"create HNetCfg.FwPolicy2", u"get Rules", u"get CurrentProfileTypes",
+                                  u"create HNetCfg.FWRule"};
+  for (const OleString& name : RuleProperties) steps.push_back(u"put " + name);
+  steps.push_back(u"call Add");
+  return steps;
+}
+
+std::vector<OleString> StepsBefore(std::size_t failing) {
+  std::vector<OleString> steps = AllSteps();
+  steps.resize(failing);
+  return steps;
+}
+
+OleString TextOf(const VARIANT& value) { return VariantToText(value); }
+
+class AddRuleTest : public FirewallTest, public testing::WithParamInterface<AddKind> {};
+
+TEST_P(AddRuleTest, CreatesReadsWritesTheNinePropertiesInOrderThenAdds) {
+  EXPECT_TRUE(GetParam().add(Path));
+  EXPECT_EQ(Fw().steps, AllSteps());
+  EXPECT_TRUE(ShownMessages().empty());
+  // Nothing but these members was ever looked up on the rule or the policy.
+  EXPECT_EQ(Fw().newRule->CallNames(), RuleProperties);
+  EXPECT_EQ(Fw().policy->CallNames(), (std::vector<OleString>{u"Rules", u"CurrentProfileTypes"}));
+  EXPECT_EQ(Fw().rules->CallNames(), std::vector<OleString>{u"Add"});
+}
+
+TEST_P(AddRuleTest, HandsEachValueOverInItsForm) {
+  ASSERT_TRUE(GetParam().add(Path));
+  const auto& calls = Fw().newRule->Calls();
+  ASSERT_EQ(calls.size(), RuleProperties.size());
+  for (const RecordedCall& call : calls) {
+    SCOPED_TRACE(ToUtf8(call.name));
+    EXPECT_EQ(call.flags, DISPATCH_PROPERTYPUT);
+    EXPECT_EQ(call.namedArguments, std::vector<DISPID>{DISPID_PROPERTYPUT});
+    ASSERT_EQ(call.arguments.size(), 1u);
+  }
+  auto argument = [&](std::size_t i) -> const RecordedArgument& { return calls.at(i).arguments.at(0); };
+
+  EXPECT_EQ(argument(0).vt, VT_BSTR);
+  EXPECT_EQ(TextOf(argument(0).value.get()), u"C Suite Beacon");
+  EXPECT_EQ(argument(1).vt, VT_BSTR);
+  EXPECT_EQ(TextOf(argument(1).value.get()), GetParam().description);
+  EXPECT_EQ(argument(2).vt, VT_BSTR | VT_BYREF);
+  EXPECT_NE(argument(2).reference, nullptr);
+  EXPECT_EQ(TextOf(argument(2).value.get()), Path);
+  EXPECT_EQ(argument(3).vt, VT_I4);
+  EXPECT_EQ(argument(3).value.get().lVal, NET_FW_IP_PROTOCOL_TCP);
+  EXPECT_EQ(argument(4).vt, VT_I4);
+  EXPECT_EQ(argument(4).value.get().lVal, 4000);
+  EXPECT_EQ(argument(5).vt, VT_BOOL);
+  EXPECT_EQ(argument(5).value.get().boolVal, VARIANT_TRUE);
+  EXPECT_EQ(argument(6).vt, VT_BSTR);
+  EXPECT_EQ(TextOf(argument(6).value.get()), u"Velmora 2000");
+  EXPECT_EQ(argument(7).vt, VT_VARIANT | VT_BYREF);
+  EXPECT_NE(argument(7).reference, nullptr);
+  EXPECT_EQ(argument(7).value.Type(), VT_I4);
+  EXPECT_EQ(argument(7).value.get().lVal, 6);
+  EXPECT_EQ(argument(8).vt, VT_I4);
+  EXPECT_EQ(argument(8).value.get().lVal, GetParam().action);
+
+  const RecordedCall& add = Fw().rules->Calls().at(0);
+  EXPECT_EQ(add.flags, DISPATCH_METHOD | DISPATCH_PROPERTYGET);
+  EXPECT_TRUE(add.namedArguments.empty());
+  ASSERT_EQ(add.arguments.size(), 1u);
+  EXPECT_EQ(add.arguments[0].vt, VT_DISPATCH);
+  EXPECT_EQ(add.arguments[0].object, static_cast<IUnknown*>(Fw().newRule.get()));
+}
+
+TEST_P(AddRuleTest, PassesTheProfilesValueAsReadWithoutConverting) {
+  // Several profiles can be active at once; whatever type the policy answers
+  // with goes on to the rule untouched.
+  Fw().currentProfiles = Variant();
+  Fw().currentProfiles.get().vt = VT_I2;
+  Fw().currentProfiles.get().iVal = 5;
+  ASSERT_TRUE(GetParam().add(Path));
+  const RecordedArgument& profiles = Fw().newRule->Calls().at(7).arguments.at(0);
+  EXPECT_EQ(profiles.vt, VT_VARIANT | VT_BYREF);
+  EXPECT_EQ(profiles.value.Type(), VT_I2);
+  EXPECT_EQ(profiles.value.get().iVal, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, AddRuleTest, testing::Values(Allow, Block));
+
+// ---------------------------------------------------------------- failures
+
+struct AddFailure {
+  const char* label;
+  std::function<void(FakeFirewall&)> arrange;
+  std::size_t failingStep;  // index into AllSteps()
+  std::function<OleString()> message;
+};
+
+void PrintTo(const AddFailure& failure, std::ostream* os) { *os << failure.label; }
+
+FakeException Raised(SCODE code, const char16_t* description) { return FakeException{code, description}; }
+
+AddFailure PropertyWriteFails(std::size_t index) {
+  const OleString name = RuleProperties.at(index);
+  return AddFailure{"a property write", [name](FakeFirewall& fw) {
+                      fw.newRule->FailWith(name, Raised(E_INVALIDARG, u"The parameter is incorrect.\r\n"));
+                    },
+                    4 + index, [] { return OleString(u"EOleException The parameter is incorrect 80070057"); }};
+}
+
+std::vector<AddFailure> AddFailures() {
+  std::vector<AddFailure> failures = {
+      {"the policy cannot be created", [](FakeFirewall& fw) { fw.policyCreation = REGDB_E_CLASSNOTREG; }, 0,
+       [] { return u"EOleSysError:" + SystemErrorText(REGDB_E_CLASSNOTREG) + u", ProgID: \"HNetCfg.FwPolicy2\""; }},
+      {"Rules cannot be read",
+       [](FakeFirewall& fw) { fw.policy->FailWith(u"Rules", Raised(E_ACCESSDENIED, u"Access is denied.")); }, 1,
+       [] { return OleString(u"EOleException Access is denied 80070005"); }},
+      {"CurrentProfileTypes reports an exception without a description",
+       [](FakeFirewall& fw) { fw.policy->FailWith(u"CurrentProfileTypes", Raised(E_NOTIMPL, u"")); }, 2,
+       [] { return u"EOleException " + SystemErrorText(E_NOTIMPL) + u" 80004001"; }},
+      {"the rule cannot be created", [](FakeFirewall& fw) { fw.ruleCreation = E_OUTOFMEMORY; }, 3,
+       [] { return u"EOleSysError:" + SystemErrorText(E_OUTOFMEMORY) + u", ProgID: \"HNetCfg.FWRule\""; }},
+  };
+  for (std::size_t i = 0; i < RuleProperties.size(); ++i) failures.push_back(PropertyWriteFails(i));
+  failures.push_back({"a property write fails with a status",
+                      [](FakeFirewall& fw) { fw.newRule->FailWith(u"LocalPorts", DISP_E_TYPEMISMATCH); }, 8,
+                      [] { return u"EOleSysError:" + SystemErrorText(DISP_E_TYPEMISMATCH); }});
+  failures.push_back({"the rule does not know a property",
+                      [](FakeFirewall& fw) { fw.newRule->FailLookup(u"Grouping", DISP_E_UNKNOWNNAME); }, 10,
+                      [] { return OleString(u"EOleError:Method 'Grouping' not supported by automation object"); }});
+  failures.push_back({"Add is refused",
+                      [](FakeFirewall& fw) { fw.rules->FailWith(u"Add", Raised(E_ACCESSDENIED, u"Access is denied.")); },
+                      13, [] { return OleString(u"EOleException Access is denied 80070005"); }});
+  failures.push_back({"Add fails with a status",
+                      [](FakeFirewall& fw) { fw.rules->FailWith(u"Add", QV_HR(0x800706D9u)); }, 13,
+                      [] { return u"EOleSysError:" + SystemErrorText(QV_HR(0x800706D9u)); }});
+  return failures;
+}
+
+class AddRuleFailureTest : public FirewallTest,
+                           public testing::WithParamInterface<std::tuple<AddKind, AddFailure>> {};
+
+TEST_P(AddRuleFailureTest, ShowsOneBoxAndStopsThere) {
+  const auto& [kind, failure] = GetParam();
+  failure.arrange(Fw());
+  EXPECT_FALSE(kind.add(Path));
+  EXPECT_EQ(ShownMessages(), std::vector<OleString>{failure.message()});
+  EXPECT_EQ(Fw().steps, StepsBefore(failure.failingStep));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, AddRuleFailureTest,
+                         testing::Combine(testing::Values(Allow, Block), testing::ValuesIn(AddFailures())));
+
+// Errors that do not come from the automation layer are shown too, by a name
+// that says what happened.
+TEST_F(FirewallTest, AddShowsRunningOutOfMemory) {
+  Fw().newRule->OnPut(u"Name", [](const VARIANT&) -> HRESULT { throw std::bad_alloc(); });
+  EXPECT_FALSE(AddApplicationRuleToFirewall(Path));
+  EXPECT_EQ(ShownMessages(), std::vector<OleString>{u"EOutOfMemory:Out of memory"});
+}
+
+TEST_F(FirewallTest, AddShowsAStandardError) {
+  Fw().newRule->OnPut(u"Enabled", [](const VARIANT&) -> HRESULT { throw std::length_error("string too long"); });
+  EXPECT_FALSE(AddApplicationBlockedRuleToFirewall(Path));
+  EXPECT_EQ(ShownMessages(), std::vector<OleString>{u"Exception:string too long"});
+}
+
+}  // namespace

@@ -1,0 +1,194 @@
+#include <functional>
+
+#include "FirewallFixture.h"
+#include "firewall/FireWall.h"
+#include "ole/Errors.h"
+
+namespace {
+
+const OleString Path = u"C:\\Suite\\Beacon.exe";
+const OleString Group = u"Velmora 2000";
+
+Variant Text(OleStringView text) { return Variant::Text(text); }
+
+// ---------------------------------------------------------------- matching
+
+struct MatchCase {
+  const char* label;
+  std::function<Variant()> grouping;
+  std::function<Variant()> applicationName;
+  OleString path;
+  bool found;
+};
+
+void PrintTo(const MatchCase& c, std::ostream* os) { *os << c.label; }
+
+class RuleMatchTest : public FirewallTest, public testing::WithParamInterface<MatchCase> {};
+
+TEST_P(RuleMatchTest, OnlyGroupAndPathDecide) {
+  {
+    auto rule = StoredRule(GetParam().grouping(), GetParam().applicationName());
+    Fw().SetStoreRules({rule});
+  }
+  const RuleLookup lookup = FindSuiteRule(GetParam().path);
+  EXPECT_EQ(lookup.Result, GetParam().found ? RuleLookup::Outcome::Found : RuleLookup::Outcome::NotFound);
+  EXPECT_EQ(lookup.Error, nullptr);
+  EXPECT_EQ(RuleExist(GetParam().path), GetParam().found);
+  EXPECT_TRUE(ShownMessages().empty());
+}
+
+OleString WithTrailingNul(OleString text) {
+  text.push_back(OLECHAR(0));
+  return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, RuleMatchTest,
+    testing::Values(
+        MatchCase{"same group and path", [] { return Text(Group); }, [] { return Text(Path); }, Path, true},
+        MatchCase{"path differs in ASCII case", [] { return Text(Group); },
+                  [] { return Text(u"c:\\SUITE\\beacon.EXE"); }, Path, true},
+        MatchCase{"group in lower case", [] { return Text(u"velmora 2000"); }, [] { return Text(Path); }, Path, false},
+        MatchCase{"group in upper case", [] { return Text(u"VELMORA 2000"); }, [] { return Text(Path); }, Path, false},
+        MatchCase{"group with a trailing blank", [] { return Text(u"Velmora 2000 "); }, [] { return Text(Path); },
+                  Path, false},
+        MatchCase{"group with a trailing NUL", [] { return Text(WithTrailingNul(Group)); },
+                  [] { return Text(Path); }, Path, false},
+        MatchCase{"group is a prefix", [] { return Text(u"Velmora"); }, [] { return Text(Path); }, Path, false},
+        MatchCase{"empty group", [] { return Text(u""); }, [] { return Text(Path); }, Path, false},
+        MatchCase{"null group", [] { return NullVariant(); }, [] { return Text(Path); }, Path, false},
+        MatchCase{"missing group", [] { return Variant(); }, [] { return Text(Path); }, Path, false},
+        MatchCase{"path differs in the case of a non-ASCII letter", [] { return Text(Group); },
+                  [] { return Text(u"C:\\Suite\\élan.exe"); }, u"C:\\Suite\\Élan.exe", false},
+        MatchCase{"dotless i is not I", [] { return Text(Group); }, [] { return Text(u"C:\\Suite\\ırıs.exe"); },
+                  u"C:\\Suite\\Iris.exe", false},
+        MatchCase{"path is a prefix", [] { return Text(Group); }, [] { return Text(u"C:\\Suite\\Beacon.exe2"); },
+                  Path, false},
+        MatchCase{"empty program path in the rule", [] { return Text(Group); }, [] { return Text(u""); }, Path, false},
+        MatchCase{"empty program path asked for and in the rule", [] { return Text(Group); },
+                  [] { return Variant(); }, u"", true},
+        MatchCase{"null program path", [] { return Text(Group); }, [] { return NullVariant(); }, Path, false}));
+
+// ---------------------------------------------------------------- the walk
+
+TEST_F(FirewallTest, RuleWithoutProgramDoesNotHideALaterMatch) {
+  auto withoutProgram = StoredRule(Text(Group), NullVariant());
+  auto match = StoredRule(Text(Group), Text(Path));
+  Fw().SetStoreRules({withoutProgram, match});
+  EXPECT_EQ(FindSuiteRule(Path).Result, RuleLookup::Outcome::Found);
+  EXPECT_EQ(match->CallNames(), (std::vector<OleString>{u"Grouping", u"ApplicationName"}));
+}
+
+TEST_F(FirewallTest, WalksPastOtherRulesAndStopsAtTheFirstMatch) {
+  auto otherGroup = StoredRule(Text(u"Other"), Text(Path));
+  auto otherPath = StoredRule(Text(Group), Text(u"C:\\Suite\\Orbel2.exe"));
+  auto match = StoredRule(Text(Group), Text(Path));
+  auto after = StoredRule(Text(Group), Text(Path));
+  Fw().SetStoreRules({otherGroup, otherPath, match, after});
+  EXPECT_TRUE(RuleExist(Path));
+  // The program path of a rule outside the group is never read.
+  EXPECT_EQ(otherGroup->CallNames(), std::vector<OleString>{u"Grouping"});
+  EXPECT_EQ(Fw().enumerator->NextCalls(), 3u);
+  EXPECT_TRUE(after->CallNames().empty());
+  EXPECT_EQ(Fw().steps, (std::vector<OleString>{u"create HNetCfg.FwPolicy2", u"get Rules", u"get _NewEnum"}));
+}
+
+TEST_F(FirewallTest, EmptyStoreHasNoRule) {
+  Fw().SetStoreRules({});
+  EXPECT_EQ(FindSuiteRule(Path).Result, RuleLookup::Outcome::NotFound);
+  EXPECT_EQ(Fw().enumerator->NextCalls(), 1u);
+}
+
+// Any status but S_OK ends the walk without an error, even one that comes
+// with an element.
+struct EnumeratorStop {
+  const char* label;
+  HRESULT status;
+  bool delivers;
+};
+
+void PrintTo(const EnumeratorStop& c, std::ostream* os) { *os << c.label; }
+
+class EnumeratorStopTest : public FirewallTest, public testing::WithParamInterface<EnumeratorStop> {};
+
+TEST_P(EnumeratorStopTest, EndsTheSearchQuietly) {
+  auto otherGroup = StoredRule(Text(u"Other"), Text(Path));
+  auto match = StoredRule(Text(Group), Text(Path));
+  Fw().SetStoreRules({otherGroup, match});
+  Fw().arrangeEnumerator = [stop = GetParam()](FakeEnumVariant& enumerator) {
+    enumerator.FailAt(1, stop.status, stop.delivers);
+  };
+  const RuleLookup lookup = FindSuiteRule(Path);
+  EXPECT_EQ(lookup.Result, RuleLookup::Outcome::NotFound);
+  EXPECT_EQ(lookup.Error, nullptr);
+  EXPECT_FALSE(RuleExist(Path));
+  EXPECT_TRUE(ShownMessages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, EnumeratorStopTest,
+                         testing::Values(EnumeratorStop{"failure", E_FAIL, false},
+                                         EnumeratorStop{"failure with an element", E_UNEXPECTED, true},
+                                         EnumeratorStop{"S_FALSE with an element", S_FALSE, true}));
+
+TEST_F(FirewallTest, NewEnumWithoutAnObjectFindsNothing) {
+  Fw().SetNewEnum(Variant());
+  const RuleLookup lookup = FindSuiteRule(Path);
+  EXPECT_EQ(lookup.Result, RuleLookup::Outcome::NotFound);
+  EXPECT_FALSE(RuleExist(Path));
+}
+
+TEST_F(FirewallTest, NewEnumWithoutTheEnumeratorInterfaceFindsNothing) {
+  {
+    auto object = FakeUnknown::Create();
+    Variant value;
+    value.get().vt = VT_UNKNOWN;
+    value.get().punkVal = object.release();
+    Fw().SetNewEnum(std::move(value));
+  }
+  const RuleLookup lookup = FindSuiteRule(Path);
+  EXPECT_EQ(lookup.Result, RuleLookup::Outcome::NotFound);
+  EXPECT_FALSE(RuleExist(Path));
+}
+
+// ---------------------------------------------------------------- unreadable store
+
+TEST_F(FirewallTest, PolicyThatCannotBeCreatedIsSilentlyNoRule) {
+  Fw().policyCreation = REGDB_E_CLASSNOTREG;
+  EXPECT_FALSE(RuleExist(Path));
+  EXPECT_TRUE(ShownMessages().empty());
+
+  const RuleLookup lookup = FindSuiteRule(Path);
+  EXPECT_EQ(lookup.Result, RuleLookup::Outcome::StoreUnreadable);
+  ASSERT_NE(lookup.Error, nullptr);
+  EXPECT_STREQ(lookup.Error->ClassName(), "EOleSysError");
+  EXPECT_EQ(lookup.Error->Message(), SystemErrorText(REGDB_E_CLASSNOTREG) + u", ProgID: \"HNetCfg.FwPolicy2\"");
+  EXPECT_TRUE(ShownMessages().empty());
+}
+
+TEST_F(FirewallTest, UnreadableRuleEndsTheSearchAndKeepsTheError) {
+  auto unreadable = StoredRule(Text(Group), Text(Path));
+  unreadable->FailWith(u"Grouping", FakeException{QV_HR(0x80070570u), u"The file or directory is corrupted."});
+  auto match = StoredRule(Text(Group), Text(Path));
+  Fw().SetStoreRules({unreadable, match});
+
+  EXPECT_FALSE(RuleExist(Path));
+  EXPECT_TRUE(match->CallNames().empty());
+
+  const RuleLookup lookup = FindSuiteRule(Path);
+  EXPECT_EQ(lookup.Result, RuleLookup::Outcome::StoreUnreadable);
+  ASSERT_NE(lookup.Error, nullptr);
+  EXPECT_TRUE(ShownMessages().empty());
+  ShowFirewallError(*lookup.Error);
+  EXPECT_EQ(ShownMessages(), std::vector<OleString>{u"EOleException The file or directory is corrupted 80070570"});
+}
+
+TEST_F(FirewallTest, CollectionWithoutNewEnumIsUnreadable) {
+  Fw().rules->FailLookup(u"_NewEnum", DISP_E_UNKNOWNNAME);
+  const RuleLookup lookup = FindSuiteRule(Path);
+  EXPECT_EQ(lookup.Result, RuleLookup::Outcome::StoreUnreadable);
+  ASSERT_NE(lookup.Error, nullptr);
+  EXPECT_STREQ(lookup.Error->ClassName(), "EOleError");
+  EXPECT_FALSE(RuleExist(Path));
+}
+
+}  // namespace
