@@ -1,0 +1,41 @@
+// The running executable's path on Linux: the kernel's link /proc/self/exe,
+// which names the file that was executed, whatever argv[0] says.
+#include "process/ModulePath.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "ole/Errors.h"
+
+namespace {
+
+// The Windows status a caller of the Windows function would have seen.
+HRESULT StatusOf(int error) noexcept {
+  switch (error) {
+    case ENOENT: return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    case EACCES: return E_ACCESSDENIED;
+    case ENOMEM: return E_OUTOFMEMORY;
+    default: return E_FAIL;
+  }
+}
+
+}  // namespace
+
+OleString ModuleFileName() {
+  std::vector<char> buffer(256);
+  for (;;) {
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) {
+      OleCheck(StatusOf(errno));
+      continue;  // not reached: a failing status throws
+    }
+    // readlink cuts silently; only a result shorter than the buffer is known whole.
+    if (static_cast<std::size_t>(length) < buffer.size())
+      return FromUtf8(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+bool IsPathDelimiter(OLECHAR c) noexcept { return c == u'/'; }

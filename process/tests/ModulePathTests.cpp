@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include "ThisSystem.h"
+#include "process/ModulePath.h"
+
+namespace {
+
+TEST(ModuleFileName, IsThisProgramsPathAsTheSystemKnowsIt) {
+  EXPECT_EQ(ToUtf8(ModuleFileName()), ToUtf8(OwnPathFromTheSystem()));
+}
+
+TEST(ModuleFileName, EndsInThisProgramsFileNameAfterADelimiter) {
+  const OleString path = ModuleFileName();
+  const OleString name = ProgramFileName();
+  ASSERT_GT(path.size(), name.size());
+  EXPECT_EQ(ToUtf8(path.substr(path.size() - name.size())), ToUtf8(name));
+  EXPECT_TRUE(IsPathDelimiter(path[path.size() - name.size() - 1]));
+}
+
+TEST(ModuleFileName, ReadsAPathLongerThanTheOldLimitWhole) {
+  constexpr std::size_t kBeyondMaxPath = 300;
+  DeepCopyOfThisProgram copy(kBeyondMaxPath);
+  ASSERT_GE(copy.Path().size(), kBeyondMaxPath);
+  EXPECT_EQ(ToUtf8(RunPrintingModuleFileName(copy.Path())), ToUtf8(copy.Path()));
+}
+
+TEST(IsPathDelimiter, HoldsForExactlyThisSystemsDelimiters) {
+  const OleString delimiters = PathDelimiters();
+  for (unsigned code = 0; code < 0x250; ++code) {
+    const auto c = static_cast<OLECHAR>(code);
+    EXPECT_EQ(IsPathDelimiter(c), delimiters.find(c) != OleString::npos) << "U+" << std::hex << code;
+  }
+}
+
+}  // namespace

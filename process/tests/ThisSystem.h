@@ -1,0 +1,39 @@
+// What the process tests know of the system they run on without asking the
+// code under test. One implementation per target, in tests/<target>/.
+#pragma once
+
+#include "ole/OleString.h"
+
+// The argument that makes the test program print ModuleFileName() (UTF-8,
+// nothing else) and exit, instead of running the tests.
+inline constexpr char kPrintModuleFileNameArgument[] = "--print-module-file-name";
+
+// This test program's path, as another of the system's interfaces reports it.
+OleString OwnPathFromTheSystem();
+
+// This test program's file name, with the system's executable suffix.
+OleString ProgramFileName();
+
+// Every character that separates directory parts on this system.
+OleString PathDelimiters();
+
+// A copy of this test program in nested folders whose path is at least
+// `minimumLength` characters long; removed with its folders on destruction.
+class DeepCopyOfThisProgram {
+ public:
+  explicit DeepCopyOfThisProgram(std::size_t minimumLength);
+  ~DeepCopyOfThisProgram();
+  DeepCopyOfThisProgram(const DeepCopyOfThisProgram&) = delete;
+  DeepCopyOfThisProgram& operator=(const DeepCopyOfThisProgram&) = delete;
+
+  // The copy's full path, as the system will report it for its process.
+  const OleString& Path() const noexcept { return path_; }
+
+ private:
+  OleString root_;
+  OleString path_;
+};
+
+// Starts `program` with kPrintModuleFileNameArgument, waits for it and returns
+// what it printed. Throws std::runtime_error when it cannot be run or fails.
+OleString RunPrintingModuleFileName(const OleString& program);
