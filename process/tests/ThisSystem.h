@@ -2,6 +2,8 @@
 // code under test. One implementation per target, in tests/<target>/.
 #pragma once
 
+#include <optional>
+
 #include "ole/OleString.h"
 
 // The argument that makes the test program print ModuleFileName() (UTF-8,
@@ -35,5 +37,7 @@ class DeepCopyOfThisProgram {
 };
 
 // Starts `program` with kPrintModuleFileNameArgument, waits for it and returns
-// what it printed. Throws std::runtime_error when it cannot be run or fails.
-OleString RunPrintingModuleFileName(const OleString& program);
+// what it printed; nullopt when the system refuses to start a program from
+// that path at all (Windows' process creation is bound to MAX_PATH, and so is
+// Wine's). Throws std::runtime_error on any other failure.
+std::optional<OleString> RunPrintingModuleFileName(const OleString& program);

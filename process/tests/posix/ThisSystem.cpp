@@ -65,7 +65,7 @@ DeepCopyOfThisProgram::~DeepCopyOfThisProgram() {
   fs::remove_all(PathOf(root_), ignored);
 }
 
-OleString RunPrintingModuleFileName(const OleString& program) {
+std::optional<OleString> RunPrintingModuleFileName(const OleString& program) {
   int ends[2];
   if (pipe(ends) != 0) Fail("pipe", errno);
   Descriptor readEnd{ends[0]}, writeEnd{ends[1]};
