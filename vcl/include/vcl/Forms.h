@@ -25,6 +25,12 @@ class TComponent : public TObject {
   TComponent(const TComponent&) = delete;
   TComponent& operator=(const TComponent&) = delete;
   TComponent* Owner() const noexcept { return owner_; }
+  const std::vector<TComponent*>& Components() const noexcept { return owned_; }
+
+ protected:
+  // Destroys the owned components, the last created first. Lets a derived
+  // class end them while its own parts still exist.
+  void DestroyComponents() noexcept;
 
  private:
   TComponent* owner_;
@@ -44,6 +50,7 @@ class TForm;
 class TControl : public TComponent {
  public:
   explicit TControl(TForm* AParent);
+  ~TControl() override;
   TForm* Parent() const noexcept { return parent_; }
 
   OleString Caption;

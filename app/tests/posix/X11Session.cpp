@@ -1,0 +1,165 @@
+#include "X11Session.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A display number nobody uses: no lock file, no socket.
+std::string FreeDisplay() {
+  for (int n = 99; n < 400; ++n) {
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (access(lock.c_str(), F_OK) != 0 && access(socket.c_str(), F_OK) != 0) return ":" + std::to_string(n);
+  }
+  throw std::runtime_error("no free X display number");
+}
+
+std::string TitleOf(Display* display, Window window) {
+  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  Atom type;
+  int format;
+  unsigned long count, remaining;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &remaining, &data) ==
+          Success &&
+      data != nullptr && type == utf8) {
+    title.assign(reinterpret_cast<char*>(data), count);
+  } else {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name != nullptr) {
+      title = name;
+      XFree(name);
+    }
+  }
+  if (data != nullptr) XFree(data);
+  return title;
+}
+
+// Errors for windows that went away between listing and asking are expected.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+X11Session::X11Session() {
+  XSetErrorHandler(IgnoreErrors);
+  if (const char* display = std::getenv("DISPLAY"); display != nullptr && *display != '\0') {
+    name_ = display;
+  } else {
+    for (int attempt = 0; attempt < 5 && display_ == nullptr; ++attempt) {
+      name_ = FreeDisplay();
+      server_ = std::make_unique<ChildProcess>(
+          std::vector<std::string>{"Xvfb", name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ac"},
+          std::map<std::string, std::string>{}, std::nullopt, true);
+      for (int wait = 0; wait < 100 && display_ == nullptr && server_->Running(); ++wait) {
+        std::this_thread::sleep_for(100ms);
+        display_ = XOpenDisplay(name_.c_str());
+      }
+    }
+    if (display_ == nullptr) throw std::runtime_error("could not start Xvfb");
+    setenv("DISPLAY", name_.c_str(), 1);
+    return;
+  }
+  display_ = XOpenDisplay(name_.c_str());
+  if (display_ == nullptr) throw std::runtime_error("cannot open display " + name_);
+}
+
+X11Session::~X11Session() {
+  if (display_ != nullptr) XCloseDisplay(display_);
+}
+
+ScreenRect X11Session::Screen() const {
+  const int screen = DefaultScreen(display_);
+  return {0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+}
+
+std::vector<Window> X11Session::WindowsTitled(const std::string& title) const {
+  std::vector<Window> found;
+  Window root, parent;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return found;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    if (TitleOf(display_, children[i]) == title) found.push_back(children[i]);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+Window X11Session::WaitForWindow(const std::string& title, std::chrono::milliseconds limit,
+                                 const std::vector<Window>& ignore) const {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  do {
+    XSync(display_, False);
+    for (Window window : WindowsTitled(title)) {
+      bool ignored = false;
+      for (Window other : ignore) ignored = ignored || other == window;
+      if (!ignored) return window;
+    }
+    std::this_thread::sleep_for(50ms);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return None;
+}
+
+bool X11Session::WaitUntilGone(Window window, std::chrono::milliseconds limit) const {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  do {
+    XSync(display_, False);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes) || attributes.map_state != IsViewable) return true;
+    std::this_thread::sleep_for(50ms);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+ScreenRect X11Session::ClientRect(Window window) const {
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display_, window, &attributes)) return {};
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  return {x, y, attributes.width, attributes.height};
+}
+
+void X11Session::Xdotool(const std::vector<std::string>& args) const {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const Captured result = RunAndCapture(argv, {{"DISPLAY", name_}});
+  if (result.ExitStatus != 0) throw std::runtime_error("xdotool failed: " + args.front());
+}
+
+void X11Session::Focus(Window window) const { Xdotool({"windowfocus", "--sync", std::to_string(window)}); }
+
+void X11Session::ClickAt(int x, int y) const {
+  Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void X11Session::Keys(const std::string& keys) const { Xdotool({"key", keys}); }
+
+void X11Session::Close(Window window) const {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XFlush(display_);
+}
+
+bool X11Session::Screenshot(Window window, const std::string& file) const {
+  const std::string target = window == None ? "root" : std::to_string(window);
+  return RunAndCapture({"import", "-window", target, file}, {{"DISPLAY", name_}}).ExitStatus == 0;
+}

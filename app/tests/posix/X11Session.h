@@ -1,0 +1,52 @@
+// The X display the window test works on, and what a user does and sees
+// there: top-level windows found by their title, their geometry, clicks and
+// key presses (through xdotool, which types as a keyboard does).
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+
+struct ScreenRect {
+  int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+class X11Session {
+ public:
+  // $DISPLAY when set, else an Xvfb of our own on a free display.
+  X11Session();
+  ~X11Session();
+
+  const std::string& DisplayName() const noexcept { return name_; }
+  ScreenRect Screen() const;
+
+  // Mapped top-level windows whose title (UTF-8) is `title`.
+  std::vector<Window> WindowsTitled(const std::string& title) const;
+  // The first such window that appears within `limit`, or None.
+  Window WaitForWindow(const std::string& title, std::chrono::milliseconds limit,
+                       const std::vector<Window>& ignore = {}) const;
+  // Whether the window has gone (unmapped or destroyed) within `limit`.
+  bool WaitUntilGone(Window window, std::chrono::milliseconds limit) const;
+
+  // The client area on the screen.
+  ScreenRect ClientRect(Window window) const;
+
+  void Focus(Window window) const;
+  void ClickAt(int x, int y) const;
+  void Keys(const std::string& keys) const;  // xdotool key names, e.g. "shift+Tab"
+  // Asks the window to close, as its close box does.
+  void Close(Window window) const;
+  // Saves a picture of one window (or of the whole screen for None).
+  bool Screenshot(Window window, const std::string& file) const;
+
+ private:
+  void Xdotool(const std::vector<std::string>& args) const;
+  std::string name_;
+  std::unique_ptr<ChildProcess> server_;
+  Display* display_ = nullptr;
+};

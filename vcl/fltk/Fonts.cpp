@@ -1,0 +1,91 @@
+#include "Fonts.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include <FL/Fl.H>
+
+namespace {
+
+struct PatternDeleter {
+  void operator()(FcPattern* p) const noexcept { FcPatternDestroy(p); }
+};
+struct ObjectSetDeleter {
+  void operator()(FcObjectSet* s) const noexcept { FcObjectSetDestroy(s); }
+};
+struct FontSetDeleter {
+  void operator()(FcFontSet* s) const noexcept { FcFontSetDestroy(s); }
+};
+struct StrSetDeleter {
+  void operator()(FcStrSet* s) const noexcept { FcStrSetDestroy(s); }
+};
+using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
+using ObjectSet = std::unique_ptr<FcObjectSet, ObjectSetDeleter>;
+using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
+using StrSet = std::unique_ptr<FcStrSet, StrSetDeleter>;
+
+// Wine's own font folders: Debian's package, then a build installed by hand.
+constexpr std::array<const char*, 2> WineFontFolders{"/usr/share/wine/fonts", "/usr/local/share/wine/fonts"};
+
+const FcChar8* Text(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.c_str()); }
+const FcChar8* Text(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
+
+// Whether fontconfig knows a font of exactly this family; a match by
+// substitution (what FcFontMatch would give) does not count.
+bool HasFamily(const std::string& face) {
+  Pattern pattern(FcPatternCreate());
+  ObjectSet objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+  if (!pattern || !objects) return false;
+  FcPatternAddString(pattern.get(), FC_FAMILY, Text(face));
+  FontSet fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+  return fonts && fonts->nfont > 0;
+}
+
+// Adds to the application's fonts the files of one folder whose family is
+// `face`, and only those: the folder's other faces (its "System", "Symbol",
+// "Courier") must not take the place of the system's own.
+void AddFaceFromFolder(const std::string& face, const char* folder) {
+  FontSet scanned(FcFontSetCreate());
+  StrSet subfolders(FcStrSetCreate());
+  if (!scanned || !subfolders) return;
+  if (!FcDirScan(scanned.get(), subfolders.get(), nullptr, nullptr, Text(folder), FcTrue)) return;
+  for (int i = 0; i < scanned->nfont; ++i) {
+    FcChar8* family = nullptr;
+    FcChar8* file = nullptr;
+    if (FcPatternGetString(scanned->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
+    if (FcPatternGetString(scanned->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    if (FcStrCmpIgnoreCase(family, Text(face)) == 0) FcConfigAppFontAddFile(nullptr, file);
+  }
+}
+
+bool MakeFaceAvailable(const std::string& face) {
+  if (!FcInit()) return false;
+  if (HasFamily(face)) return true;
+  for (const char* folder : WineFontFolders) {
+    AddFaceFromFolder(face, folder);
+    if (HasFamily(face)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Fl_Font FontForFace(const std::string& face) {
+  static std::map<std::string, Fl_Font> known;
+  if (const auto found = known.find(face); found != known.end()) return found->second;
+
+  Fl_Font font = FL_HELVETICA;
+  if (!face.empty() && MakeFaceAvailable(face)) {
+    static int nextFree = FL_FREE_FONT;
+    font = static_cast<Fl_Font>(nextFree++);
+    // A leading blank asks FLTK's Xft layer for the regular style.
+    static std::map<std::string, std::string> names;  // FLTK keeps the pointer
+    Fl::set_font(font, names.emplace(face, " " + face).first->second.c_str());
+  }
+  known.emplace(face, font);
+  return font;
+}

@@ -1,0 +1,24 @@
+#include "ApplicationTitle.h"
+
+#include <algorithm>
+
+#include "Backend.h"
+#include "ole/Errors.h"
+#include "process/ModulePath.h"
+
+OleString TitleFromModulePath(OleStringView modulePath) {
+  modulePath = modulePath.substr(0, ModuleNameCapacity - 1);
+  const auto lastDelimiter = std::find_if(modulePath.rbegin(), modulePath.rend(), IsPathDelimiter);
+  OleString title(lastDelimiter.base(), modulePath.end());
+  if (const auto dot = title.find(OLECHAR('.')); dot != OleString::npos) title.resize(dot);
+  if (title.size() > 1) Backend::LowerCase(title.data() + 1, title.size() - 1);
+  return title;
+}
+
+OleString DefaultApplicationTitle() {
+  try {
+    return TitleFromModulePath(ModuleFileName());
+  } catch (const Exception&) {
+    return {};  // as a failed module-name read leaves the buffer empty
+  }
+}

@@ -1,0 +1,7 @@
+// A press of a button as the event loop delivers it: an error escaping the
+// handler is shown to the user and the program goes on.
+#pragma once
+
+#include "vcl/Forms.h"
+
+void DispatchClick(TBitBtn& button) noexcept;

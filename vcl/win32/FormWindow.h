@@ -1,0 +1,45 @@
+// The Win32 window of a form: a top-level window with a dialog frame and one
+// push button per TBitBtn.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "Handles.h"
+#include "vcl/Forms.h"
+
+class FormWindow final : public TForm::NativeWindow {
+ public:
+  FormWindow(TForm& form, bool onTaskBar);
+  ~FormWindow() override;
+
+  HWND Handle() const noexcept { return window_.get(); }
+  // Shows the window and gives the form's active control the focus.
+  void Show();
+  // Keyboard handling of a dialog, done by the form: Tab and Shift+Tab move
+  // the focus, Enter without Shift, Ctrl or Alt presses the focused button.
+  // True when the message was consumed.
+  bool PreTranslate(const MSG& message);
+  // Keeps the default-button look on the focused button, as dialogs do.
+  void TrackFocus();
+
+  static FormWindow* Of(const TForm* form) noexcept;
+
+ private:
+  struct Button {
+    HWND Handle;
+    TBitBtn* Control;
+  };
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  TBitBtn* ButtonOf(HWND child) const noexcept;
+  void CreateButtons();
+
+  TForm& form_;
+  FontHandle font_;        // outlives the windows that use it
+  WindowHandle window_;
+  std::vector<Button> buttons_;  // in tab order
+  HWND lastFocus_ = nullptr;
+  HWND defaultLook_ = nullptr;
+};
