@@ -63,9 +63,21 @@ function(quorvex_requires_wine)
   endif()
 endfunction()
 
-# quorvex_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [OWN_MAIN] [TIMEOUT s] [ENVIRONMENT K=V ...])
+# A path of the build machine as a Windows test program sees it. Wine maps
+# the whole file system to drive Z:; without the drive letter a path that
+# starts with / would be taken on the current drive, whatever that is.
+# Usage: "${QUORVEX_TEST_DRIVE}${CMAKE_CURRENT_SOURCE_DIR}/file" or
+#        "${QUORVEX_TEST_DRIVE}$<TARGET_FILE:target>".
+if(QUORVEX_PLATFORM STREQUAL "windows" AND CMAKE_CROSSCOMPILING)
+  set(QUORVEX_TEST_DRIVE "Z:")
+else()
+  set(QUORVEX_TEST_DRIVE "")
+endif()
+
+# quorvex_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [OWN_MAIN] [TIMEOUT s]
+#                  [ENVIRONMENT K=V ...] [ARGS arg ...])
 function(quorvex_add_test name)
-  cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;ARGS" ${ARGN})
   if(BUILD_TESTING)
     add_executable(${name} ${ARG_SOURCES})
   else()
@@ -78,7 +90,7 @@ function(quorvex_add_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
