@@ -28,6 +28,7 @@ class ComPtr : public Unique<ComTraits<Interface>> {
     return ComPtr(p);
   }
   Interface* operator->() const noexcept { return this->get(); }
+  Interface& operator*() const noexcept { return *this->get(); }
   explicit operator bool() const noexcept { return this->get() != nullptr; }
 
   // QueryInterface; an empty pointer when the object lacks the interface.

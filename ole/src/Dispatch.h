@@ -1,0 +1,19 @@
+// The steps every late-bound call shares: finding the automation interface
+// in a value, looking a member up by name, and calling it with the failures
+// turned into the layer's error types.
+#pragma once
+
+#include <oleplatform.h>
+
+#include "ole/ComPtr.h"
+#include "ole/OleString.h"
+#include "ole/Variant.h"
+
+// The automation interface a value holds, with a reference of its own.
+// EOleError when it holds an object without one, EVariantInvalidOpError when
+// it holds no object.
+ComPtr<IDispatch> DispatchOf(const VARIANT& object);
+
+// GetIDsOfNames, then Invoke with the thread's locale. `params` is passed as
+// it is; the result is asked for only when `wantResult` is set.
+Variant InvokeByName(IDispatch& object, const OleString& name, WORD flags, DISPPARAMS& params, bool wantResult);
