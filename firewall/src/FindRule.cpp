@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "AsciiCase.h"
 #include "CaughtError.h"
 #include "FirewallObjects.h"
@@ -26,7 +28,7 @@ RuleLookup::Outcome SearchStore(const OleString& FullExeName) {
   ComPtr<IEnumVARIANT> oEnum = GetEnumerator(policy.RulesObject.get());
   if (!oEnum) return RuleLookup::Outcome::NotFound;
   Variant rule;
-  while (NextElement(*oEnum, rule)) {
+  while (NextElement(*oEnum.get(), rule)) {
     if (IsRuleFor(rule.get(), FullExeName)) return RuleLookup::Outcome::Found;
     rule.reset();
   }

@@ -75,7 +75,10 @@ FakeFirewall::FakeFirewall()
   });
 }
 
-void FakeFirewall::SetStoreRules(std::vector<ComPtr<FakeDispatch>> storeRules) { storeRules_ = std::move(storeRules); }
+void FakeFirewall::SetStoreRules(std::initializer_list<FakeDispatch*> storeRules) {
+  storeRules_.clear();
+  for (FakeDispatch* rule : storeRules) storeRules_.push_back(ComPtr<FakeDispatch>::AddRefOf(rule));
+}
 
 void FakeFirewall::SetNewEnum(Variant value) {
   newEnumOverridden_ = true;

@@ -39,8 +39,9 @@ class FakeFirewall {
   // The values the new rule received, read through any reference.
   std::map<OleString, Variant> written;
 
-  // _NewEnum hands out an enumerator over these rules.
-  void SetStoreRules(std::vector<ComPtr<FakeDispatch>> storeRules);
+  // _NewEnum hands out an enumerator over these rules (each kept with a
+  // reference of its own).
+  void SetStoreRules(std::initializer_list<FakeDispatch*> storeRules);
   // _NewEnum hands out this value instead (an empty variant, a FakeUnknown...).
   void SetNewEnum(Variant value);
   // Applied to each enumerator as _NewEnum makes it (to make it fail).

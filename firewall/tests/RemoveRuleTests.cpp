@@ -2,6 +2,7 @@
 
 #include "FirewallFixture.h"
 #include "firewall/FireWall.h"
+#include "ole/Automation.h"
 #include "ole/Errors.h"
 
 namespace {

@@ -28,7 +28,7 @@ class RuleMatchTest : public FirewallTest, public testing::WithParamInterface<Ma
 TEST_P(RuleMatchTest, OnlyGroupAndPathDecide) {
   {
     auto rule = StoredRule(GetParam().grouping(), GetParam().applicationName());
-    Fw().SetStoreRules({rule});
+    Fw().SetStoreRules({rule.get()});
   }
   const RuleLookup lookup = FindSuiteRule(GetParam().path);
   EXPECT_EQ(lookup.Result, GetParam().found ? RuleLookup::Outcome::Found : RuleLookup::Outcome::NotFound);
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FirewallTest, RuleWithoutProgramDoesNotHideALaterMatch) {
   auto withoutProgram = StoredRule(Text(Group), NullVariant());
   auto match = StoredRule(Text(Group), Text(Path));
-  Fw().SetStoreRules({withoutProgram, match});
+  Fw().SetStoreRules({withoutProgram.get(), match.get()});
   EXPECT_EQ(FindSuiteRule(Path).Result, RuleLookup::Outcome::Found);
   EXPECT_EQ(match->CallNames(), (std::vector<OleString>{u"Grouping", u"ApplicationName"}));
 }
@@ -84,7 +84,7 @@ TEST_F(FirewallTest, WalksPastOtherRulesAndStopsAtTheFirstMatch) {
   auto otherPath = StoredRule(Text(Group), Text(u"C:\\Suite\\Orbel2.exe"));
   auto match = StoredRule(Text(Group), Text(Path));
   auto after = StoredRule(Text(Group), Text(Path));
-  Fw().SetStoreRules({otherGroup, otherPath, match, after});
+  Fw().SetStoreRules({otherGroup.get(), otherPath.get(), match.get(), after.get()});
   EXPECT_TRUE(RuleExist(Path));
   // The program path of a rule outside the group is never read.
   EXPECT_EQ(otherGroup->CallNames(), std::vector<OleString>{u"Grouping"});
@@ -114,7 +114,7 @@ class EnumeratorStopTest : public FirewallTest, public testing::WithParamInterfa
 TEST_P(EnumeratorStopTest, EndsTheSearchQuietly) {
   auto otherGroup = StoredRule(Text(u"Other"), Text(Path));
   auto match = StoredRule(Text(Group), Text(Path));
-  Fw().SetStoreRules({otherGroup, match});
+  Fw().SetStoreRules({otherGroup.get(), match.get()});
   Fw().arrangeEnumerator = [stop = GetParam()](FakeEnumVariant& enumerator) {
     enumerator.FailAt(1, stop.status, stop.delivers);
   };
@@ -169,7 +169,7 @@ TEST_F(FirewallTest, UnreadableRuleEndsTheSearchAndKeepsTheError) {
   auto unreadable = StoredRule(Text(Group), Text(Path));
   unreadable->FailWith(u"Grouping", FakeException{QV_HR(0x80070570u), u"The file or directory is corrupted."});
   auto match = StoredRule(Text(Group), Text(Path));
-  Fw().SetStoreRules({unreadable, match});
+  Fw().SetStoreRules({unreadable.get(), match.get()});
 
   EXPECT_FALSE(RuleExist(Path));
   EXPECT_TRUE(match->CallNames().empty());

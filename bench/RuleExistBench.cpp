@@ -1,0 +1,124 @@
+// RuleExist for a program that has no rule (so the whole store is walked),
+// against the least any look-up must do: open the store file and scan the
+// group and program columns of every row, comparing in C++. Both run on the
+// same stores in the same run; the figures to read are the ratio per store
+// size and how each grows with the size.
+#include <cstdlib>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include "RuleStoreFiles.h"
+#include "firewall/FireWall.h"
+
+namespace {
+
+RuleStoreFiles& Stores() {
+  static RuleStoreFiles stores;
+  return stores;
+}
+
+void UseStore(long count) { ::setenv("FWSTORE_PATH", Stores().StoreOf(count).c_str(), 1); }
+
+char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
+
+bool SamePath(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  return true;
+}
+
+std::u16string_view Column16(sqlite3_stmt* statement, int column) {
+  const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
+  if (!text) return {};
+  return {text, static_cast<std::size_t>(sqlite3_column_bytes16(statement, column)) / 2};
+}
+
+// The same decision as RuleExist, straight from the rows.
+bool PlainScan(const char* file, std::u16string_view program) {
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(file, &raw, SQLITE_OPEN_READONLY, nullptr);
+  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, sqlite3_close);
+  sqlite3_stmt* prepared = nullptr;
+  if (sqlite3_prepare_v2(raw, "SELECT grouping, application_name FROM rules ORDER BY seq", -1, &prepared, nullptr) !=
+      SQLITE_OK)
+    return false;
+  std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> scan(prepared, sqlite3_finalize);
+  while (sqlite3_step(prepared) == SQLITE_ROW) {
+    if (sqlite3_column_type(prepared, 0) == SQLITE_NULL || Column16(prepared, 0) != SuiteGroup) continue;
+    if (sqlite3_column_type(prepared, 1) == SQLITE_NULL) continue;
+    if (SamePath(Column16(prepared, 1), program)) return true;
+  }
+  return false;
+}
+
+void BM_RuleExist(benchmark::State& state) {
+  UseStore(state.range(0));
+  for (auto _ : state) {
+    if (RuleExist(AbsentProgram)) state.SkipWithError("found a rule that is not there");
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_PlainScan(benchmark::State& state) {
+  const std::string file = Stores().StoreOf(state.range(0));
+  for (auto _ : state) {
+    if (PlainScan(file.c_str(), AbsentProgram)) state.SkipWithError("found a rule that is not there");
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_PlainScan)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_RuleExist)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+// Prints the console report, then RuleExist's time over the plain scan's for
+// each store size.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const std::string name = run.benchmark_name();
+      const auto slash = name.find('/');
+      if (slash == std::string::npos) continue;
+      times_[name.substr(0, slash)][std::stol(name.substr(slash + 1))] = run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const auto& exist = times_["BM_RuleExist"];
+    const auto& plain = times_["BM_PlainScan"];
+    std::printf("\nRuleExist / plain scan (same stores, same run):\n");
+    for (const auto& [count, time] : exist) {
+      const auto baseline = plain.find(count);
+      if (baseline == plain.end() || baseline->second <= 0) continue;
+      std::printf("  %7ld rules: %.2fx  (%.3f ms vs %.3f ms, %.0f ns per rule)\n", count, time / baseline->second,
+                  time, baseline->second, time * 1e6 / static_cast<double>(count));
+    }
+  }
+
+ private:
+  std::map<std::string, std::map<long, double>> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (FAILED(CoInitialize(nullptr))) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  CoUninitialize();
+  return 0;
+}

@@ -1,0 +1,86 @@
+#include "RuleStoreFiles.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include <sqlite3.h>
+
+#include "fwstore/RuleStore.h"
+
+namespace {
+
+struct CloseDatabase {
+  void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
+};
+struct FinalizeStatement {
+  void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
+};
+
+void Check(int rc, sqlite3* db) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
+}
+
+RuleValues SuiteRule(long i) {
+  RuleValues rule = RuleValues::Defaults();
+  rule.Text(RuleText::Name) = FromUtf8("C Suite Program" + std::to_string(i));
+  rule.Text(RuleText::ApplicationName) = FromUtf8("C:\\Suite\\Program" + std::to_string(i) + ".exe");
+  rule.Text(RuleText::Grouping) = OleString(SuiteGroup);
+  return rule;
+}
+
+// The rest go straight into the table the stand-in laid out.
+void FillStore(const std::string& file, long count) {
+  sqlite3* raw = nullptr;
+  const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+  std::unique_ptr<sqlite3, CloseDatabase> db(raw);
+  Check(opened, raw);
+  Check(sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr), raw);
+  sqlite3_stmt* prepared = nullptr;
+  Check(sqlite3_prepare_v2(raw,
+                           "INSERT INTO rules (name, description, application_name, grouping, local_ports,"
+                           " protocol, direction, action, profiles, enabled, edge_traversal)"
+                           " VALUES (?1, 'Some program''s rule', ?2, ?3, '*', 256, 1, 1, 2147483647, 1, 0)",
+                           -1, &prepared, nullptr),
+        raw);
+  std::unique_ptr<sqlite3_stmt, FinalizeStatement> insert(prepared);
+  for (long i = 1; i < count; ++i) {
+    const bool suite = i % 5 == 0;
+    const std::string name = (suite ? "C Suite Program" : "Rule ") + std::to_string(i);
+    const std::string program = (suite ? "C:\\Suite\\Program" : "C:\\Program Files\\Vendor\\App") +
+                                std::to_string(i) + ".exe";
+    const std::string group = suite ? "Velmora 2000" : "@%SystemRoot%\\system32\\firewallapi.dll,-" + std::to_string(i % 97);
+    sqlite3_bind_text(prepared, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(prepared, 2, program.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(prepared, 3, group.c_str(), -1, SQLITE_TRANSIENT);
+    Check(sqlite3_step(prepared), raw);
+    sqlite3_reset(prepared);
+  }
+  Check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), raw);
+}
+
+}  // namespace
+
+RuleStoreFiles::RuleStoreFiles() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "firewall-bench-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the stores");
+  folder_ = pattern;
+}
+
+RuleStoreFiles::~RuleStoreFiles() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder_, ignored);
+}
+
+const std::string& RuleStoreFiles::StoreOf(long count) {
+  if (count == lastCount_) return lastFile_;
+  const std::string file = folder_ + "/rules-" + std::to_string(count) + ".db";
+  if (!std::filesystem::exists(file)) {
+    RuleStore(file).Add(SuiteRule(0));
+    FillStore(file, count);
+  }
+  lastFile_ = file;
+  lastCount_ = count;
+  return lastFile_;
+}

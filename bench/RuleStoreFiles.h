@@ -1,0 +1,28 @@
+// Rule stores of a chosen size for the benchmarks, made once in a folder of
+// their own and removed at the end of the run.
+#pragma once
+
+#include <string>
+
+class RuleStoreFiles {
+ public:
+  RuleStoreFiles();
+  ~RuleStoreFiles();
+  RuleStoreFiles(const RuleStoreFiles&) = delete;
+  RuleStoreFiles& operator=(const RuleStoreFiles&) = delete;
+
+  // A store of `count` rules: one in five of the suite's group, for other
+  // programs than the one the benchmarks ask for, the rest of other groups.
+  // Made by the stand-in (so the file is in its own format), filled in one
+  // transaction.
+  const std::string& StoreOf(long count);
+
+ private:
+  std::string folder_;
+  std::string lastFile_;
+  long lastCount_ = -1;
+};
+
+// The group text and a path that no rule of the stores has.
+inline constexpr char16_t SuiteGroup[] = u"Velmora 2000";
+inline constexpr char16_t AbsentProgram[] = u"C:\\Suite\\Absent.exe";

@@ -1,0 +1,65 @@
+#include <fstream>
+
+#include "StoreFixture.h"
+#include "firewall/FireWall.h"
+
+namespace {
+
+const OleString Path = u"C:\\Suite\\Beacon.exe";
+
+TEST_F(StoreTest, AllowRuleLandsInTheStoreWithTheCurrentProfiles) {
+  ASSERT_EQ(RunFwstore({"profiles", "5"}).status, 0);
+  EXPECT_TRUE(AddApplicationRuleToFirewall(Path));
+  EXPECT_TRUE(ShownMessages().empty());
+  EXPECT_EQ(ListedRules(), std::vector<std::string>{"C Suite Beacon\tAllow network traffic\tC:\\\\Suite\\\\Beacon.exe\t6\t"
+                                                    "4000\t1\ttrue\tVelmora 2000\t5\t1"});
+}
+
+TEST_F(StoreTest, BlockRuleLandsInTheStore) {
+  EXPECT_TRUE(AddApplicationBlockedRuleToFirewall(u"D:\\apps.exe\\Orbel2.EXE"));
+  EXPECT_TRUE(ShownMessages().empty());
+  EXPECT_EQ(ListedRules(), std::vector<std::string>{"D apps Orbel2\tBlock network traffic\tD:\\\\apps.exe\\\\Orbel2.EXE\t"
+                                                    "6\t4000\t1\ttrue\tVelmora 2000\t2\t0"});
+}
+
+TEST_F(StoreTest, RemoveTakesTheRuleAway) {
+  ASSERT_TRUE(AddApplicationRuleToFirewall(Path));
+  AddByHand({"Name=Other", "Grouping=Velmora 2000", "ApplicationName=C:\\Suite\\Other.exe"});
+  EXPECT_TRUE(RemoveApplicationRuleFromFirewall(Path));
+  EXPECT_TRUE(ShownMessages().empty());
+  const auto rules = ListedRules();
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0].substr(0, 6), "Other\t");
+}
+
+TEST_F(StoreTest, RemoveAsksForTheDerivedNameNotTheRulesPresentOne) {
+  AddByHand({"Name=Renamed by the user", "Grouping=Velmora 2000", "ApplicationName=C:\\Suite\\Beacon.exe"});
+  EXPECT_TRUE(RuleExist(Path));
+  EXPECT_TRUE(RemoveApplicationRuleFromFirewall(Path));
+  EXPECT_EQ(ListedRules().size(), 1u);
+  EXPECT_TRUE(RuleExist(Path));
+}
+
+TEST_F(StoreTest, CorruptStoreIsReportedAndLeftAlone) {
+  {
+    std::ofstream file(storeFile, std::ios::binary);
+    file << "not a rule store, and not to be overwritten";
+  }
+  EXPECT_FALSE(AddApplicationRuleToFirewall(Path));
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  // The store's own words for it, with the code of a corrupt file.
+  const std::string shown = ToUtf8(ShownMessages()[0]);
+  EXPECT_EQ(shown.rfind("EOleException ", 0), 0u) << shown;
+  EXPECT_NE(shown.find(storeFile), std::string::npos) << shown;
+  EXPECT_EQ(shown.substr(shown.size() - 9), " 80070570") << shown;
+
+  ShownMessages().clear();
+  EXPECT_FALSE(RemoveApplicationRuleFromFirewall(Path));
+  EXPECT_EQ(ShownMessages().size(), 1u);
+
+  std::ifstream file(storeFile, std::ios::binary);
+  std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(content, "not a rule store, and not to be overwritten");
+}
+
+}  // namespace
