@@ -1,0 +1,41 @@
+// The firewall's rule store on POSIX: a SQLite file at $FWSTORE_PATH
+// (default /var/lib/fwstore/rules.db). Every call opens the file afresh, so
+// what it returns is the store as it is at that moment. A missing store reads
+// as empty; the first change creates it. Every failure is an EFirewallFailure
+// carrying the code and text the firewall reports.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fwstore/RuleValues.h"
+
+inline constexpr char DefaultRuleStorePath[] = "/var/lib/fwstore/rules.db";
+
+// $FWSTORE_PATH when set and not empty, else DefaultRuleStorePath.
+std::string RuleStorePath();
+
+class RuleStore {
+ public:
+  explicit RuleStore(std::string fileName) : fileName_(std::move(fileName)) {}
+  const std::string& FileName() const noexcept { return fileName_; }
+
+  // Every rule, in the order added.
+  std::vector<RuleValues> Rules() const;
+  std::int64_t Count() const;
+  // The oldest rule of that name (names compare exactly).
+  std::optional<RuleValues> Find(const OleString& name) const;
+
+  void Add(const RuleValues& rule);
+  // Removes the oldest rule of that name; none of that name: nothing happens.
+  void Remove(const OleString& name);
+
+  // NET_FW_PROFILE2_PRIVATE until set.
+  std::int32_t CurrentProfileTypes() const;
+  void SetCurrentProfileTypes(std::int32_t profileTypes);
+
+ private:
+  std::string fileName_;
+};

@@ -1,0 +1,57 @@
+// Everything a firewall rule holds, as the store keeps it. Text values are
+// optional because a stored rule may lack one (it then reads as a null value).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "ole/OleString.h"
+
+enum class RuleText : std::size_t {
+  Name,
+  Description,
+  ApplicationName,
+  ServiceName,
+  Grouping,
+  LocalPorts,
+  RemotePorts,
+  LocalAddresses,
+  RemoteAddresses,
+  IcmpTypesAndCodes,
+  InterfaceTypes,
+};
+inline constexpr std::size_t RuleTextCount = 11;
+
+enum class RuleNumber : std::size_t { Protocol, Direction, Action, Profiles };
+inline constexpr std::size_t RuleNumberCount = 4;
+
+enum class RuleFlag : std::size_t { Enabled, EdgeTraversal };
+inline constexpr std::size_t RuleFlagCount = 2;
+
+inline constexpr std::int32_t NET_FW_IP_PROTOCOL_TCP = 6;
+inline constexpr std::int32_t NET_FW_IP_PROTOCOL_UDP = 17;
+inline constexpr std::int32_t NET_FW_IP_PROTOCOL_ANY = 256;
+inline constexpr std::int32_t NET_FW_RULE_DIR_IN = 1;
+inline constexpr std::int32_t NET_FW_ACTION_ALLOW = 1;
+inline constexpr std::int32_t NET_FW_PROFILE2_PRIVATE = 2;
+inline constexpr std::int32_t NET_FW_PROFILE2_ALL = 0x7FFFFFFF;
+
+struct RuleValues {
+  std::array<std::optional<OleString>, RuleTextCount> texts;
+  std::array<std::int32_t, RuleNumberCount> numbers{};
+  std::array<bool, RuleFlagCount> flags{};
+
+  // What a new rule object holds before anything is written to it.
+  static RuleValues Defaults();
+
+  std::optional<OleString>& Text(RuleText field) { return texts[static_cast<std::size_t>(field)]; }
+  const std::optional<OleString>& Text(RuleText field) const { return texts[static_cast<std::size_t>(field)]; }
+  std::int32_t& Number(RuleNumber field) { return numbers[static_cast<std::size_t>(field)]; }
+  std::int32_t Number(RuleNumber field) const { return numbers[static_cast<std::size_t>(field)]; }
+  bool& Flag(RuleFlag field) { return flags[static_cast<std::size_t>(field)]; }
+  bool Flag(RuleFlag field) const { return flags[static_cast<std::size_t>(field)]; }
+
+  bool operator==(const RuleValues&) const = default;
+};

@@ -1,0 +1,74 @@
+// What a type library does for IDispatch: member names looked up without
+// regard to case, and the checks Invoke makes (interface id, member kind,
+// argument count, the named argument of a put) before a member runs. A
+// member reports a failure by throwing EFirewallFailure (it becomes
+// DISP_E_EXCEPTION with EXCEPINFO filled) or EArgumentMismatch.
+#pragma once
+
+#include <span>
+
+#include <oleplatform.h>
+
+#include "ole/Variant.h"
+
+enum MemberAccess : unsigned {
+  MemberGet = 1,     // a property that can be read
+  MemberPut = 2,     // a property that can be written
+  MemberMethod = 4,  // a method
+};
+
+struct DispatchMember {
+  const char16_t* name;
+  DISPID id;
+  unsigned access;
+  UINT argumentCount;  // of a method or a property read
+};
+
+// The arguments of a call, first to last (DISPPARAMS holds them last to first).
+class DispatchArguments {
+ public:
+  explicit DispatchArguments(const DISPPARAMS& params) : params_(params) {}
+  const VARIANT& operator[](UINT position) const { return params_.rgvarg[SlotOf(position)]; }
+  // The index of that argument in rgvarg, which puArgErr reports.
+  UINT SlotOf(UINT position) const { return params_.cArgs - 1 - position; }
+
+ private:
+  const DISPPARAMS& params_;
+};
+
+// A value of a type the member cannot take: Invoke returns the coercion's
+// status (DISP_E_TYPEMISMATCH, DISP_E_OVERFLOW) and the argument's slot.
+class EArgumentMismatch {
+ public:
+  EArgumentMismatch(HRESULT code, UINT slot) : code_(code), slot_(slot) {}
+  HRESULT Code() const noexcept { return code_; }
+  UINT Slot() const noexcept { return slot_; }
+
+ private:
+  HRESULT code_;
+  UINT slot_;
+};
+
+class MemberHandler {
+ public:
+  // A read or a method call; `result` starts empty.
+  virtual void GetMember(DISPID id, const DispatchArguments& arguments, Variant& result) = 0;
+  // Called only for members marked MemberPut; `value` is in slot 0.
+  virtual void PutMember(DISPID, const VARIANT&) {}
+
+ protected:
+  ~MemberHandler() = default;
+};
+
+class DispatchTable {
+ public:
+  explicit constexpr DispatchTable(std::span<const DispatchMember> members) : members_(members) {}
+
+  HRESULT GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, DISPID* ids) const noexcept;
+  HRESULT Invoke(MemberHandler& handler, DISPID id, REFIID riid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                 EXCEPINFO* exception, UINT* argumentError) const noexcept;
+
+ private:
+  const DispatchMember* Find(DISPID id) const noexcept;
+  std::span<const DispatchMember> members_;
+};

@@ -1,0 +1,19 @@
+// "HNetCfg.FwPolicy2": the way in to the rules and the active profiles.
+#pragma once
+
+#include <string>
+
+#include "DispatchObject.h"
+#include "ole/ComPtr.h"
+
+class PolicyObject final : public DispatchObject<IDispatch> {
+ public:
+  // The store named by $FWSTORE_PATH at the time the policy is made.
+  static ComPtr<PolicyObject> Create(std::string storeFileName);
+
+ private:
+  explicit PolicyObject(std::string storeFileName);
+  void GetMember(DISPID id, const DispatchArguments& arguments, Variant& result) override;
+
+  std::string storeFileName_;
+};

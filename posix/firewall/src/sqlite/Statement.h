@@ -1,0 +1,42 @@
+// A prepared statement, finalised by its owner on every path. Values are
+// bound as parameters, text as UTF-16 exactly as the program holds it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <sqlite3.h>
+
+#include "Database.h"
+#include "ole/OleString.h"
+#include "ole/Unique.h"
+
+struct SqliteStatementTraits {
+  using type = sqlite3_stmt*;
+  static type Empty() noexcept { return nullptr; }
+  static void Close(type& statement) noexcept { sqlite3_finalize(statement); }
+};
+
+class Statement {
+ public:
+  // Throws SqliteError.
+  Statement(const Database& database, const char* sql);
+
+  // Parameters count from 1, as in SQL.
+  void Bind(int parameter, std::int64_t value);
+  // An empty optional binds NULL.
+  void Bind(int parameter, const std::optional<OleString>& text);
+
+  // True while a row is available; false when done. Throws SqliteError.
+  bool Step();
+  // Steps a statement that returns no rows.
+  void Run();
+
+  // Columns count from 0.
+  std::int64_t ColumnInt64(int column) const;
+  std::optional<OleString> ColumnText(int column) const;
+
+ private:
+  const Database& database_;
+  Unique<SqliteStatementTraits> statement_;
+};

@@ -1,0 +1,112 @@
+#include "fwstore/RuleStore.h"
+
+#include <cstdlib>
+
+#include "../sqlite/Statement.h"
+#include "StoreAccess.h"
+
+namespace {
+
+// Column order: the RuleText fields, then RuleNumber, then RuleFlag.
+#define QV_RULE_COLUMNS                                                                                  \
+  "name, description, application_name, service_name, grouping, local_ports, remote_ports,"             \
+  " local_addresses, remote_addresses, icmp_types_and_codes, interface_types, protocol, direction, action," \
+  " profiles, enabled, edge_traversal"
+constexpr int kRuleColumnCount = static_cast<int>(RuleTextCount + RuleNumberCount + RuleFlagCount);
+
+constexpr char kSelectRules[] = "SELECT " QV_RULE_COLUMNS " FROM rules ORDER BY seq";
+constexpr char kSelectRuleByName[] = "SELECT " QV_RULE_COLUMNS " FROM rules WHERE name = ?1 ORDER BY seq LIMIT 1";
+constexpr char kInsertRule[] = "INSERT INTO rules (" QV_RULE_COLUMNS
+                               ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
+constexpr char kDeleteOldestByName[] =
+    "DELETE FROM rules WHERE seq = (SELECT seq FROM rules WHERE name = ?1 ORDER BY seq LIMIT 1)";
+constexpr char kCountRules[] = "SELECT count(*) FROM rules";
+constexpr char kSelectSetting[] = "SELECT value FROM settings WHERE key = ?1";
+constexpr char kUpsertSetting[] =
+    "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+#undef QV_RULE_COLUMNS
+
+const std::optional<OleString> kProfileTypesKey = OleString(u"CurrentProfileTypes");
+
+RuleValues ReadRule(const Statement& row) {
+  RuleValues rule;
+  int column = 0;
+  for (auto& text : rule.texts) text = row.ColumnText(column++);
+  for (auto& number : rule.numbers) number = static_cast<std::int32_t>(row.ColumnInt64(column++));
+  for (auto flag : {RuleFlag::Enabled, RuleFlag::EdgeTraversal}) rule.Flag(flag) = row.ColumnInt64(column++) != 0;
+  return rule;
+}
+
+}  // namespace
+
+std::string RuleStorePath() {
+  const char* configured = std::getenv("FWSTORE_PATH");
+  return configured && *configured ? std::string(configured) : std::string(DefaultRuleStorePath);
+}
+
+std::vector<RuleValues> RuleStore::Rules() const {
+  std::vector<RuleValues> rules;
+  ReadStore(fileName_, [&](const Database& database) {
+    Statement query(database, kSelectRules);
+    while (query.Step()) rules.push_back(ReadRule(query));
+  });
+  return rules;
+}
+
+std::int64_t RuleStore::Count() const {
+  std::int64_t count = 0;
+  ReadStore(fileName_, [&](const Database& database) {
+    Statement query(database, kCountRules);
+    if (query.Step()) count = query.ColumnInt64(0);
+  });
+  return count;
+}
+
+std::optional<RuleValues> RuleStore::Find(const OleString& name) const {
+  std::optional<RuleValues> found;
+  ReadStore(fileName_, [&](const Database& database) {
+    Statement query(database, kSelectRuleByName);
+    query.Bind(1, std::optional<OleString>(name));
+    if (query.Step()) found = ReadRule(query);
+  });
+  return found;
+}
+
+void RuleStore::Add(const RuleValues& rule) {
+  ChangeStore(fileName_, true, [&](Database& database) {
+    Statement insert(database, kInsertRule);
+    int parameter = 1;
+    for (const auto& text : rule.texts) insert.Bind(parameter++, text);
+    for (const auto number : rule.numbers) insert.Bind(parameter++, std::int64_t{number});
+    for (const bool flag : rule.flags) insert.Bind(parameter++, std::int64_t{flag ? 1 : 0});
+    insert.Run();
+  });
+  static_assert(kRuleColumnCount == 17, "kInsertRule has one parameter per column");
+}
+
+void RuleStore::Remove(const OleString& name) {
+  ChangeStore(fileName_, false, [&](Database& database) {
+    Statement remove(database, kDeleteOldestByName);
+    remove.Bind(1, std::optional<OleString>(name));
+    remove.Run();
+  });
+}
+
+std::int32_t RuleStore::CurrentProfileTypes() const {
+  std::int32_t profileTypes = NET_FW_PROFILE2_PRIVATE;
+  ReadStore(fileName_, [&](const Database& database) {
+    Statement query(database, kSelectSetting);
+    query.Bind(1, kProfileTypesKey);
+    if (query.Step()) profileTypes = static_cast<std::int32_t>(query.ColumnInt64(0));
+  });
+  return profileTypes;
+}
+
+void RuleStore::SetCurrentProfileTypes(std::int32_t profileTypes) {
+  ChangeStore(fileName_, true, [&](Database& database) {
+    Statement upsert(database, kUpsertSetting);
+    upsert.Bind(1, kProfileTypesKey);
+    upsert.Bind(2, std::int64_t{profileTypes});
+    upsert.Run();
+  });
+}

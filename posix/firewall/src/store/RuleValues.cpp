@@ -1,0 +1,17 @@
+#include "fwstore/RuleValues.h"
+
+RuleValues RuleValues::Defaults() {
+  RuleValues values;
+  for (auto& text : values.texts) text = OleString();
+  for (RuleText anyAddressOrPort :
+       {RuleText::LocalPorts, RuleText::RemotePorts, RuleText::LocalAddresses, RuleText::RemoteAddresses})
+    values.Text(anyAddressOrPort) = OleString(u"*");
+  values.Text(RuleText::InterfaceTypes) = OleString(u"All");
+  values.Number(RuleNumber::Protocol) = NET_FW_IP_PROTOCOL_ANY;
+  values.Number(RuleNumber::Direction) = NET_FW_RULE_DIR_IN;
+  values.Number(RuleNumber::Action) = NET_FW_ACTION_ALLOW;
+  values.Number(RuleNumber::Profiles) = NET_FW_PROFILE2_ALL;
+  values.Flag(RuleFlag::Enabled) = false;
+  values.Flag(RuleFlag::EdgeTraversal) = false;
+  return values;
+}

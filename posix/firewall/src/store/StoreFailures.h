@@ -1,0 +1,13 @@
+// How the store's failures reach the caller: as Windows reports the same
+// condition, and naming the store file where the system text would not.
+#pragma once
+
+#include <string>
+
+#include "../sqlite/SqliteError.h"
+#include "fwstore/EFirewallFailure.h"
+
+[[noreturn]] void ThrowAccessDenied();
+[[noreturn]] void ThrowNotAStore(const std::string& fileName);
+[[noreturn]] void ThrowForErrno(const std::string& fileName, int error);
+[[noreturn]] void ThrowForSqlite(const std::string& fileName, const SqliteError& error);

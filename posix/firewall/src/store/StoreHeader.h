@@ -1,0 +1,11 @@
+// A look at the store file's first bytes with a plain read: it tells a
+// missing, empty, foreign or newer file from ours without SQLite ever opening
+// a file that is not ours (so it can leave no journal beside it).
+#pragma once
+
+#include <string>
+
+enum class HeaderKind { Missing, Empty, Ours, Newer, Foreign };
+
+// Throws EFirewallFailure: E_ACCESSDENIED when the file cannot be read.
+HeaderKind InspectStoreHeader(const std::string& fileName);

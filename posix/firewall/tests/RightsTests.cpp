@@ -1,0 +1,120 @@
+// A user who may not change the store is refused as Windows refuses an
+// unelevated caller, and the store stays exactly as it was. Root may change
+// anything, so these tests run the refused side as `nobody`.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ChildProcess.h"
+#include "RawDispatch.h"
+#include "StoreFixture.h"
+#include "ole/Automation.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+class RightsTest : public StoreFixture {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a child as another user";
+    StoreFixture::SetUp();
+  }
+  // A store owned by root: the folder 0755, the file `fileMode`.
+  void MakeRootStore(mode_t fileMode) {
+    AddNamedRule(NewRules(), u"existing");
+    ::chmod(Folder().c_str(), 0755);
+    ::chmod(StorePath().c_str(), fileMode);
+  }
+  ChildResult Fwstore(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{FWSTORE_EXECUTABLE};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return RunChild(argv, NobodyId);
+  }
+};
+
+// The refusal as the objects report it, made in a child running as nobody.
+std::string RefusalSeenByNobody(const std::function<RawCall(IDispatch& rules)>& change) {
+  const ChildResult child = RunForked(NobodyId, [&](int report) {
+    const Variant policy = CreateOleObject(u"HNetCfg.FwPolicy2");
+    const Variant rules = GetProperty(policy.get(), u"Rules");
+    const RawCall call = change(*rules.get().pdispVal);
+    char code[32];
+    std::snprintf(code, sizeof code, "%08X %08X ", static_cast<unsigned>(call.hr), static_cast<unsigned>(call.scode));
+    WriteAll(report, code + ToUtf8(call.description));
+    return 0;
+  });
+  EXPECT_EQ(child.exitStatus, 0) << child.err;
+  return child.out;
+}
+
+TEST_F(RightsTest, ChangesByAnUnprivilegedUser_AreDeniedAndChangeNothing) {
+  MakeRootStore(0644);
+  const std::string original = FileBytes(StorePath());
+
+  const std::string addRefusal = RefusalSeenByNobody([](IDispatch& rules) {
+    const Variant rule = CreateOleObject(u"HNetCfg.FWRule");
+    SetProperty(rule.get(), u"Name", Variant::Text(u"intruder").get());
+    return InvokeByName(rules, u"Add", DISPATCH_METHOD, {rule.get()});
+  });
+  EXPECT_EQ(addRefusal, "80020009 80070005 Access is denied.");
+  const std::string removeRefusal = RefusalSeenByNobody([](IDispatch& rules) {
+    return InvokeByName(rules, u"Remove", DISPATCH_METHOD, {Variant::Text(u"existing").get()});
+  });
+  EXPECT_EQ(removeRefusal, "80020009 80070005 Access is denied.");
+
+  for (const std::vector<std::string>& command : {std::vector<std::string>{"add", "Name=intruder"},
+                                                  std::vector<std::string>{"remove", "existing"},
+                                                  std::vector<std::string>{"profiles", "7"}}) {
+    const ChildResult child = Fwstore(command);
+    EXPECT_EQ(child.exitStatus, 1) << command[0];
+    EXPECT_THAT(child.err, HasSubstr("Access is denied.")) << command[0];
+  }
+  EXPECT_EQ(FileBytes(StorePath()), original);
+  EXPECT_FALSE(FileExists(StorePath() + "-journal"));
+}
+
+TEST_F(RightsTest, WritableFileInAProtectedFolder_IsStillDenied) {
+  // The journal beside the file needs the folder too.
+  MakeRootStore(0666);
+  const std::string original = FileBytes(StorePath());
+  const ChildResult child = Fwstore({"add", "Name=intruder"});
+  EXPECT_EQ(child.exitStatus, 1);
+  EXPECT_THAT(child.err, HasSubstr("Access is denied."));
+  EXPECT_EQ(FileBytes(StorePath()), original);
+}
+
+TEST_F(RightsTest, MissingStoreInAProtectedFolder_IsNotCreated) {
+  ::mkdir(Folder().c_str(), 0755);
+  const ChildResult add = Fwstore({"add", "Name=intruder"});
+  EXPECT_EQ(add.exitStatus, 1);
+  EXPECT_THAT(add.err, HasSubstr("Access is denied."));
+  EXPECT_FALSE(FileExists(StorePath()));
+  const ChildResult list = Fwstore({"list"});
+  EXPECT_EQ(list.exitStatus, 0) << list.err;
+  EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1);
+}
+
+TEST_F(RightsTest, WorldReadableStore_CanBeReadByAnyone) {
+  MakeRootStore(0644);
+  const ChildResult list = Fwstore({"list"});
+  EXPECT_EQ(list.exitStatus, 0) << list.err;
+  EXPECT_THAT(list.out, HasSubstr("\nexisting\t"));
+  const ChildResult profiles = Fwstore({"profiles"});
+  EXPECT_EQ(profiles.out, "2\n");
+}
+
+TEST_F(RightsTest, UnreadableStore_IsDenied) {
+  MakeRootStore(0600);
+  const ChildResult list = Fwstore({"list"});
+  EXPECT_EQ(list.exitStatus, 1);
+  EXPECT_THAT(list.err, HasSubstr("Access is denied."));
+  EXPECT_TRUE(list.out.empty());
+  const std::string countRefusal = RefusalSeenByNobody(
+      [](IDispatch& rules) { return InvokeByName(rules, u"Count", DISPATCH_PROPERTYGET); });
+  EXPECT_EQ(countRefusal, "80020009 80070005 Access is denied.");
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Each test gets its own store: a fresh temporary folder, $FWSTORE_PATH
+// pointing into a not yet existing subfolder of it, and a COM apartment.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <oleplatform.h>
+
+#include "ole/OleString.h"
+#include "ole/Variant.h"
+
+class StoreFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  const std::string& Folder() const { return folder_; }
+  const std::string& StorePath() const { return storePath_; }
+  OleString StorePathText() const { return FromUtf8(storePath_); }
+
+  // Objects as the program makes them.
+  Variant NewPolicy() const;
+  Variant NewRules() const;
+  Variant NewRule() const;
+  // A rule with the given name (and the defaults otherwise), added.
+  void AddNamedRule(const Variant& rules, const OleString& name, const OleString& grouping = u"") const;
+  // The names of the rules, in enumeration order.
+  std::vector<OleString> EnumeratedNames() const;
+
+ private:
+  std::string root_;
+  std::string folder_;
+  std::string storePath_;
+  HRESULT apartment_ = E_FAIL;
+};
+
+// The bytes of a file; empty when it cannot be read.
+std::string FileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+unsigned FileMode(const std::string& path);

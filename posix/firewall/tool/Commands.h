@@ -1,0 +1,12 @@
+// The four commands of fwstore. Each runs inside a COM apartment and throws
+// the ole/ errors (or EFirewallFailure, EUsage) for main to report.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+void ListRules(std::ostream& out);
+void ShowOrSetProfiles(const std::vector<std::string>& arguments, std::ostream& out);
+void AddRule(const std::vector<std::string>& assignments);
+void RemoveRule(const std::string& name);

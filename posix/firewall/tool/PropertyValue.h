@@ -1,0 +1,21 @@
+// The value `fwstore add` hands to a rule property, typed as a program
+// would hand it: numbers as VT_I4, booleans as VT_BOOL, the rest as text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "ole/OleString.h"
+#include "ole/Variant.h"
+
+struct PropertyAssignment {
+  OleString name;
+  Variant value;
+};
+
+// Parses "Property=VALUE". Throws EUsage.
+PropertyAssignment ParseAssignment(std::string_view argument);
+
+// Decimal or 0x hexadecimal, within a signed 32-bit range.
+std::optional<std::int32_t> ParseInt32(std::string_view text);
