@@ -9,7 +9,7 @@
 
 namespace {
 
-const OleString Path = u"C:\\Suite\\Beacon.exe";
+const OleString Path = OLESTR("C:\\Suite\\Beacon.exe");
 
 struct AddKind {
   const char* label;
@@ -18,17 +18,17 @@ struct AddKind {
   std::int32_t action;
 };
 
-const AddKind Allow{"allow", AddApplicationRuleToFirewall, u"Allow network traffic", NET_FW_ACTION_ALLOW};
-const AddKind Block{"block", AddApplicationBlockedRuleToFirewall, u"Block network traffic", NET_FW_ACTION_BLOCK};
+const AddKind Allow{"allow", AddApplicationRuleToFirewall, OLESTR("Allow network traffic"), NET_FW_ACTION_ALLOW};
+const AddKind Block{"block", AddApplicationBlockedRuleToFirewall, OLESTR("Block network traffic"), NET_FW_ACTION_BLOCK};
 
 void PrintTo(const AddKind& kind, std::ostream* os) { *os << kind.label; }
 
 // Every step of a successful addition, in order.
 std::vector<OleString> AllSteps() {
-  std::vector<OleString> steps = {u"create HNetCfg.FwPolicy2", u"get Rules", u"get CurrentProfileTypes",
-                                  u"create HNetCfg.FWRule"};
-  for (const OleString& name : RuleProperties) steps.push_back(u"put " + name);
-  steps.push_back(u"call Add");
+  std::vector<OleString> steps = {OLESTR("create HNetCfg.FwPolicy2"), OLESTR("get Rules"), OLESTR("get CurrentProfileTypes"),
+                                  OLESTR("create HNetCfg.FWRule")};
+  for (const OleString& name : RuleProperties) steps.push_back(OLESTR("put ") + name);
+  steps.push_back(OLESTR("call Add"));
   return steps;
 }
 
@@ -48,8 +48,8 @@ TEST_P(AddRuleTest, CreatesReadsWritesTheNinePropertiesInOrderThenAdds) {
   EXPECT_TRUE(ShownMessages().empty());
   // Nothing but these members was ever looked up on the rule or the policy.
   EXPECT_EQ(Fw().newRule->CallNames(), RuleProperties);
-  EXPECT_EQ(Fw().policy->CallNames(), (std::vector<OleString>{u"Rules", u"CurrentProfileTypes"}));
-  EXPECT_EQ(Fw().rules->CallNames(), std::vector<OleString>{u"Add"});
+  EXPECT_EQ(Fw().policy->CallNames(), (std::vector<OleString>{OLESTR("Rules"), OLESTR("CurrentProfileTypes")}));
+  EXPECT_EQ(Fw().rules->CallNames(), std::vector<OleString>{OLESTR("Add")});
 }
 
 TEST_P(AddRuleTest, HandsEachValueOverInItsForm) {
@@ -65,7 +65,7 @@ TEST_P(AddRuleTest, HandsEachValueOverInItsForm) {
   auto argument = [&](std::size_t i) -> const RecordedArgument& { return calls.at(i).arguments.at(0); };
 
   EXPECT_EQ(argument(0).vt, VT_BSTR);
-  EXPECT_EQ(TextOf(argument(0).value.get()), u"C Suite Beacon");
+  EXPECT_EQ(TextOf(argument(0).value.get()), OLESTR("C Suite Beacon"));
   EXPECT_EQ(argument(1).vt, VT_BSTR);
   EXPECT_EQ(TextOf(argument(1).value.get()), GetParam().description);
   EXPECT_EQ(argument(2).vt, VT_BSTR | VT_BYREF);
@@ -78,7 +78,7 @@ TEST_P(AddRuleTest, HandsEachValueOverInItsForm) {
   EXPECT_EQ(argument(5).vt, VT_BOOL);
   EXPECT_EQ(argument(5).value.get().boolVal, VARIANT_TRUE);
   EXPECT_EQ(argument(6).vt, VT_BSTR);
-  EXPECT_EQ(TextOf(argument(6).value.get()), u"Velmora 2000");
+  EXPECT_EQ(TextOf(argument(6).value.get()), OLESTR("Velmora 2000"));
   EXPECT_EQ(argument(7).vt, VT_VARIANT | VT_BYREF);
   EXPECT_NE(argument(7).reference, nullptr);
   EXPECT_EQ(argument(7).value.Type(), VT_I4);
@@ -120,42 +120,42 @@ struct AddFailure {
 
 void PrintTo(const AddFailure& failure, std::ostream* os) { *os << failure.label; }
 
-FakeException Raised(SCODE code, const char16_t* description) { return FakeException{code, description}; }
+FakeException Raised(SCODE code, const OLECHAR* description) { return FakeException{code, description}; }
 
 AddFailure PropertyWriteFails(std::size_t index) {
   const OleString name = RuleProperties.at(index);
   return AddFailure{"a property write", [name](FakeFirewall& fw) {
-                      fw.newRule->FailWith(name, Raised(E_INVALIDARG, u"The parameter is incorrect.\r\n"));
+                      fw.newRule->FailWith(name, Raised(E_INVALIDARG, OLESTR("The parameter is incorrect.\r\n")));
                     },
-                    4 + index, [] { return OleString(u"EOleException The parameter is incorrect 80070057"); }};
+                    4 + index, [] { return OleString(OLESTR("EOleException The parameter is incorrect 80070057")); }};
 }
 
 std::vector<AddFailure> AddFailures() {
   std::vector<AddFailure> failures = {
       {"the policy cannot be created", [](FakeFirewall& fw) { fw.policyCreation = REGDB_E_CLASSNOTREG; }, 0,
-       [] { return u"EOleSysError:" + SystemErrorText(REGDB_E_CLASSNOTREG) + u", ProgID: \"HNetCfg.FwPolicy2\""; }},
+       [] { return OLESTR("EOleSysError:") + SystemErrorText(REGDB_E_CLASSNOTREG) + OLESTR(", ProgID: \"HNetCfg.FwPolicy2\""); }},
       {"Rules cannot be read",
-       [](FakeFirewall& fw) { fw.policy->FailWith(u"Rules", Raised(E_ACCESSDENIED, u"Access is denied.")); }, 1,
-       [] { return OleString(u"EOleException Access is denied 80070005"); }},
+       [](FakeFirewall& fw) { fw.policy->FailWith(OLESTR("Rules"), Raised(E_ACCESSDENIED, OLESTR("Access is denied."))); }, 1,
+       [] { return OleString(OLESTR("EOleException Access is denied 80070005")); }},
       {"CurrentProfileTypes reports an exception without a description",
-       [](FakeFirewall& fw) { fw.policy->FailWith(u"CurrentProfileTypes", Raised(E_NOTIMPL, u"")); }, 2,
-       [] { return u"EOleException " + SystemErrorText(E_NOTIMPL) + u" 80004001"; }},
+       [](FakeFirewall& fw) { fw.policy->FailWith(OLESTR("CurrentProfileTypes"), Raised(E_NOTIMPL, OLESTR(""))); }, 2,
+       [] { return OLESTR("EOleException ") + SystemErrorText(E_NOTIMPL) + OLESTR(" 80004001"); }},
       {"the rule cannot be created", [](FakeFirewall& fw) { fw.ruleCreation = E_OUTOFMEMORY; }, 3,
-       [] { return u"EOleSysError:" + SystemErrorText(E_OUTOFMEMORY) + u", ProgID: \"HNetCfg.FWRule\""; }},
+       [] { return OLESTR("EOleSysError:") + SystemErrorText(E_OUTOFMEMORY) + OLESTR(", ProgID: \"HNetCfg.FWRule\""); }},
   };
   for (std::size_t i = 0; i < RuleProperties.size(); ++i) failures.push_back(PropertyWriteFails(i));
   failures.push_back({"a property write fails with a status",
-                      [](FakeFirewall& fw) { fw.newRule->FailWith(u"LocalPorts", DISP_E_TYPEMISMATCH); }, 8,
-                      [] { return u"EOleSysError:" + SystemErrorText(DISP_E_TYPEMISMATCH); }});
+                      [](FakeFirewall& fw) { fw.newRule->FailWith(OLESTR("LocalPorts"), DISP_E_TYPEMISMATCH); }, 8,
+                      [] { return OLESTR("EOleSysError:") + SystemErrorText(DISP_E_TYPEMISMATCH); }});
   failures.push_back({"the rule does not know a property",
-                      [](FakeFirewall& fw) { fw.newRule->FailLookup(u"Grouping", DISP_E_UNKNOWNNAME); }, 10,
-                      [] { return OleString(u"EOleError:Method 'Grouping' not supported by automation object"); }});
+                      [](FakeFirewall& fw) { fw.newRule->FailLookup(OLESTR("Grouping"), DISP_E_UNKNOWNNAME); }, 10,
+                      [] { return OleString(OLESTR("EOleError:Method 'Grouping' not supported by automation object")); }});
   failures.push_back({"Add is refused",
-                      [](FakeFirewall& fw) { fw.rules->FailWith(u"Add", Raised(E_ACCESSDENIED, u"Access is denied.")); },
-                      13, [] { return OleString(u"EOleException Access is denied 80070005"); }});
+                      [](FakeFirewall& fw) { fw.rules->FailWith(OLESTR("Add"), Raised(E_ACCESSDENIED, OLESTR("Access is denied."))); },
+                      13, [] { return OleString(OLESTR("EOleException Access is denied 80070005")); }});
   failures.push_back({"Add fails with a status",
-                      [](FakeFirewall& fw) { fw.rules->FailWith(u"Add", QV_HR(0x800706D9u)); }, 13,
-                      [] { return u"EOleSysError:" + SystemErrorText(QV_HR(0x800706D9u)); }});
+                      [](FakeFirewall& fw) { fw.rules->FailWith(OLESTR("Add"), HRESULT_FROM_WIN32(EPT_S_NOT_REGISTERED)); }, 13,
+                      [] { return OLESTR("EOleSysError:") + SystemErrorText(HRESULT_FROM_WIN32(EPT_S_NOT_REGISTERED)); }});
   return failures;
 }
 
@@ -176,15 +176,15 @@ INSTANTIATE_TEST_SUITE_P(EachStep, AddRuleFailureTest,
 // Errors that do not come from the automation layer are shown too, by a name
 // that says what happened.
 TEST_F(FirewallTest, AddShowsRunningOutOfMemory) {
-  Fw().newRule->OnPut(u"Name", [](const VARIANT&) -> HRESULT { throw std::bad_alloc(); });
+  Fw().newRule->OnPut(OLESTR("Name"), [](const VARIANT&) -> HRESULT { throw std::bad_alloc(); });
   EXPECT_FALSE(AddApplicationRuleToFirewall(Path));
-  EXPECT_EQ(ShownMessages(), std::vector<OleString>{u"EOutOfMemory:Out of memory"});
+  EXPECT_EQ(ShownMessages(), std::vector<OleString>{OLESTR("EOutOfMemory:Out of memory")});
 }
 
 TEST_F(FirewallTest, AddShowsAStandardError) {
-  Fw().newRule->OnPut(u"Enabled", [](const VARIANT&) -> HRESULT { throw std::length_error("string too long"); });
+  Fw().newRule->OnPut(OLESTR("Enabled"), [](const VARIANT&) -> HRESULT { throw std::length_error("string too long"); });
   EXPECT_FALSE(AddApplicationBlockedRuleToFirewall(Path));
-  EXPECT_EQ(ShownMessages(), std::vector<OleString>{u"Exception:string too long"});
+  EXPECT_EQ(ShownMessages(), std::vector<OleString>{OLESTR("Exception:string too long")});
 }
 
 }  // namespace

@@ -16,24 +16,24 @@ class ShowFirewallErrorTest : public testing::Test {
 };
 
 TEST_F(ShowFirewallErrorTest, OleExceptionShowsMessageAndCodeInUpperCaseHex) {
-  EXPECT_EQ(Shown(EOleException(u"Access is denied", E_ACCESSDENIED, u"", u"", 0)),
-            u"EOleException Access is denied 80070005");
+  EXPECT_EQ(Shown(EOleException(OLESTR("Access is denied"), E_ACCESSDENIED, OLESTR(""), OLESTR(""), 0)),
+            OLESTR("EOleException Access is denied 80070005"));
 }
 
 TEST_F(ShowFirewallErrorTest, OleExceptionCodeHasNoLeadingZeros) {
-  EXPECT_EQ(Shown(EOleException(u"Odd", 0x0000ABCD, u"", u"", 0)), u"EOleException Odd ABCD");
+  EXPECT_EQ(Shown(EOleException(OLESTR("Odd"), 0x0000ABCD, OLESTR(""), OLESTR(""), 0)), OLESTR("EOleException Odd ABCD"));
   ShownMessages().clear();
-  EXPECT_EQ(Shown(EOleException(u"Zero", 0, u"", u"", 0)), u"EOleException Zero 0");
+  EXPECT_EQ(Shown(EOleException(OLESTR("Zero"), 0, OLESTR(""), OLESTR(""), 0)), OLESTR("EOleException Zero 0"));
 }
 
 TEST_F(ShowFirewallErrorTest, OtherErrorsShowTypeColonMessage) {
-  EXPECT_EQ(Shown(EOleSysError(u"Class not registered, ProgID: \"HNetCfg.FwPolicy2\"", REGDB_E_CLASSNOTREG)),
-            u"EOleSysError:Class not registered, ProgID: \"HNetCfg.FwPolicy2\"");
+  EXPECT_EQ(Shown(EOleSysError(OLESTR("Class not registered, ProgID: \"HNetCfg.FwPolicy2\""), REGDB_E_CLASSNOTREG)),
+            OLESTR("EOleSysError:Class not registered, ProgID: \"HNetCfg.FwPolicy2\""));
   ShownMessages().clear();
-  EXPECT_EQ(Shown(EOleError(u"Variant does not reference an automation object")),
-            u"EOleError:Variant does not reference an automation object");
+  EXPECT_EQ(Shown(EOleError(OLESTR("Variant does not reference an automation object"))),
+            OLESTR("EOleError:Variant does not reference an automation object"));
   ShownMessages().clear();
-  EXPECT_EQ(Shown(EVariantInvalidOpError()), u"EVariantInvalidOpError:Invalid variant operation");
+  EXPECT_EQ(Shown(EVariantInvalidOpError()), OLESTR("EVariantInvalidOpError:Invalid variant operation"));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "FakeFirewall.h"
 
-const std::vector<OleString> RuleProperties = {u"Name",    u"Description", u"ApplicationName",
-                                               u"Protocol", u"LocalPorts",  u"Enabled",
-                                               u"Grouping", u"Profiles",    u"Action"};
+const std::vector<OleString> RuleProperties = {OLESTR("Name"),    OLESTR("Description"), OLESTR("ApplicationName"),
+                                               OLESTR("Protocol"), OLESTR("LocalPorts"),  OLESTR("Enabled"),
+                                               OLESTR("Grouping"), OLESTR("Profiles"),    OLESTR("Action")};
 
 namespace {
 
@@ -23,44 +23,44 @@ FakeFirewall::FakeFirewall()
     : policyRegistration_(OLESTR("HNetCfg.FwPolicy2"), TestClassId(1),
                           FailingOr(policyCreation,
                                     [this] {
-                                      steps.push_back(u"create HNetCfg.FwPolicy2");
+                                      steps.push_back(OLESTR("create HNetCfg.FwPolicy2"));
                                       return ComPtr<FakeDispatch>::AddRefOf(policy.get());
                                     })),
       ruleRegistration_(OLESTR("HNetCfg.FWRule"), TestClassId(2),
                         FailingOr(ruleCreation, [this] {
-                          steps.push_back(u"create HNetCfg.FWRule");
+                          steps.push_back(OLESTR("create HNetCfg.FWRule"));
                           return ComPtr<FakeDispatch>::AddRefOf(newRule.get());
                         })) {
-  policy->OnGet(u"Rules", [this](Variant& result) {
-    steps.push_back(u"get Rules");
+  policy->OnGet(OLESTR("Rules"), [this](Variant& result) {
+    steps.push_back(OLESTR("get Rules"));
     result = Variant::Dispatch(rules.get());
     return S_OK;
   });
-  policy->OnGet(u"CurrentProfileTypes", [this](Variant& result) {
-    steps.push_back(u"get CurrentProfileTypes");
+  policy->OnGet(OLESTR("CurrentProfileTypes"), [this](Variant& result) {
+    steps.push_back(OLESTR("get CurrentProfileTypes"));
     result = Variant::CopyOf(currentProfiles.get());
     return S_OK;
   });
 
   for (const OleString& name : RuleProperties)
     newRule->OnPut(name, [this, name](const VARIANT& value) {
-      steps.push_back(u"put " + name);
+      steps.push_back(OLESTR("put ") + name);
       Variant copy;
       const HRESULT hr = VariantCopyInd(&copy.get(), const_cast<VARIANT*>(&value));
       written[name] = std::move(copy);
       return hr;
     });
 
-  rules->OnCall(u"Add", [this](const std::vector<VARIANT>&, Variant&) {
-    steps.push_back(u"call Add");
+  rules->OnCall(OLESTR("Add"), [this](const std::vector<VARIANT>&, Variant&) {
+    steps.push_back(OLESTR("call Add"));
     return S_OK;
   });
-  rules->OnCall(u"Remove", [this](const std::vector<VARIANT>&, Variant&) {
-    steps.push_back(u"call Remove");
+  rules->OnCall(OLESTR("Remove"), [this](const std::vector<VARIANT>&, Variant&) {
+    steps.push_back(OLESTR("call Remove"));
     return S_OK;
   });
-  rules->OnGet(u"_NewEnum", [this](Variant& result) {
-    steps.push_back(u"get _NewEnum");
+  rules->OnGet(OLESTR("_NewEnum"), [this](Variant& result) {
+    steps.push_back(OLESTR("get _NewEnum"));
     if (newEnumOverridden_) {
       result = Variant::CopyOf(newEnum_.get());
       return S_OK;
@@ -87,8 +87,8 @@ void FakeFirewall::SetNewEnum(Variant value) {
 
 ComPtr<FakeDispatch> StoredRule(Variant grouping, Variant applicationName) {
   auto rule = FakeDispatch::Create();
-  rule->AddProperty(u"Grouping", std::move(grouping));
-  rule->AddProperty(u"ApplicationName", std::move(applicationName));
+  rule->AddProperty(OLESTR("Grouping"), std::move(grouping));
+  rule->AddProperty(OLESTR("ApplicationName"), std::move(applicationName));
   return rule;
 }
 

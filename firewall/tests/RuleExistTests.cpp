@@ -6,8 +6,8 @@
 
 namespace {
 
-const OleString Path = u"C:\\Suite\\Beacon.exe";
-const OleString Group = u"Velmora 2000";
+const OleString Path = OLESTR("C:\\Suite\\Beacon.exe");
+const OleString Group = OLESTR("Velmora 2000");
 
 Variant Text(OleStringView text) { return Variant::Text(text); }
 
@@ -47,26 +47,26 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         MatchCase{"same group and path", [] { return Text(Group); }, [] { return Text(Path); }, Path, true},
         MatchCase{"path differs in ASCII case", [] { return Text(Group); },
-                  [] { return Text(u"c:\\SUITE\\beacon.EXE"); }, Path, true},
-        MatchCase{"group in lower case", [] { return Text(u"velmora 2000"); }, [] { return Text(Path); }, Path, false},
-        MatchCase{"group in upper case", [] { return Text(u"VELMORA 2000"); }, [] { return Text(Path); }, Path, false},
-        MatchCase{"group with a trailing blank", [] { return Text(u"Velmora 2000 "); }, [] { return Text(Path); },
+                  [] { return Text(OLESTR("c:\\SUITE\\beacon.EXE")); }, Path, true},
+        MatchCase{"group in lower case", [] { return Text(OLESTR("velmora 2000")); }, [] { return Text(Path); }, Path, false},
+        MatchCase{"group in upper case", [] { return Text(OLESTR("VELMORA 2000")); }, [] { return Text(Path); }, Path, false},
+        MatchCase{"group with a trailing blank", [] { return Text(OLESTR("Velmora 2000 ")); }, [] { return Text(Path); },
                   Path, false},
         MatchCase{"group with a trailing NUL", [] { return Text(WithTrailingNul(Group)); },
                   [] { return Text(Path); }, Path, false},
-        MatchCase{"group is a prefix", [] { return Text(u"Velmora"); }, [] { return Text(Path); }, Path, false},
-        MatchCase{"empty group", [] { return Text(u""); }, [] { return Text(Path); }, Path, false},
+        MatchCase{"group is a prefix", [] { return Text(OLESTR("Velmora")); }, [] { return Text(Path); }, Path, false},
+        MatchCase{"empty group", [] { return Text(OLESTR("")); }, [] { return Text(Path); }, Path, false},
         MatchCase{"null group", [] { return NullVariant(); }, [] { return Text(Path); }, Path, false},
         MatchCase{"missing group", [] { return Variant(); }, [] { return Text(Path); }, Path, false},
         MatchCase{"path differs in the case of a non-ASCII letter", [] { return Text(Group); },
-                  [] { return Text(u"C:\\Suite\\élan.exe"); }, u"C:\\Suite\\Élan.exe", false},
-        MatchCase{"dotless i is not I", [] { return Text(Group); }, [] { return Text(u"C:\\Suite\\ırıs.exe"); },
-                  u"C:\\Suite\\Iris.exe", false},
-        MatchCase{"path is a prefix", [] { return Text(Group); }, [] { return Text(u"C:\\Suite\\Beacon.exe2"); },
+                  [] { return Text(OLESTR("C:\\Suite\\élan.exe")); }, OLESTR("C:\\Suite\\Élan.exe"), false},
+        MatchCase{"dotless i is not I", [] { return Text(Group); }, [] { return Text(OLESTR("C:\\Suite\\ırıs.exe")); },
+                  OLESTR("C:\\Suite\\Iris.exe"), false},
+        MatchCase{"path is a prefix", [] { return Text(Group); }, [] { return Text(OLESTR("C:\\Suite\\Beacon.exe2")); },
                   Path, false},
-        MatchCase{"empty program path in the rule", [] { return Text(Group); }, [] { return Text(u""); }, Path, false},
+        MatchCase{"empty program path in the rule", [] { return Text(Group); }, [] { return Text(OLESTR("")); }, Path, false},
         MatchCase{"empty program path asked for and in the rule", [] { return Text(Group); },
-                  [] { return Variant(); }, u"", true},
+                  [] { return Variant(); }, OLESTR(""), true},
         MatchCase{"null program path", [] { return Text(Group); }, [] { return NullVariant(); }, Path, false}));
 
 // ---------------------------------------------------------------- the walk
@@ -76,21 +76,21 @@ TEST_F(FirewallTest, RuleWithoutProgramDoesNotHideALaterMatch) {
   auto match = StoredRule(Text(Group), Text(Path));
   Fw().SetStoreRules({withoutProgram.get(), match.get()});
   EXPECT_EQ(FindSuiteRule(Path).Result, RuleLookup::Outcome::Found);
-  EXPECT_EQ(match->CallNames(), (std::vector<OleString>{u"Grouping", u"ApplicationName"}));
+  EXPECT_EQ(match->CallNames(), (std::vector<OleString>{OLESTR("Grouping"), OLESTR("ApplicationName")}));
 }
 
 TEST_F(FirewallTest, WalksPastOtherRulesAndStopsAtTheFirstMatch) {
-  auto otherGroup = StoredRule(Text(u"Other"), Text(Path));
-  auto otherPath = StoredRule(Text(Group), Text(u"C:\\Suite\\Orbel2.exe"));
+  auto otherGroup = StoredRule(Text(OLESTR("Other")), Text(Path));
+  auto otherPath = StoredRule(Text(Group), Text(OLESTR("C:\\Suite\\Orbel2.exe")));
   auto match = StoredRule(Text(Group), Text(Path));
   auto after = StoredRule(Text(Group), Text(Path));
   Fw().SetStoreRules({otherGroup.get(), otherPath.get(), match.get(), after.get()});
   EXPECT_TRUE(RuleExist(Path));
   // The program path of a rule outside the group is never read.
-  EXPECT_EQ(otherGroup->CallNames(), std::vector<OleString>{u"Grouping"});
+  EXPECT_EQ(otherGroup->CallNames(), std::vector<OleString>{OLESTR("Grouping")});
   EXPECT_EQ(Fw().enumerator->NextCalls(), 3u);
   EXPECT_TRUE(after->CallNames().empty());
-  EXPECT_EQ(Fw().steps, (std::vector<OleString>{u"create HNetCfg.FwPolicy2", u"get Rules", u"get _NewEnum"}));
+  EXPECT_EQ(Fw().steps, (std::vector<OleString>{OLESTR("create HNetCfg.FwPolicy2"), OLESTR("get Rules"), OLESTR("get _NewEnum")}));
 }
 
 TEST_F(FirewallTest, EmptyStoreHasNoRule) {
@@ -112,7 +112,7 @@ void PrintTo(const EnumeratorStop& c, std::ostream* os) { *os << c.label; }
 class EnumeratorStopTest : public FirewallTest, public testing::WithParamInterface<EnumeratorStop> {};
 
 TEST_P(EnumeratorStopTest, EndsTheSearchQuietly) {
-  auto otherGroup = StoredRule(Text(u"Other"), Text(Path));
+  auto otherGroup = StoredRule(Text(OLESTR("Other")), Text(Path));
   auto match = StoredRule(Text(Group), Text(Path));
   Fw().SetStoreRules({otherGroup.get(), match.get()});
   Fw().arrangeEnumerator = [stop = GetParam()](FakeEnumVariant& enumerator) {
@@ -161,13 +161,13 @@ TEST_F(FirewallTest, PolicyThatCannotBeCreatedIsSilentlyNoRule) {
   EXPECT_EQ(lookup.Result, RuleLookup::Outcome::StoreUnreadable);
   ASSERT_NE(lookup.Error, nullptr);
   EXPECT_STREQ(lookup.Error->ClassName(), "EOleSysError");
-  EXPECT_EQ(lookup.Error->Message(), SystemErrorText(REGDB_E_CLASSNOTREG) + u", ProgID: \"HNetCfg.FwPolicy2\"");
+  EXPECT_EQ(lookup.Error->Message(), SystemErrorText(REGDB_E_CLASSNOTREG) + OLESTR(", ProgID: \"HNetCfg.FwPolicy2\""));
   EXPECT_TRUE(ShownMessages().empty());
 }
 
 TEST_F(FirewallTest, UnreadableRuleEndsTheSearchAndKeepsTheError) {
   auto unreadable = StoredRule(Text(Group), Text(Path));
-  unreadable->FailWith(u"Grouping", FakeException{QV_HR(0x80070570u), u"The file or directory is corrupted."});
+  unreadable->FailWith(OLESTR("Grouping"), FakeException{HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT), OLESTR("The file or directory is corrupted.")});
   auto match = StoredRule(Text(Group), Text(Path));
   Fw().SetStoreRules({unreadable.get(), match.get()});
 
@@ -179,11 +179,11 @@ TEST_F(FirewallTest, UnreadableRuleEndsTheSearchAndKeepsTheError) {
   ASSERT_NE(lookup.Error, nullptr);
   EXPECT_TRUE(ShownMessages().empty());
   ShowFirewallError(*lookup.Error);
-  EXPECT_EQ(ShownMessages(), std::vector<OleString>{u"EOleException The file or directory is corrupted 80070570"});
+  EXPECT_EQ(ShownMessages(), std::vector<OleString>{OLESTR("EOleException The file or directory is corrupted 80070570")});
 }
 
 TEST_F(FirewallTest, CollectionWithoutNewEnumIsUnreadable) {
-  Fw().rules->FailLookup(u"_NewEnum", DISP_E_UNKNOWNNAME);
+  Fw().rules->FailLookup(OLESTR("_NewEnum"), DISP_E_UNKNOWNNAME);
   const RuleLookup lookup = FindSuiteRule(Path);
   EXPECT_EQ(lookup.Result, RuleLookup::Outcome::StoreUnreadable);
   ASSERT_NE(lookup.Error, nullptr);

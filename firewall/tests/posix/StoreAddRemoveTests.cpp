@@ -5,7 +5,7 @@
 
 namespace {
 
-const OleString Path = u"C:\\Suite\\Beacon.exe";
+const OleString Path = OLESTR("C:\\Suite\\Beacon.exe");
 
 TEST_F(StoreTest, AllowRuleLandsInTheStoreWithTheCurrentProfiles) {
   ASSERT_EQ(RunFwstore({"profiles", "5"}).status, 0);
@@ -16,7 +16,7 @@ TEST_F(StoreTest, AllowRuleLandsInTheStoreWithTheCurrentProfiles) {
 }
 
 TEST_F(StoreTest, BlockRuleLandsInTheStore) {
-  EXPECT_TRUE(AddApplicationBlockedRuleToFirewall(u"D:\\apps.exe\\Orbel2.EXE"));
+  EXPECT_TRUE(AddApplicationBlockedRuleToFirewall(OLESTR("D:\\apps.exe\\Orbel2.EXE")));
   EXPECT_TRUE(ShownMessages().empty());
   EXPECT_EQ(ListedRules(), std::vector<std::string>{"D apps Orbel2\tBlock network traffic\tD:\\\\apps.exe\\\\Orbel2.EXE\t"
                                                     "6\t4000\t1\ttrue\tVelmora 2000\t2\t0"});

@@ -5,7 +5,7 @@
 
 namespace {
 
-const OleString Path = u"C:\\Suite\\Beacon.exe";
+const OleString Path = OLESTR("C:\\Suite\\Beacon.exe");
 
 TEST_F(StoreTest, MissingStoreHasNoRule) {
   EXPECT_EQ(FindSuiteRule(Path).Result, RuleLookup::Outcome::NotFound);
@@ -15,8 +15,8 @@ TEST_F(StoreTest, MissingStoreHasNoRule) {
 TEST_F(StoreTest, FindsTheRuleItAddedWhateverTheASCIICaseOfThePath) {
   ASSERT_TRUE(AddApplicationBlockedRuleToFirewall(Path));
   EXPECT_TRUE(RuleExist(Path));
-  EXPECT_TRUE(RuleExist(u"c:\\suite\\BEACON.EXE"));
-  EXPECT_FALSE(RuleExist(u"C:\\Suite\\Orbel2.exe"));
+  EXPECT_TRUE(RuleExist(OLESTR("c:\\suite\\BEACON.EXE")));
+  EXPECT_FALSE(RuleExist(OLESTR("C:\\Suite\\Orbel2.exe")));
 }
 
 TEST_F(StoreTest, GroupMustMatchExactly) {
@@ -29,8 +29,8 @@ TEST_F(StoreTest, GroupMustMatchExactly) {
 
 TEST_F(StoreTest, NonASCIICaseDifferenceIsAnotherProgram) {
   AddByHand({"Name=A", "Grouping=Velmora 2000", "ApplicationName=C:\\Suite\\élan.exe"});
-  EXPECT_FALSE(RuleExist(u"C:\\Suite\\Élan.exe"));
-  EXPECT_TRUE(RuleExist(u"C:\\SUITE\\élan.EXE"));
+  EXPECT_FALSE(RuleExist(OLESTR("C:\\Suite\\Élan.exe")));
+  EXPECT_TRUE(RuleExist(OLESTR("C:\\SUITE\\élan.EXE")));
 }
 
 TEST_F(StoreTest, RuleWithoutProgramIsSkipped) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-const OleString Path = u"C:\\Suite\\Beacon.exe";
+const OleString Path = OLESTR("C:\\Suite\\Beacon.exe");
 
 class SystemFirewallTest : public testing::Test {
  protected:
@@ -20,12 +20,12 @@ class SystemFirewallTest : public testing::Test {
 
 TEST_F(SystemFirewallTest, AddingStopsAtTheProfilesWithOneBox) {
   EXPECT_FALSE(AddApplicationRuleToFirewall(Path));
-  EXPECT_EQ(ShownMessages(), std::vector<OleString>{u"EOleException " + SystemErrorText(E_NOTIMPL) + u" 80004001"});
+  EXPECT_EQ(ShownMessages(), std::vector<OleString>{OLESTR("EOleException ") + SystemErrorText(E_NOTIMPL) + OLESTR(" 80004001")});
 }
 
 TEST_F(SystemFirewallTest, RemovingStopsAtTheCollectionWithOneBox) {
   EXPECT_FALSE(RemoveApplicationRuleFromFirewall(Path));
-  EXPECT_EQ(ShownMessages(), std::vector<OleString>{u"EOleSysError:" + SystemErrorText(TYPE_E_ELEMENTNOTFOUND)});
+  EXPECT_EQ(ShownMessages(), std::vector<OleString>{OLESTR("EOleSysError:") + SystemErrorText(TYPE_E_ELEMENTNOTFOUND)});
 }
 
 TEST_F(SystemFirewallTest, LookUpCannotReadTheStoreAndSaysSoOnlyWhenAsked) {
