@@ -199,6 +199,12 @@ LRESULT FormWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
       }
       break;
+    case WM_SETFONT:
+      // Kept so that WM_GETFONT answers as a control does; the font is ours.
+      shownFont_ = reinterpret_cast<HFONT>(wParam);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(shownFont_);
     case WM_DPICHANGED:
       // Designed in pixels and never scaled: the window keeps its size on a
       // monitor of another DPI instead of taking the suggested rectangle.

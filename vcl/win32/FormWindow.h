@@ -42,4 +42,5 @@ class FormWindow final : public TForm::NativeWindow {
   std::vector<Button> buttons_;  // in tab order
   HWND lastFocus_ = nullptr;
   HWND defaultLook_ = nullptr;
+  HFONT shownFont_ = nullptr;  // what WM_GETFONT answers
 };

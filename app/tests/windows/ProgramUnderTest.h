@@ -1,0 +1,37 @@
+// Quorvex.exe started as a user starts it, and what it shows: its main
+// window and its message boxes, found through the window functions.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+class ProgramUnderTest {
+ public:
+  explicit ProgramUnderTest(const std::wstring& executable);
+  ~ProgramUnderTest();
+  ProgramUnderTest(const ProgramUnderTest&) = delete;
+  ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
+
+  DWORD ProcessId() const noexcept { return process_.dwProcessId; }
+  // The window with this caption that belongs to the program, once shown.
+  HWND WaitForWindow(const std::wstring& caption, std::chrono::milliseconds limit) const;
+  // A message box (dialog class #32770) of the program, once shown.
+  HWND WaitForMessageBox(std::chrono::milliseconds limit) const;
+  // The exit code once the process has ended within `limit`.
+  bool WaitForExit(std::chrono::milliseconds limit, DWORD& exitCode) const;
+
+ private:
+  PROCESS_INFORMATION process_{};
+};
+
+std::wstring WindowText(HWND window);
+std::wstring ClassName(HWND window);
+// The focused window of the thread that owns `window`.
+HWND FocusOfThreadOf(HWND window);
+// The child windows in window order (the order Tab follows).
+std::vector<HWND> ChildrenInOrder(HWND parent);
+// A child's rectangle in its parent's client coordinates.
+RECT RectInParent(HWND child);
