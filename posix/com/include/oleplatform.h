@@ -261,6 +261,19 @@ UINT SysStringLen(BSTR pbstr);
 UINT SysStringByteLen(BSTR bstr);
 
 // ---------------------------------------------------------------- VARIANT functions
+// The types above, by value or by reference, are the stand-in's whole range:
+// VT_VARIANT only by reference, VT_EMPTY and VT_NULL only by value; anything
+// else (arrays included) is DISP_E_BADVARTYPE. VariantClear frees text and
+// releases objects held by value, never what a reference points to.
+// VariantChangeType reads references through and converts among empty,
+// integers, booleans and text as automation does: text to a number takes
+// blanks, a sign and a fraction (rounded half to even), nothing else; out of
+// range is DISP_E_OVERFLOW; VT_NULL converts to nothing but VT_NULL and
+// VT_EMPTY; booleans become "True"/"False" with VARIANT_ALPHABOOL (or
+// VARIANT_LOCALBOOL, the locale being English), else "-1"/"0". An object
+// converts through its default member (DISPID_VALUE, one level), unless
+// VARIANT_NOVALUEPROP is given; the member's failure is returned as it is.
+// The destination may be the source; it is changed only on success.
 void VariantInit(VARIANTARG* pvarg);
 HRESULT VariantClear(VARIANTARG* pvarg);
 HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);
@@ -278,6 +291,9 @@ HRESULT OleInitialize(LPVOID pvReserved);
 void OleUninitialize();
 
 // ---------------------------------------------------------------- object creation
+// Classes come from comregistry.h. Creating needs an apartment on the calling
+// thread (CO_E_NOTINITIALIZED); every class serves in-process and local-server
+// requests, and none supports aggregation (CLASS_E_NOAGGREGATION).
 #define CLSCTX_INPROC_SERVER 0x1
 #define CLSCTX_INPROC_HANDLER 0x2
 #define CLSCTX_LOCAL_SERVER 0x4

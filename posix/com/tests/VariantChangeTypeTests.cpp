@@ -139,6 +139,11 @@ const Coercion kCoercions[] = {
     {"ZeroIsFalse", {VT_I4, 0}, VT_BOOL, 0, S_OK, VARIANT_FALSE},
     {"EmptyIsFalse", {VT_EMPTY}, VT_BOOL, 0, S_OK, VARIANT_FALSE},
     {"NullToBool", {VT_NULL}, VT_BOOL, 0, DISP_E_TYPEMISMATCH, 0},
+    // to empty and null
+    {"AnythingToEmpty", {VT_I4, 5}, VT_EMPTY, 0, S_OK, 0},
+    {"NullToEmpty", {VT_NULL}, VT_EMPTY, 0, S_OK, 0},
+    {"NullToNull", {VT_NULL}, VT_NULL, 0, S_OK, 0},
+    {"I4ToNull", {VT_I4, 5}, VT_NULL, 0, DISP_E_TYPEMISMATCH, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Coercions, VariantChangeTypeTable, ::testing::ValuesIn(kCoercions),
