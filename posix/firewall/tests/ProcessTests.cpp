@@ -181,14 +181,25 @@ TEST_F(ProcessTest, WriterKilledMidChange_LeavesAConsistentStore) {
     done = LastCount(pending, done);
     ::close(output[0]);
 
-    EXPECT_EQ(QuerySql(StorePath(), "PRAGMA integrity_check"), "ok") << "round " << round;
+    // Read through the store first: a journal the writer left must be
+    // rolled back by the store's own reading, not by the check below.
     // Killed after its last report and perhaps after one more commit.
     const std::int64_t after = RuleStore(StorePath()).Count();
+    EXPECT_EQ(QuerySql(StorePath(), "PRAGMA integrity_check"), "ok") << "round " << round;
     EXPECT_GE(after, before + done) << "round " << round;
     EXPECT_LE(after, before + done + 1) << "round " << round;
     EXPECT_EQ(static_cast<std::int64_t>(EnumeratedNames().size()), after);
     before = after;
   }
+}
+
+TEST_F(ProcessTest, InterruptedChange_IsRolledBackByTheNextReader) {
+  AddNamedRule(NewRules(), u"committed");
+  LeaveInterruptedChange(StorePath());
+  ASSERT_TRUE(FileExists(StorePath() + "-journal"));
+  EXPECT_EQ(RuleStore(StorePath()).Count(), 1);
+  EXPECT_FALSE(FileExists(StorePath() + "-journal"));
+  EXPECT_EQ(QuerySql(StorePath(), "PRAGMA integrity_check"), "ok");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "ChildProcess.h"
 #include "RawDispatch.h"
+#include "SqliteFile.h"
 #include "StoreFixture.h"
 #include "ole/Automation.h"
 
@@ -115,6 +116,22 @@ TEST_F(RightsTest, UnreadableStore_IsDenied) {
   const std::string countRefusal = RefusalSeenByNobody(
       [](IDispatch& rules) { return InvokeByName(rules, u"Count", DISPATCH_PROPERTYGET); });
   EXPECT_EQ(countRefusal, "80020009 80070005 Access is denied.");
+}
+
+TEST_F(RightsTest, InterruptedChange_IsRecoveredOnlyBySomeoneAllowedToWrite) {
+  MakeRootStore(0644);
+  LeaveInterruptedChange(StorePath());
+  ASSERT_TRUE(FileExists(StorePath() + "-journal"));
+
+  const ChildResult list = Fwstore({"list"});
+  EXPECT_EQ(list.exitStatus, 1);
+  EXPECT_THAT(list.err, HasSubstr("was left in the middle of a change"));
+  EXPECT_TRUE(FileExists(StorePath() + "-journal"));
+
+  EXPECT_THAT(EnumeratedNames(), ::testing::ElementsAre(u"existing"));
+  EXPECT_FALSE(FileExists(StorePath() + "-journal"));
+  EXPECT_EQ(QuerySql(StorePath(), "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(Fwstore({"list"}).exitStatus, 0);
 }
 
 }  // namespace

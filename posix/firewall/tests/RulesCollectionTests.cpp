@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "RawDispatch.h"
+#include "SqliteFile.h"
 #include "StoreFixture.h"
 #include "fwstore/RuleStore.h"
 #include "ole/Automation.h"
@@ -169,6 +170,18 @@ TEST_F(RulesCollectionTest, Policy_UsesTheStoreNamedWhenItWasMade) {
   AddNamedRule(rules, u"here");
   EXPECT_EQ(RuleStore(StorePath()).Count(), 1);
   EXPECT_EQ(CountOf(NewRules()), 0);
+}
+
+TEST_F(RulesCollectionTest, StoreLockedTooLong_IsReportedAsInUse) {
+  const Variant rules = NewRules();
+  AddNamedRule(rules, u"existing");
+  const HeldStoreLock lock(StorePath());
+  const Variant rule = NewRule();
+  const RawCall call = InvokeByName(*rules.get().pdispVal, u"Add", DISPATCH_METHOD, {rule.get()});
+  EXPECT_EQ(call.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(static_cast<std::uint32_t>(call.scode), 0x80070020u);
+  EXPECT_EQ(ToUtf8(call.description),
+            "The firewall rule store \"" + StorePath() + "\" is in use by another process.");
 }
 
 }  // namespace
