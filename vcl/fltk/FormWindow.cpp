@@ -60,6 +60,12 @@ FormWindow::FormWindow(TForm& form, bool /*onTaskBar: every top-level X window h
 
   window_ = std::make_unique<Fl_Double_Window>(form.ClientWidth, form.ClientHeight);
   window_->copy_label(ToUtf8(form.Caption).c_str());
+  // Desktops group windows by class: the program's own name, as Windows
+  // groups taskbar buttons by executable.
+  if (Application != nullptr && !Application->Title().empty()) {
+    xclass_ = ToUtf8(Application->Title());
+    window_->xclass(xclass_.c_str());
+  }
   window_->callback(CloseUnlessEscape);
   window_->size_range(form.ClientWidth, form.ClientHeight, form.ClientWidth, form.ClientHeight);
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <FL/Fl_Double_Window.H>
 
@@ -21,5 +22,6 @@ class FormWindow final : public TForm::NativeWindow {
 
  private:
   TForm& form_;
+  std::string xclass_;  // FLTK keeps the pointer
   std::unique_ptr<Fl_Double_Window> window_;
 };

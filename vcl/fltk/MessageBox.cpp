@@ -64,7 +64,9 @@ void ShowMessage(const OleString& text) {
   const int height = Margin + textHeight + Margin + ButtonHeight + Margin / 2;
 
   Fl_Double_Window box(width, height);
-  box.copy_label(ToUtf8(Application != nullptr ? Application->Title() : OleString()).c_str());
+  const std::string title = ToUtf8(Application != nullptr ? Application->Title() : OleString());
+  box.copy_label(title.c_str());
+  if (!title.empty()) box.xclass(title.c_str());
   new PlainText(Margin, Margin, width - 2 * Margin, textHeight, utf8);
   auto* ok = new Fl_Return_Button(width - Margin - ButtonWidth, height - Margin / 2 - ButtonHeight, ButtonWidth,
                                   ButtonHeight, "OK");

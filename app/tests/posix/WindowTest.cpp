@@ -101,16 +101,16 @@ class QuorvexWindow : public ::testing::Test {
   }
 
   // Waits for the next message box, optionally photographs it, closes it
-  // with Enter. False when none appeared.
-  bool CloseNextMessageBox(const std::string& screenshot = {}) {
+  // with the key (Enter, or Escape as on Windows). False when none appeared.
+  bool CloseNextMessageBox(const std::string& screenshot = {}, const std::string& key = "Return") {
     const Window box = X().WaitForWindow(BoxTitle, Appear);
     if (box == None) return false;
     if (!screenshot.empty()) {
       EXPECT_TRUE(X().Screenshot(None, ScreenshotFolder() + "/" + screenshot));
     }
     X().Focus(box);
-    X().Keys("Return");
-    EXPECT_TRUE(X().WaitUntilGone(box, Appear)) << "Enter did not close the message box";
+    X().Keys(key);
+    EXPECT_TRUE(X().WaitUntilGone(box, Appear)) << key << " did not close the message box";
     return true;
   }
 
@@ -168,6 +168,19 @@ TEST_F(QuorvexWindow, OpensCentredWithItsCaptionAndClientArea) {
   EXPECT_EQ(client.Left, screen.Width / 2 - 494 / 2);
   EXPECT_EQ(client.Top, screen.Height / 2 - 162 / 2);
   EXPECT_TRUE(X().Screenshot(window, ScreenshotFolder() + "/posix-main-window.png"));
+}
+
+TEST_F(QuorvexWindow, AsksForAFixedFrameWithCloseBoxOnlyAndNoIcon) {
+  const Window window = Start();
+  ASSERT_NE(window, None);
+  const X11Session::FrameRequest frame = X().FrameRequestOf(window);
+  EXPECT_TRUE(frame.FixedSize);
+  EXPECT_EQ(frame.MinWidth, 494);
+  EXPECT_EQ(frame.MinHeight, 162);
+  // Motif functions: 2 resize, 4 move, 8 minimise, 16 maximise, 32 close.
+  ASSERT_TRUE(frame.MotifHints);
+  EXPECT_EQ(frame.MotifFunctions, 4ul | 32ul);
+  EXPECT_FALSE(frame.Icon);
 }
 
 TEST_F(QuorvexWindow, BlockHasTheFocusAtStartAndEnterRunsIt) {
@@ -229,7 +242,7 @@ TEST_F(QuorvexWindow, EachButtonRunsItsCommandWhereItStands) {
   EXPECT_EQ(Rules(), (SuiteRules{0, 5, 0}));
 
   ClickClient(window, Centre(RemoveRect));
-  ASSERT_TRUE(CloseNextMessageBox());
+  ASSERT_TRUE(CloseNextMessageBox({}, "Escape"));
   EXPECT_EQ(Rules(), (SuiteRules{0, 0, 0}));
 
   // The Allow button is the larger one: its far corner still runs it.

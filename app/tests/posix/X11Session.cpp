@@ -163,3 +163,49 @@ bool X11Session::Screenshot(Window window, const std::string& file) const {
   const std::string target = window == None ? "root" : std::to_string(window);
   return RunAndCapture({"import", "-window", target, file}, {{"DISPLAY", name_}}).ExitStatus == 0;
 }
+
+X11Session::FrameRequest X11Session::FrameRequestOf(Window window) const {
+  FrameRequest request;
+  XSizeHints sizes{};
+  long supplied = 0;
+  if (XGetWMNormalHints(display_, window, &sizes, &supplied)) {
+    if ((sizes.flags & PMinSize) && (sizes.flags & PMaxSize)) {
+      request.MinWidth = sizes.min_width;
+      request.MinHeight = sizes.min_height;
+      request.MaxWidth = sizes.max_width;
+      request.MaxHeight = sizes.max_height;
+      request.FixedSize = sizes.min_width == sizes.max_width && sizes.min_height == sizes.max_height;
+    }
+  }
+
+  const Atom motif = XInternAtom(display_, "_MOTIF_WM_HINTS", False);
+  Atom type;
+  int format;
+  unsigned long count, remaining;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, window, motif, 0, 5, False, AnyPropertyType, &type, &format, &count, &remaining,
+                         &data) == Success &&
+      data != nullptr) {
+    const auto* fields = reinterpret_cast<const unsigned long*>(data);
+    constexpr unsigned long FunctionsGiven = 1;
+    if (format == 32 && count >= 2 && (fields[0] & FunctionsGiven)) {
+      request.MotifHints = true;
+      request.MotifFunctions = fields[1];
+    }
+  }
+  if (data != nullptr) XFree(data);
+
+  data = nullptr;
+  const Atom netIcon = XInternAtom(display_, "_NET_WM_ICON", False);
+  // An empty list is no icon (FLTK sets one by default).
+  if (XGetWindowProperty(display_, window, netIcon, 0, 1, False, AnyPropertyType, &type, &format, &count, &remaining,
+                         &data) == Success &&
+      type != None && count > 0)
+    request.Icon = true;
+  if (data != nullptr) XFree(data);
+  if (XWMHints* hints = XGetWMHints(display_, window)) {
+    if (hints->flags & (IconPixmapHint | IconWindowHint)) request.Icon = true;
+    XFree(hints);
+  }
+  return request;
+}

@@ -36,6 +36,16 @@ class X11Session {
   // The client area on the screen.
   ScreenRect ClientRect(Window window) const;
 
+  // What the window asks of a window manager.
+  struct FrameRequest {
+    bool FixedSize = false;  // minimum and maximum size given and equal
+    int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
+    bool MotifHints = false;  // _MOTIF_WM_HINTS present with functions
+    unsigned long MotifFunctions = 0;
+    bool Icon = false;  // _NET_WM_ICON or an icon pixmap in WM_HINTS
+  };
+  FrameRequest FrameRequestOf(Window window) const;
+
   void Focus(Window window) const;
   void ClickAt(int x, int y) const;
   void Keys(const std::string& keys) const;  // xdotool key names, e.g. "shift+Tab"

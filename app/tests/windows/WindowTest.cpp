@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -320,6 +322,47 @@ TEST_F(QuorvexWindow, BlockHasTheFocusAndEnterRunsIt) {
   ExpectSummary(shown, L"OK, Blocked.");
 }
 
+// Holds modifier keys down in the program's keyboard state: attached to its
+// thread, the test shares that state and can set it.
+class HeldKeys {
+ public:
+  HeldKeys(HWND window, std::initializer_list<BYTE> keys)
+      : other_(GetWindowThreadProcessId(window, nullptr)),
+        attached_(AttachThreadInput(GetCurrentThreadId(), other_, TRUE) != FALSE) {
+    GetKeyboardState(saved_);
+    BYTE state[256];
+    std::copy(std::begin(saved_), std::end(saved_), state);
+    for (BYTE key : keys) state[key] |= 0x80;
+    SetKeyboardState(state);
+  }
+  ~HeldKeys() {
+    SetKeyboardState(saved_);
+    if (attached_) AttachThreadInput(GetCurrentThreadId(), other_, FALSE);
+  }
+  bool Attached() const { return attached_; }
+
+ private:
+  DWORD other_;
+  bool attached_;
+  BYTE saved_[256] = {};
+};
+
+TEST_F(QuorvexWindow, EnterWithShiftCtrlOrAltPressesNothing) {
+  HWND block = Button(L"Block");
+  for (BYTE modifier : {BYTE{VK_SHIFT}, BYTE{VK_CONTROL}, BYTE{VK_MENU}}) {
+    SCOPED_TRACE(static_cast<int>(modifier));
+    {
+      HeldKeys held(main_, {modifier});
+      ASSERT_TRUE(held.Attached());
+      PressKey(block, VK_RETURN);
+      EXPECT_EQ(program_->WaitForMessageBox(NoReaction), nullptr);
+    }
+  }
+  // And without them, it does.
+  PressKey(block, VK_RETURN);
+  EXPECT_FALSE(CloseMessageBoxes().empty());
+}
+
 TEST_F(QuorvexWindow, TabMovesTheFocusInTabOrderAndWrapsRound) {
   ASSERT_EQ(FocusOfThreadOf(main_), Button(L"Block"));
   PressKey(Button(L"Block"), VK_TAB);
@@ -330,6 +373,13 @@ TEST_F(QuorvexWindow, TabMovesTheFocusInTabOrderAndWrapsRound) {
   EXPECT_EQ(FocusOfThreadOf(main_), Button(L"Allow"));
   EXPECT_EQ(GetWindowLongW(Button(L"Allow"), GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
   EXPECT_EQ(GetWindowLongW(Button(L"Block"), GWL_STYLE) & BS_TYPEMASK, BS_PUSHBUTTON);
+  {
+    HeldKeys shift(main_, {VK_SHIFT});
+    ASSERT_TRUE(shift.Attached());
+    PressKey(Button(L"Allow"), VK_TAB);
+    for (int i = 0; i < 100 && FocusOfThreadOf(main_) != Button(L"Remove"); ++i) Sleep(20);
+  }
+  EXPECT_EQ(FocusOfThreadOf(main_), Button(L"Remove")) << "Shift+Tab goes back, round the end";
 }
 
 TEST_F(QuorvexWindow, EachButtonAnswersWithItsBoxes) {
