@@ -6,11 +6,16 @@
 //  - VT_DISPATCH (non-null) is called directly;
 //  - VT_UNKNOWN (non-null) is asked for IDispatch, and without it raises
 //    EOleError "Variant does not reference an automation object";
+//  - either of them held by reference (VT_BYREF, or a VT_VARIANT | VT_BYREF
+//    pointing at one) is read through;
 //  - anything else (empty, null object, numbers...) raises EVariantInvalidOpError.
 // Failures raise the types of ole/Errors.h:
 //  - DISP_E_EXCEPTION -> EOleException (deferred fill-in called when present;
-//    description trimmed of trailing U+0000..U+0020 and '.', else the system text);
-//  - any other failing status -> EOleSysError with the system text;
+//    description trimmed of trailing U+0000..U+0020 and '.', else the system text;
+//    code: EXCEPINFO.scode as filled in, or, when scode is 0 and the object gave
+//    a wCode instead, 0x80040200 + wCode (0x8004FFFF from 0xFE00 on));
+//  - any other status but S_OK, success codes such as S_FALSE included ->
+//    EOleSysError with the system text;
 //  - an unknown member name -> EOleError "Method '<name>' not supported by automation object".
 #pragma once
 
