@@ -76,7 +76,18 @@ void BM_PlainScan(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// What the stand-in's enumerator does before it hands out the first rule:
+// read every column of every rule into memory. Shown so that the share of
+// RuleExist's time that lies in the store rather than in the walk is visible.
+void BM_StoreSnapshot(benchmark::State& state) {
+  const std::string file = Stores().StoreOf(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(ReadWholeStore(file));
+  state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 BENCHMARK(BM_PlainScan)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_StoreSnapshot)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_RuleExist)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // Prints the console report, then RuleExist's time over the plain scan's for
@@ -85,29 +96,43 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
+    // One figure per benchmark and size: the run itself, or the mean of
+    // repetitions when there are several.
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.benchmark_name();
-      const auto slash = name.find('/');
-      if (slash == std::string::npos) continue;
-      times_[name.substr(0, slash)][std::stol(name.substr(slash + 1))] = run.GetAdjustedRealTime();
+      if (run.error_occurred) continue;
+      const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+      if (run.run_type != Run::RT_Iteration && !mean) continue;
+      const std::string& size = run.run_name.args;
+      if (size.empty()) continue;
+      Times& times = times_[run.run_name.function_name][std::stol(size)];
+      if (mean || times.real == 0) times = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto& exist = times_["BM_RuleExist"];
     const auto& plain = times_["BM_PlainScan"];
-    std::printf("\nRuleExist / plain scan (same stores, same run):\n");
-    for (const auto& [count, time] : exist) {
-      const auto baseline = plain.find(count);
-      if (baseline == plain.end() || baseline->second <= 0) continue;
-      std::printf("  %7ld rules: %.2fx  (%.3f ms vs %.3f ms, %.0f ns per rule)\n", count, time / baseline->second,
-                  time, baseline->second, time * 1e6 / static_cast<double>(count));
+    // CPU time as well: on a busy machine the wall clock also counts the
+    // time the process waited for a processor.
+    std::printf("\nAgainst the plain scan (same stores, same run):\n");
+    for (const char* subject : {"BM_RuleExist", "BM_StoreSnapshot"}) {
+      for (const auto& [count, time] : times_[subject]) {
+        const auto baseline = plain.find(count);
+        if (baseline == plain.end() || baseline->second.real <= 0 || baseline->second.cpu <= 0) continue;
+        std::printf("  %-16s %7ld rules: real %5.2fx (%8.3f ms vs %7.3f ms), cpu %5.2fx (%8.3f ms vs %7.3f ms),"
+                    " %5.0f ns cpu per rule\n",
+                    subject + 3, count, time.real / baseline->second.real, time.real, baseline->second.real,
+                    time.cpu / baseline->second.cpu, time.cpu, baseline->second.cpu,
+                    time.cpu * 1e6 / static_cast<double>(count));
+      }
     }
   }
 
  private:
-  std::map<std::string, std::map<long, double>> times_;
+  struct Times {
+    double real = 0;
+    double cpu = 0;
+  };
+  std::map<std::string, std::map<long, Times>> times_;
 };
 
 }  // namespace

@@ -84,3 +84,5 @@ const std::string& RuleStoreFiles::StoreOf(long count) {
   lastCount_ = count;
   return lastFile_;
 }
+
+std::size_t ReadWholeStore(const std::string& file) { return RuleStore(file).Rules().size(); }

@@ -2,6 +2,7 @@
 // their own and removed at the end of the run.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class RuleStoreFiles {
@@ -22,6 +23,10 @@ class RuleStoreFiles {
   std::string lastFile_;
   long lastCount_ = -1;
 };
+
+// Reads every rule of the store into memory the way the stand-in's
+// enumerator does; returns how many there were.
+std::size_t ReadWholeStore(const std::string& file);
 
 // The group text and a path that no rule of the stores has.
 inline constexpr char16_t SuiteGroup[] = u"Velmora 2000";
