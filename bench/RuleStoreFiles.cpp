@@ -30,8 +30,9 @@ RuleValues SuiteRule(long i) {
   return rule;
 }
 
-// The rest go straight into the table the stand-in laid out.
-void FillStore(const std::string& file, long count) {
+// The rest go straight into the table the stand-in laid out: rules `first`
+// to `end` - 1, every fifth of the suite's group when `withSuite`.
+void FillStore(const std::string& file, long first, long end, bool withSuite) {
   sqlite3* raw = nullptr;
   const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
   std::unique_ptr<sqlite3, CloseDatabase> db(raw);
@@ -45,8 +46,8 @@ void FillStore(const std::string& file, long count) {
                            -1, &prepared, nullptr),
         raw);
   std::unique_ptr<sqlite3_stmt, FinalizeStatement> insert(prepared);
-  for (long i = 1; i < count; ++i) {
-    const bool suite = i % 5 == 0;
+  for (long i = first; i < end; ++i) {
+    const bool suite = withSuite && i % 5 == 0;
     const std::string name = (suite ? "C Suite Program" : "Rule ") + std::to_string(i);
     const std::string program = (suite ? "C:\\Suite\\Program" : "C:\\Program Files\\Vendor\\App") +
                                 std::to_string(i) + ".exe";
@@ -78,11 +79,26 @@ const std::string& RuleStoreFiles::StoreOf(long count) {
   const std::string file = folder_ + "/rules-" + std::to_string(count) + ".db";
   if (!std::filesystem::exists(file)) {
     RuleStore(file).Add(SuiteRule(0));
-    FillStore(file, count);
+    FillStore(file, 1, count, true);
   }
   lastFile_ = file;
   lastCount_ = count;
   return lastFile_;
+}
+
+const std::string& RuleStoreFiles::StoreOfOthers(long count) {
+  if (count == othersCount_) return othersFile_;
+  const std::string file = folder_ + "/others-" + std::to_string(count) + ".db";
+  if (!std::filesystem::exists(file)) {
+    // A change of the profiles is the cheapest way to have the stand-in lay
+    // the file out without a rule in it.
+    RuleStore store(file);
+    store.SetCurrentProfileTypes(store.CurrentProfileTypes());
+    FillStore(file, 0, count, false);
+  }
+  othersFile_ = file;
+  othersCount_ = count;
+  return othersFile_;
 }
 
 std::size_t ReadWholeStore(const std::string& file) { return RuleStore(file).Rules().size(); }

@@ -18,10 +18,17 @@ class RuleStoreFiles {
   // transaction.
   const std::string& StoreOf(long count);
 
+  // A store of `count` rules, none of the suite's group, that exists even
+  // when empty. One file per count, made on first use; those who change it
+  // put it back into the state they need themselves.
+  const std::string& StoreOfOthers(long count);
+
  private:
   std::string folder_;
   std::string lastFile_;
   long lastCount_ = -1;
+  std::string othersFile_;
+  long othersCount_ = -1;
 };
 
 // Reads every rule of the store into memory the way the stand-in's

@@ -1,0 +1,313 @@
+// From starting the POSIX program to its window being mapped, against a
+// minimal FLTK program that opens one window, in the same run and on the
+// same display. "Mapped" is seen from here: the root window's MapNotify for
+// a window with the expected caption (or one holding it, where a window
+// manager has put a frame around it). Each start is ended by SIGTERM and
+// waited for before the next.
+//
+// The display is $DISPLAY when set, else an Xvfb started here on a free
+// display (it picks the number itself) and stopped at the end.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+struct Subject {
+  const char* Name;
+  const char* Program;
+  const char* Caption;
+};
+
+const Subject Minimal{"MinimalFltkWindow", MINIMAL_FLTK_EXE, MINIMAL_WINDOW_CAPTION};
+const Subject Quorvex{"Quorvex", QUORVEX_EXE, "Velmora - Allow or Block through firewall"};
+
+// A started program, ended by its own pid when it goes out of scope.
+class Child {
+ public:
+  // `keepFd`, when given, is handed to the child as descriptor 3.
+  explicit Child(const std::vector<std::string>& argv, int keepFd = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (keepFd >= 0) posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
+    std::vector<char*> args;
+    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    const int failed = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed) throw std::runtime_error("cannot start " + argv[0]);
+  }
+  ~Child() { Stop(); }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t Pid() const noexcept { return pid_; }
+
+  bool Ended() {
+    if (pid_ < 0) return true;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    pid_ = -1;
+    return true;
+  }
+
+  void Stop() {
+    if (pid_ < 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Xvfb on a display it chooses, told back through a pipe when it is ready.
+std::pair<std::unique_ptr<Child>, std::string> StartXvfb() {
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  auto server = std::make_unique<Child>(
+      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+      ends[1]);
+  close(ends[1]);
+  std::string number;
+  const auto deadline = Clock::now() + 20s;
+  while (Clock::now() < deadline) {
+    pollfd ready{ends[0], POLLIN, 0};
+    if (poll(&ready, 1, 100) <= 0) continue;
+    char c;
+    if (read(ends[0], &c, 1) != 1 || c == '\n') break;
+    number += c;
+  }
+  close(ends[0]);
+  if (number.empty()) throw std::runtime_error("Xvfb did not start");
+  return {std::move(server), ":" + number};
+}
+
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }  // windows that went meanwhile
+
+class MapWatch {
+ public:
+  explicit MapWatch(const std::string& displayName) : display_(XOpenDisplay(displayName.c_str())) {
+    if (!display_) throw std::runtime_error("cannot open display " + displayName);
+    XSetErrorHandler(IgnoreErrors);
+    netName_ = XInternAtom(display_, "_NET_WM_NAME", False);
+    utf8_ = XInternAtom(display_, "UTF8_STRING", False);
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XSync(display_, False);
+  }
+  ~MapWatch() { XCloseDisplay(display_); }
+  MapWatch(const MapWatch&) = delete;
+  MapWatch& operator=(const MapWatch&) = delete;
+
+  // Forgets what happened before: the next start must not be matched with
+  // an earlier one's window.
+  void Drain() {
+    XSync(display_, False);
+    XEvent event;
+    while (XPending(display_)) XNextEvent(display_, &event);
+  }
+
+  // The top-level window titled `caption` that the child maps; None if the
+  // child ends or nothing comes within `limit`.
+  Window WaitForMapped(const std::string& caption, Child& child, std::chrono::seconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+      while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == MapNotify && !event.xmap.override_redirect && Holds(event.xmap.window, caption, 2))
+          return event.xmap.window;
+      }
+      if (child.Ended()) return None;
+      pollfd input{ConnectionNumber(display_), POLLIN, 0};
+      poll(&input, 1, 20);
+    }
+    return None;
+  }
+
+  void WaitUntilDestroyed(Window window, std::chrono::seconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+      while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == DestroyNotify && event.xdestroywindow.window == window) return;
+      }
+      pollfd input{ConnectionNumber(display_), POLLIN, 0};
+      poll(&input, 1, 20);
+    }
+  }
+
+ private:
+  std::string Title(Window window) {
+    Atom type;
+    int format;
+    unsigned long count, remaining;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display_, window, netName_, 0, 1024, False, utf8_, &type, &format, &count, &remaining,
+                           &data) == Success &&
+        data && type == utf8_) {
+      title.assign(reinterpret_cast<char*>(data), count);
+    } else {
+      if (data) XFree(data);
+      data = nullptr;
+      if (XGetWindowProperty(display_, window, XA_WM_NAME, 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                             &remaining, &data) == Success &&
+          data && format == 8)
+        title.assign(reinterpret_cast<char*>(data), count);
+    }
+    if (data) XFree(data);
+    return title;
+  }
+
+  // The window itself, or a window manager's frame holding it.
+  bool Holds(Window window, const std::string& caption, int depth) {
+    if (Title(window) == caption) return true;
+    if (depth == 0) return false;
+    Window root, parent;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display_, window, &root, &parent, &children, &count)) return false;
+    bool held = false;
+    for (unsigned int i = 0; i < count && !held; ++i) held = Holds(children[i], caption, depth - 1);
+    if (children) XFree(children);
+    return held;
+  }
+
+  Display* display_;
+  Atom netName_;
+  Atom utf8_;
+};
+
+MapWatch* watch = nullptr;
+
+// One start: spawn to map, or nullopt when the window never came.
+std::optional<double> StartToMapped(const Subject& subject) {
+  watch->Drain();
+  const auto start = Clock::now();
+  Child child({subject.Program});
+  const Window window = watch->WaitForMapped(subject.Caption, child, 20s);
+  const auto mapped = Clock::now();
+  if (window == None) return std::nullopt;
+  child.Stop();
+  watch->WaitUntilDestroyed(window, 5s);
+  return std::chrono::duration<double>(mapped - start).count();
+}
+
+void BM_StartToMapped(benchmark::State& state, const Subject* subject) {
+  for (auto _ : state) {
+    const std::optional<double> seconds = StartToMapped(*subject);
+    if (!seconds) {
+      state.SkipWithError((std::string("no window \"") + subject->Caption + "\" was mapped").c_str());
+      return;
+    }
+    state.SetIterationTime(*seconds);
+  }
+}
+
+// Prints the console report, then the program's median over the minimal one's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (!median && run.run_type != Run::RT_Iteration) continue;
+      double& time = medians_[run.run_name.function_name];
+      if (median || time == 0) time = run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    const double minimal = medians_[std::string("BM_StartToMapped/") + Minimal.Name];
+    const double program = medians_[std::string("BM_StartToMapped/") + Quorvex.Name];
+    if (minimal <= 0 || program <= 0) return;
+    std::printf("\nStart to window mapped (medians): Quorvex %.2f ms, minimal FLTK window %.2f ms, ratio %.2fx%s\n",
+                program, minimal, program / minimal, program / minimal > 1.5 ? " (over 1.5)" : "");
+  }
+
+ private:
+  std::map<std::string, double> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+
+  std::unique_ptr<Child> server;
+  std::string displayName;
+  if (const char* given = std::getenv("DISPLAY"); given && *given) {
+    displayName = given;
+  } else {
+    std::tie(server, displayName) = StartXvfb();
+    setenv("DISPLAY", displayName.c_str(), 1);
+  }
+  // The program is not to touch the system's rule store, though starting it
+  // reads nothing from it.
+  std::string storeFolder = (std::filesystem::temp_directory_path() / "startup-bench-XXXXXX").string();
+  if (!mkdtemp(storeFolder.data())) return 1;
+  setenv("FWSTORE_PATH", (storeFolder + "/rules.db").c_str(), 1);
+
+  int status = 0;
+  {
+    MapWatch mapWatch(displayName);
+    watch = &mapWatch;
+    // One start of each first, so that neither pays for cold caches, and to
+    // say plainly when a window does not come at all.
+    for (const Subject* subject : {&Minimal, &Quorvex}) {
+      if (!StartToMapped(*subject)) {
+        std::fprintf(stderr, "startup_bench: %s mapped no window \"%s\" on %s\n", subject->Program, subject->Caption,
+                     displayName.c_str());
+        status = 1;
+      }
+    }
+    if (status == 0) {
+      for (const Subject* subject : {&Minimal, &Quorvex})
+        benchmark::RegisterBenchmark((std::string("BM_StartToMapped/") + subject->Name).c_str(), BM_StartToMapped,
+                                     subject)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->Repetitions(9)
+            ->ReportAggregatesOnly(true);
+      RatioReporter reporter;
+      benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
+    watch = nullptr;
+  }
+  benchmark::Shutdown();
+  server.reset();
+  std::error_code ignored;
+  std::filesystem::remove_all(storeFolder, ignored);
+  return status;
+}
