@@ -30,6 +30,10 @@ inline constexpr std::size_t RuleNumberCount = 4;
 enum class RuleFlag : std::size_t { Enabled, EdgeTraversal };
 inline constexpr std::size_t RuleFlagCount = 2;
 
+// The firewall's own values for the numbers a rule holds. In a namespace of
+// their own, so that a file may also include the program's firewall module,
+// which declares some of the same names for its callers.
+namespace fwstore {
 inline constexpr std::int32_t NET_FW_IP_PROTOCOL_TCP = 6;
 inline constexpr std::int32_t NET_FW_IP_PROTOCOL_UDP = 17;
 inline constexpr std::int32_t NET_FW_IP_PROTOCOL_ANY = 256;
@@ -37,6 +41,7 @@ inline constexpr std::int32_t NET_FW_RULE_DIR_IN = 1;
 inline constexpr std::int32_t NET_FW_ACTION_ALLOW = 1;
 inline constexpr std::int32_t NET_FW_PROFILE2_PRIVATE = 2;
 inline constexpr std::int32_t NET_FW_PROFILE2_ALL = 0x7FFFFFFF;
+}  // namespace fwstore
 
 struct RuleValues {
   std::array<std::optional<OleString>, RuleTextCount> texts;

@@ -34,7 +34,7 @@ void CheckText(RuleText field, const OleString& text, const RuleValues& rule) {
       case RuleText::RemotePorts: {
         // Ports mean something only for TCP and UDP, so Protocol comes first.
         const std::int32_t protocol = rule.Number(RuleNumber::Protocol);
-        return protocol == NET_FW_IP_PROTOCOL_TCP || protocol == NET_FW_IP_PROTOCOL_UDP;
+        return protocol == fwstore::NET_FW_IP_PROTOCOL_TCP || protocol == fwstore::NET_FW_IP_PROTOCOL_UDP;
       }
       default:
         return true;

@@ -93,7 +93,7 @@ void RuleStore::Remove(const OleString& name) {
 }
 
 std::int32_t RuleStore::CurrentProfileTypes() const {
-  std::int32_t profileTypes = NET_FW_PROFILE2_PRIVATE;
+  std::int32_t profileTypes = fwstore::NET_FW_PROFILE2_PRIVATE;
   ReadStore(fileName_, [&](const Database& database) {
     Statement query(database, kSelectSetting);
     query.Bind(1, kProfileTypesKey);

@@ -7,10 +7,10 @@ RuleValues RuleValues::Defaults() {
        {RuleText::LocalPorts, RuleText::RemotePorts, RuleText::LocalAddresses, RuleText::RemoteAddresses})
     values.Text(anyAddressOrPort) = OleString(u"*");
   values.Text(RuleText::InterfaceTypes) = OleString(u"All");
-  values.Number(RuleNumber::Protocol) = NET_FW_IP_PROTOCOL_ANY;
-  values.Number(RuleNumber::Direction) = NET_FW_RULE_DIR_IN;
-  values.Number(RuleNumber::Action) = NET_FW_ACTION_ALLOW;
-  values.Number(RuleNumber::Profiles) = NET_FW_PROFILE2_ALL;
+  values.Number(RuleNumber::Protocol) = fwstore::NET_FW_IP_PROTOCOL_ANY;
+  values.Number(RuleNumber::Direction) = fwstore::NET_FW_RULE_DIR_IN;
+  values.Number(RuleNumber::Action) = fwstore::NET_FW_ACTION_ALLOW;
+  values.Number(RuleNumber::Profiles) = fwstore::NET_FW_PROFILE2_ALL;
   values.Flag(RuleFlag::Enabled) = false;
   values.Flag(RuleFlag::EdgeTraversal) = false;
   return values;
