@@ -141,9 +141,11 @@ if ! start_display; then
   summary+=("display: Xvfb did not start; window tests will fail")
 fi
 
-# Sanitizer failures must end the test that hit them, with a stack.
+# Sanitizer failures must end the test that hit them, with a stack; leaks in
+# system libraries are not ours (tests added by quorvex_add_test get the same
+# settings from CMake, this covers everything else).
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/cmake/lsan-suppressions.txt:print_suppressions=0}
 
 # Adds a ctest log's results to the totals; false if it holds none.
 count_ctest_results() {
@@ -173,9 +175,10 @@ for preset in "${PRESETS[@]}"; do
   fi
 
   note "$preset: build"
-  # A failed build still runs the tests that did build; those that did not
-  # are counted failed by ctest itself.
-  if ! cmake --build "$build_dir" -j"$BUILD_JOBS" 2>&1 | tee "$logs/$preset-build.log"; then
+  # Ninja keeps going past a failed target (-k 0), so that one broken folder
+  # does not keep the others' tests from being built; the tests that could
+  # not be built are counted failed by ctest itself.
+  if ! cmake --build "$build_dir" -j"$BUILD_JOBS" -- -k 0 2>&1 | tee "$logs/$preset-build.log"; then
     failed=$((failed + 1))
     summary+=("$preset: build FAILED (see $logs/$preset-build.log)")
   fi

@@ -63,6 +63,17 @@ function(quorvex_requires_wine)
   endif()
 endfunction()
 
+# Under the sanitizers (the posix-asan preset): a failure ends the test with
+# a stack, and leaks of system libraries that are not ours are not reported.
+set(QUORVEX_SANITIZER_ENV)
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
+  list(APPEND QUORVEX_SANITIZER_ENV
+       "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.txt:print_suppressions=0")
+endif()
+if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
+  list(APPEND QUORVEX_SANITIZER_ENV "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endif()
+
 # A path of the build machine as a Windows test program sees it. Wine maps
 # the whole file system to drive Z:; without the drive letter a path that
 # starts with / would be taken on the current drive, whatever that is.
@@ -95,8 +106,10 @@ function(quorvex_add_test name)
     set(ARG_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
-  if(ARG_ENVIRONMENT)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ARG_ENVIRONMENT}")
+  # The test's own settings come last and win over the sanitizer defaults.
+  set(environment ${QUORVEX_SANITIZER_ENV} ${ARG_ENVIRONMENT})
+  if(environment)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
   endif()
   quorvex_requires_wine(${name})
 endfunction()
