@@ -43,8 +43,17 @@ HRESULT DispatchTable::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, D
   if (count == 0) return E_INVALIDARG;
   HRESULT hr = S_OK;
   ids[0] = DISPID_UNKNOWN;
-  for (const DispatchMember& member : members_)
-    if (names[0] && SameNameIgnoringCase(names[0], member.name)) ids[0] = member.id;
+  if (const OLECHAR* name = names[0]) {
+    // Late-bound callers ask for a name before every call; the first letter
+    // rules out nearly every member at once.
+    const char16_t first = AsciiUpper(name[0]);
+    for (const DispatchMember& member : members_) {
+      if (AsciiUpper(member.name[0]) == first && SameNameIgnoringCase(name, member.name)) {
+        ids[0] = member.id;
+        break;
+      }
+    }
+  }
   if (ids[0] == DISPID_UNKNOWN) hr = DISP_E_UNKNOWNNAME;
   // No member here has named parameters.
   for (UINT i = 1; i < count; ++i) {

@@ -1,13 +1,36 @@
 #include "RuleEnumerator.h"
 
-#include <algorithm>
 #include <new>
 
 #include "RuleObject.h"
+#include "fwstore/EFirewallFailure.h"
 #include "ole/Variant.h"
 
-ComPtr<RuleEnumerator> RuleEnumerator::Create(Snapshot rules, std::size_t position) {
-  return ComPtr<RuleEnumerator>(new RuleEnumerator(std::move(rules), position));
+namespace {
+
+// What a failure inside a member becomes: IEnumVARIANT has no EXCEPINFO, so
+// the firewall's code alone.
+HRESULT CodeOfCurrentFailure() noexcept {
+  try {
+    throw;
+  } catch (const EFirewallFailure& failure) {
+    return failure.Code();
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+}  // namespace
+
+ComPtr<RuleEnumerator> RuleEnumerator::Create(std::string storeFileName) {
+  std::unique_ptr<RuleCursor> cursor = RuleCursor::Open(storeFileName);
+  return ComPtr<RuleEnumerator>(new RuleEnumerator(std::move(storeFileName), std::move(cursor), false));
+}
+
+RuleEnumerator::~RuleEnumerator() {
+  LeaveRow();
 }
 
 HRESULT RuleEnumerator::QueryInterface(REFIID riid, void** object) {
@@ -29,48 +52,87 @@ ULONG RuleEnumerator::Release() {
   return left;
 }
 
+// A rule object still holding the row gets its own copy of the values; the
+// row is then no longer the enumerator's.
+void RuleEnumerator::LeaveRow() noexcept {
+  if (!row_ || row_.use_count() == 1) return;
+  try {
+    row_->Keep();
+  } catch (...) {
+    row_->Lose();
+  }
+  row_.reset();
+}
+
+bool RuleEnumerator::ToNextRule() {
+  if (handedOut_) {
+    if (row_ && row_.use_count() > 1) {
+      row_->Keep();
+      row_.reset();
+    }
+    cursor_->Advance();
+    handedOut_ = false;
+  }
+  return cursor_->OnRule();
+}
+
+// A walk cannot go back: a batch that fails part of the way releases what it
+// made and reports the failure, and its rules are not handed out again. One
+// element at a time (as the program and scripts ask) loses nothing: a rule
+// that could not be handed out is the next call's first.
 HRESULT RuleEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetched) {
   if (fetched) *fetched = 0;
   if (count == 0) return S_OK;
   if (!elements) return E_POINTER;
   if (!fetched && count != 1) return E_INVALIDARG;
-  const std::size_t available = std::min<std::size_t>(count, rules_->size() - position_);
-  std::size_t made = 0;
+  ULONG made = 0;
   try {
-    for (; made < available; ++made) {
-      ComPtr<RuleObject> rule = RuleObject::Create((*rules_)[position_ + made]);
+    for (; made < count && ToNextRule(); ++made) {
+      if (!row_) row_ = std::make_shared<RuleRow>(*cursor_);
+      ComPtr<RuleObject> rule = RuleObject::Create(row_);
       VariantInit(&elements[made]);
       elements[made].vt = VT_DISPATCH;
       elements[made].pdispVal = static_cast<IDispatch*>(rule.release());
+      handedOut_ = true;
     }
-  } catch (const std::bad_alloc&) {
-    // All or nothing: the caller gets no half-delivered batch to release.
-    for (std::size_t i = 0; i < made; ++i) VariantClear(&elements[i]);
-    return E_OUTOFMEMORY;
+  } catch (...) {
+    for (ULONG i = 0; i < made; ++i) VariantClear(&elements[i]);
+    return CodeOfCurrentFailure();
   }
-  position_ += made;
-  if (fetched) *fetched = static_cast<ULONG>(made);
+  if (fetched) *fetched = made;
   return made == count ? S_OK : S_FALSE;
 }
 
 HRESULT RuleEnumerator::Skip(ULONG count) {
-  const std::size_t skipped = std::min<std::size_t>(count, rules_->size() - position_);
-  position_ += skipped;
-  return skipped == count ? S_OK : S_FALSE;
+  try {
+    ULONG skipped = 0;
+    for (; skipped < count && ToNextRule(); ++skipped) handedOut_ = true;
+    return skipped == count ? S_OK : S_FALSE;
+  } catch (...) {
+    return CodeOfCurrentFailure();
+  }
 }
 
 HRESULT RuleEnumerator::Reset() {
-  position_ = 0;
-  return S_OK;
+  try {
+    std::unique_ptr<RuleCursor> fresh = RuleCursor::Open(storeFileName_);
+    LeaveRow();
+    row_.reset();
+    cursor_ = std::move(fresh);
+    handedOut_ = false;
+    return S_OK;
+  } catch (...) {
+    return CodeOfCurrentFailure();
+  }
 }
 
 HRESULT RuleEnumerator::Clone(IEnumVARIANT** copy) {
   if (!copy) return E_POINTER;
   *copy = nullptr;
   try {
-    *copy = Create(rules_, position_).release();
+    *copy = ComPtr<RuleEnumerator>(new RuleEnumerator(storeFileName_, cursor_->Split(), handedOut_)).release();
     return S_OK;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
+  } catch (...) {
+    return CodeOfCurrentFailure();
   }
 }

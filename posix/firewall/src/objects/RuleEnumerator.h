@@ -1,21 +1,26 @@
-// IEnumVARIANT over the rules as the store held them when _NewEnum was read;
-// each element is a new rule object (VT_DISPATCH).
+// IEnumVARIANT over the store's rules, in the order added, as the store held
+// them when _NewEnum was read; each element is a new rule object
+// (VT_DISPATCH). The rules are read as Next asks for them, by a walk over the
+// store (../store/RuleCursor.h says what it holds while it lives), and each
+// rule object reads its rule in place until the walk moves on. Reset starts
+// again on the store as it is then, as IEnumVARIANT allows. The enumerator
+// and the rules it hands out belong to the thread that made them.
 #pragma once
 
 #include <atomic>
-#include <cstddef>
 #include <memory>
-#include <vector>
+#include <string>
 
 #include <oleplatform.h>
 
-#include "fwstore/RuleValues.h"
+#include "../store/RuleCursor.h"
+#include "RuleRow.h"
 #include "ole/ComPtr.h"
 
 class RuleEnumerator final : public IEnumVARIANT {
  public:
-  using Snapshot = std::shared_ptr<const std::vector<RuleValues>>;
-  static ComPtr<RuleEnumerator> Create(Snapshot rules, std::size_t position = 0);
+  // Throws EFirewallFailure.
+  static ComPtr<RuleEnumerator> Create(std::string storeFileName);
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
@@ -27,10 +32,19 @@ class RuleEnumerator final : public IEnumVARIANT {
   HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** copy) override;
 
  private:
-  RuleEnumerator(Snapshot rules, std::size_t position) : rules_(std::move(rules)), position_(position) {}
-  ~RuleEnumerator() = default;
+  RuleEnumerator(std::string storeFileName, std::unique_ptr<RuleCursor> cursor, bool handedOut)
+      : storeFileName_(std::move(storeFileName)), cursor_(std::move(cursor)), handedOut_(handedOut) {}
+  ~RuleEnumerator();
+  // Moves past the rule handed out last; false at the end.
+  bool ToNextRule();
+  void LeaveRow() noexcept;
 
   std::atomic<ULONG> references_{1};
-  Snapshot rules_;
-  std::size_t position_;
+  std::string storeFileName_;
+  std::unique_ptr<RuleCursor> cursor_;
+  // Whether the rule the walk stands on has been handed out already.
+  bool handedOut_;
+  // The row of the rule handed out last, read in place; reused for the next
+  // rule when nobody holds it any more.
+  std::shared_ptr<RuleRow> row_;
 };

@@ -1,6 +1,7 @@
 #include "RuleObject.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "RuleProperties.h"
 #include "ValueCoercion.h"
@@ -8,10 +9,16 @@
 
 namespace {
 
+constexpr bool IdsCountFromOne() {
+  for (std::size_t i = 0; i < RuleProperties.size(); ++i)
+    if (RuleProperties[i].id != static_cast<DISPID>(i + 1)) return false;
+  return true;
+}
+static_assert(IdsCountFromOne(), "PropertyOf finds a property by its id");
+
 const RuleProperty& PropertyOf(DISPID id) {
   // The dispatch table only calls with ids of its members.
-  return *std::find_if(RuleProperties.begin(), RuleProperties.end(),
-                       [id](const RuleProperty& property) { return property.id == id; });
+  return RuleProperties[static_cast<std::size_t>(id - 1)];
 }
 
 bool IsAllIgnoringAsciiCase(const OleString& text) {
@@ -52,11 +59,15 @@ Variant NullValue() {
 }  // namespace
 
 ComPtr<RuleObject> RuleObject::Create(RuleValues values) {
-  return ComPtr<RuleObject>(new RuleObject(std::move(values)));
+  return Create(std::make_shared<RuleRow>(std::move(values)));
 }
 
-RuleObject::RuleObject(RuleValues values)
-    : DispatchObject(DispatchTable(RuleMembers)), values_(std::move(values)) {}
+ComPtr<RuleObject> RuleObject::Create(std::shared_ptr<RuleRow> row) {
+  return ComPtr<RuleObject>(new RuleObject(std::move(row)));
+}
+
+RuleObject::RuleObject(std::shared_ptr<RuleRow> row)
+    : DispatchObject(DispatchTable(RuleMembers)), row_(std::move(row)) {}
 
 void* RuleObject::OtherInterface(REFIID riid) noexcept {
   return riid == IID_IFwStoreRule ? static_cast<IFwStoreRule*>(this) : nullptr;
@@ -66,19 +77,24 @@ void RuleObject::GetMember(DISPID id, const DispatchArguments&, Variant& result)
   const RuleProperty& property = PropertyOf(id);
   switch (property.kind) {
     case PropertyKind::Text: {
-      const auto& text = values_.texts[property.field];
+      const auto text = row_->Text(static_cast<RuleText>(property.field));
       result = text ? Variant::Text(*text) : NullValue();
       break;
     }
     case PropertyKind::Number:
-      result = Variant::Int32(values_.numbers[property.field]);
+      result = Variant::Int32(row_->Number(static_cast<RuleNumber>(property.field)));
       break;
     case PropertyKind::Flag:
-      result = Variant::Bool(values_.flags[property.field]);
+      result = Variant::Bool(row_->Flag(static_cast<RuleFlag>(property.field)));
       break;
     case PropertyKind::Interfaces:
       break;  // no interface list: empty, as on a new rule
   }
+}
+
+RuleValues& RuleObject::Writable() {
+  if (row_->InPlace() || row_.use_count() > 1) row_ = std::make_shared<RuleRow>(row_->Values());
+  return row_->Own();
 }
 
 void RuleObject::PutMember(DISPID id, const VARIANT& value) {
@@ -89,20 +105,25 @@ void RuleObject::PutMember(DISPID id, const VARIANT& value) {
       // A rule without a program: the null value stays null, so that it
       // reads back as a rule made elsewhere without one does.
       if (field == RuleText::ApplicationName && IsNullValue(value)) {
-        values_.texts[property.field].reset();
+        Writable().Text(field).reset();
         return;
       }
       OleString text = CoerceToText(value, 0);
-      CheckText(field, text, values_);
-      values_.texts[property.field] = std::move(text);
+      RuleValues& values = Writable();
+      CheckText(field, text, values);
+      values.Text(field) = std::move(text);
       break;
     }
-    case PropertyKind::Number:
-      values_.numbers[property.field] = CoerceToInt32(value, 0);
+    case PropertyKind::Number: {
+      const std::int32_t number = CoerceToInt32(value, 0);
+      Writable().Number(static_cast<RuleNumber>(property.field)) = number;
       break;
-    case PropertyKind::Flag:
-      values_.flags[property.field] = CoerceToBool(value, 0);
+    }
+    case PropertyKind::Flag: {
+      const bool flag = CoerceToBool(value, 0);
+      Writable().Flag(static_cast<RuleFlag>(property.field)) = flag;
       break;
+    }
     case PropertyKind::Interfaces:
       // Only "no particular interfaces" is kept; a list of them is not.
       if (value.vt != VT_EMPTY && !IsNullValue(value)) throw EArgumentMismatch(DISP_E_TYPEMISMATCH, 0);

@@ -2,9 +2,12 @@
 // checked as each is written, as the firewall checks them.
 #pragma once
 
+#include <memory>
+
 #include <oleplatform.h>
 
 #include "DispatchObject.h"
+#include "RuleRow.h"
 #include "fwstore/RuleValues.h"
 #include "ole/ComPtr.h"
 
@@ -13,7 +16,8 @@
 inline constexpr IID IID_IFwStoreRule{0x2c1a7e55, 0x0f3b, 0x4d7e, {0x9a, 0x61, 0x4b, 0x3e, 0x58, 0x20, 0xd7, 0x11}};
 
 struct IFwStoreRule : IDispatch {
-  virtual const RuleValues& Values() const noexcept = 0;
+  // A copy of the rule's values. Throws EFirewallFailure or std::bad_alloc.
+  virtual RuleValues Values() const = 0;
 
  protected:
   ~IFwStoreRule() = default;
@@ -23,14 +27,18 @@ class RuleObject final : public DispatchObject<IFwStoreRule> {
  public:
   // With one reference, owned by the result.
   static ComPtr<RuleObject> Create(RuleValues values);
+  // Reading a row it may share (with the enumerator that made it); the
+  // first write gives the object a row of its own.
+  static ComPtr<RuleObject> Create(std::shared_ptr<RuleRow> row);
 
-  const RuleValues& Values() const noexcept override { return values_; }
+  RuleValues Values() const override { return row_->Values(); }
 
  private:
-  explicit RuleObject(RuleValues values);
+  explicit RuleObject(std::shared_ptr<RuleRow> row);
   void* OtherInterface(REFIID riid) noexcept override;
   void GetMember(DISPID id, const DispatchArguments& arguments, Variant& result) override;
   void PutMember(DISPID id, const VARIANT& value) override;
+  RuleValues& Writable();
 
-  RuleValues values_;
+  std::shared_ptr<RuleRow> row_;
 };

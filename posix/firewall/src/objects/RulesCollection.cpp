@@ -1,7 +1,6 @@
 #include "RulesCollection.h"
 
 #include <array>
-#include <memory>
 
 #include "RuleEnumerator.h"
 #include "RuleObject.h"
@@ -57,8 +56,7 @@ void RulesCollection::GetMember(DISPID id, const DispatchArguments& arguments, V
       break;
     }
     case DISPID_NEWENUM: {
-      auto snapshot = std::make_shared<const std::vector<RuleValues>>(store_.Rules());
-      ComPtr<RuleEnumerator> enumerator = RuleEnumerator::Create(std::move(snapshot));
+      ComPtr<RuleEnumerator> enumerator = RuleEnumerator::Create(store_.FileName());
       result.get().vt = VT_UNKNOWN;
       result.get().punkVal = static_cast<IUnknown*>(enumerator.release());
       break;

@@ -31,13 +31,15 @@ int Database::OnBusy(void* state, int attempts) noexcept {
   const auto now = std::chrono::steady_clock::now();
   if (attempts == 0) wait.deadline = now + wait.timeout;
   if (now >= wait.deadline) return 0;
+  if (wait.beforeWaiting && wait.beforeWaiting()) return 1;
   std::this_thread::sleep_for(std::chrono::microseconds(100 + wait.random() % 1900));
   return 1;
 }
 
-void Database::SetBusyTimeout(std::chrono::milliseconds timeout) {
+void Database::SetBusyTimeout(std::chrono::milliseconds timeout, BeforeWaiting beforeWaiting) {
   busyWait_ = std::make_unique<BusyWait>();
   busyWait_->timeout = timeout;
+  busyWait_->beforeWaiting = beforeWaiting;
   const int rc = sqlite3_busy_handler(Handle(), &Database::OnBusy, busyWait_.get());
   if (rc != SQLITE_OK) Fail(rc);
 }

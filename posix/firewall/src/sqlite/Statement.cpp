@@ -52,3 +52,17 @@ std::optional<OleString> Statement::ColumnText(int column) const {
   }
   return OleString(static_cast<const OLECHAR*>(text), static_cast<std::size_t>(bytes) / sizeof(OLECHAR));
 }
+
+std::optional<OleStringView> Statement::ColumnTextView(int column, bool storedAsNativeUtf16) const {
+  sqlite3_stmt* row = statement_.get();
+  // A text read as a blob is its bytes unconverted, in the database's encoding.
+  const void* text = storedAsNativeUtf16 ? sqlite3_column_blob(row, column) : sqlite3_column_text16(row, column);
+  if (!text) {
+    // NULL, an empty text, or no memory for the conversion.
+    if (sqlite3_column_type(row, column) == SQLITE_NULL) return std::nullopt;
+    if (sqlite3_errcode(database_.Handle()) == SQLITE_NOMEM) database_.Fail(SQLITE_NOMEM);
+    return OleStringView();
+  }
+  const int bytes = storedAsNativeUtf16 ? sqlite3_column_bytes(row, column) : sqlite3_column_bytes16(row, column);
+  return OleStringView(static_cast<const OLECHAR*>(text), static_cast<std::size_t>(bytes) / sizeof(OLECHAR));
+}

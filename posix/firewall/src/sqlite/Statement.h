@@ -35,6 +35,11 @@ class Statement {
   // Columns count from 0.
   std::int64_t ColumnInt64(int column) const;
   std::optional<OleString> ColumnText(int column) const;
+  // The same text without a copy, valid until the statement steps again.
+  // With `storedAsNativeUtf16` (the database keeps its text in this
+  // machine's UTF-16), the text is read as stored, which spares SQLite a
+  // copy made only to add a terminator.
+  std::optional<OleStringView> ColumnTextView(int column, bool storedAsNativeUtf16) const;
 
  private:
   const Database& database_;

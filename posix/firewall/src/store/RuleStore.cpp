@@ -2,19 +2,11 @@
 
 #include <cstdlib>
 
-#include "../sqlite/Statement.h"
+#include "RuleColumns.h"
 #include "StoreAccess.h"
 
 namespace {
 
-// Column order: the RuleText fields, then RuleNumber, then RuleFlag.
-#define QV_RULE_COLUMNS                                                                                  \
-  "name, description, application_name, service_name, grouping, local_ports, remote_ports,"             \
-  " local_addresses, remote_addresses, icmp_types_and_codes, interface_types, protocol, direction, action," \
-  " profiles, enabled, edge_traversal"
-constexpr int kRuleColumnCount = static_cast<int>(RuleTextCount + RuleNumberCount + RuleFlagCount);
-
-constexpr char kSelectRules[] = "SELECT " QV_RULE_COLUMNS " FROM rules ORDER BY seq";
 constexpr char kSelectRuleByName[] = "SELECT " QV_RULE_COLUMNS " FROM rules WHERE name = ?1 ORDER BY seq LIMIT 1";
 constexpr char kInsertRule[] = "INSERT INTO rules (" QV_RULE_COLUMNS
                                ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
@@ -24,18 +16,8 @@ constexpr char kCountRules[] = "SELECT count(*) FROM rules";
 constexpr char kSelectSetting[] = "SELECT value FROM settings WHERE key = ?1";
 constexpr char kUpsertSetting[] =
     "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
-#undef QV_RULE_COLUMNS
 
 const std::optional<OleString> kProfileTypesKey = OleString(u"CurrentProfileTypes");
-
-RuleValues ReadRule(const Statement& row) {
-  RuleValues rule;
-  int column = 0;
-  for (auto& text : rule.texts) text = row.ColumnText(column++);
-  for (auto& number : rule.numbers) number = static_cast<std::int32_t>(row.ColumnInt64(column++));
-  for (auto flag : {RuleFlag::Enabled, RuleFlag::EdgeTraversal}) rule.Flag(flag) = row.ColumnInt64(column++) != 0;
-  return rule;
-}
 
 }  // namespace
 
@@ -47,7 +29,7 @@ std::string RuleStorePath() {
 std::vector<RuleValues> RuleStore::Rules() const {
   std::vector<RuleValues> rules;
   ReadStore(fileName_, [&](const Database& database) {
-    Statement query(database, kSelectRules);
+    Statement query(database, SelectRulesInOrder);
     while (query.Step()) rules.push_back(ReadRule(query));
   });
   return rules;
@@ -81,7 +63,7 @@ void RuleStore::Add(const RuleValues& rule) {
     for (const bool flag : rule.flags) insert.Bind(parameter++, std::int64_t{flag ? 1 : 0});
     insert.Run();
   });
-  static_assert(kRuleColumnCount == 17, "kInsertRule has one parameter per column");
+  static_assert(RuleColumnCount == 17, "kInsertRule has one parameter per column");
 }
 
 void RuleStore::Remove(const OleString& name) {

@@ -1,6 +1,7 @@
 #include "StoreAccess.h"
 
 #include "../sqlite/Transaction.h"
+#include "LiveCursors.h"
 #include "StoreFailures.h"
 #include "StoreHeader.h"
 #include "StoreRights.h"
@@ -13,8 +14,11 @@ namespace {
 constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
 Database OpenConnection(const std::string& fileName, int flags) {
-  Database database = Database::Open(fileName, flags);
-  database.SetBusyTimeout(kBusyTimeout);
+  // A connection is used by one thread at a time (a walk's by the thread it
+  // belongs to), so SQLite's own locking of every call would only cost time.
+  Database database = Database::Open(fileName, flags | SQLITE_OPEN_NOMUTEX);
+  // A thread never waits for its own walks over the store.
+  database.SetBusyTimeout(kBusyTimeout, &LetGoOfThisThreadsCursors);
   return database;
 }
 
@@ -49,12 +53,22 @@ Database OpenForReading(const std::string& fileName) {
 }  // namespace
 
 bool ReadStore(const std::string& fileName, const std::function<void(const Database&)>& read) {
+  std::optional<Database> database = OpenStoreForReading(fileName);
+  if (!database) return false;
+  try {
+    read(*database);
+    return true;
+  } catch (const SqliteError& error) {
+    ThrowForSqlite(fileName, error);
+  }
+}
+
+std::optional<Database> OpenStoreForReading(const std::string& fileName) {
   const HeaderKind header = InspectStoreHeader(fileName);
-  if (header == HeaderKind::Missing || header == HeaderKind::Empty) return false;
+  if (header == HeaderKind::Missing || header == HeaderKind::Empty) return std::nullopt;
   RequireNotForeign(fileName, header);
   try {
-    read(OpenForReading(fileName));
-    return true;
+    return OpenForReading(fileName);
   } catch (const SqliteError& error) {
     ThrowForSqlite(fileName, error);
   }

@@ -13,6 +13,10 @@
 // there is no store yet (it then reads as empty). Throws EFirewallFailure.
 bool ReadStore(const std::string& fileName, const std::function<void(const Database&)>& read);
 
+// A connection for reading that outlives the call; none when there is no
+// store yet. Throws EFirewallFailure.
+std::optional<Database> OpenStoreForReading(const std::string& fileName);
+
 // Calls `change` inside one BEGIN IMMEDIATE ... COMMIT. With createIfMissing
 // false, a store that does not exist is left so (after the rights check) and
 // `change` is not called. Throws EFirewallFailure; nothing is changed then.

@@ -43,25 +43,29 @@ void ThrowForErrno(const std::string& fileName, int error) {
 }
 
 void ThrowForSqlite(const std::string& fileName, const SqliteError& error) {
+  throw FailureForSqlite(fileName, error);
+}
+
+EFirewallFailure FailureForSqlite(const std::string& fileName, const SqliteError& error) {
   switch (error.PrimaryCode()) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION),
-                             AboutStore(fileName, u" is in use by another process."));
+      return EFirewallFailure(HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION),
+                              AboutStore(fileName, u" is in use by another process."));
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
     case SQLITE_CANTOPEN:
-      ThrowAccessDenied();
+      return EFirewallFailure(E_ACCESSDENIED);
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-      throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT),
-                             AboutStore(fileName, u" is corrupted and unreadable."));
+      return EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT),
+                              AboutStore(fileName, u" is corrupted and unreadable."));
     case SQLITE_FULL:
-      throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_DISK_FULL));
+      return EFirewallFailure(HRESULT_FROM_WIN32(ERROR_DISK_FULL));
     case SQLITE_NOMEM:
-      throw EFirewallFailure(E_OUTOFMEMORY);
+      return EFirewallFailure(E_OUTOFMEMORY);
     default:
-      throw EFirewallFailure(E_FAIL, AboutStore(fileName, u" cannot be used: ") + FromUtf8(error.what()) + u".");
+      return EFirewallFailure(E_FAIL, AboutStore(fileName, u" cannot be used: ") + FromUtf8(error.what()) + u".");
   }
 }

@@ -11,3 +11,5 @@
 [[noreturn]] void ThrowNotAStore(const std::string& fileName);
 [[noreturn]] void ThrowForErrno(const std::string& fileName, int error);
 [[noreturn]] void ThrowForSqlite(const std::string& fileName, const SqliteError& error);
+// The same failure, for a caller that must keep it to report later.
+EFirewallFailure FailureForSqlite(const std::string& fileName, const SqliteError& error);

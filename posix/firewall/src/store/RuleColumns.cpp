@@ -1,0 +1,10 @@
+#include "RuleColumns.h"
+
+RuleValues ReadRule(const Statement& row, int first) {
+  RuleValues rule;
+  int column = first;
+  for (auto& text : rule.texts) text = row.ColumnText(column++);
+  for (auto& number : rule.numbers) number = static_cast<std::int32_t>(row.ColumnInt64(column++));
+  for (auto& flag : rule.flags) flag = row.ColumnInt64(column++) != 0;
+  return rule;
+}
