@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "DefaultRepetitions.h"
 #include "ManagedPrograms.h"
 #include "RuleStoreFiles.h"
 #include "ShownMessages.h"
@@ -149,7 +150,7 @@ constexpr int DefaultRepetitions = 9;
 
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(0)->Arg(1000)->Arg(10000);
-  b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(DefaultRepetitions)->ReportAggregatesOnly(true);
+  b->Unit(benchmark::kMillisecond)->UseRealTime()->ReportAggregatesOnly(true);
 }
 
 BENCHMARK(BM_LookUpPresent)->Apply(Sizes);
@@ -187,6 +188,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void Finalize() override {
     ConsoleReporter::Finalize();
+    bool anyCommand = false;
+    for (const auto& command : CommandParts) anyCommand = anyCommand || times_.count(command.first) > 0;
+    if (!anyCommand) return;
     std::printf("\nCommands against the sum of their parts (medians, wall clock; cpu beside it):\n");
     std::printf("  %-8s %6s  %10s %10s %7s   %9s %9s %7s\n", "command", "rules", "command", "parts", "ratio",
                 "cpu cmd", "cpu parts", "ratio");
@@ -249,8 +253,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   if (FAILED(CoInitialize(nullptr))) return 1;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> args = WithDefaultRepetitions(argc, argv, DefaultRepetitions);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -30,6 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "DefaultRepetitions.h"
+
 extern char** environ;
 
 namespace {
@@ -44,6 +46,8 @@ struct Subject {
 };
 
 const Subject Minimal{"MinimalFltkWindow", MINIMAL_FLTK_EXE, MINIMAL_WINDOW_CAPTION};
+constexpr int DefaultRepetitions = 9;
+
 const Subject Quorvex{"Quorvex", QUORVEX_EXE, "Velmora - Allow or Block through firewall"};
 
 // A started program, ended by its own pid when it goes out of scope.
@@ -262,8 +266,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> args = WithDefaultRepetitions(argc, argv, DefaultRepetitions);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
   std::unique_ptr<Child> server;
   std::string displayName;
@@ -298,7 +304,6 @@ int main(int argc, char** argv) {
                                      subject)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
-            ->Repetitions(9)
             ->ReportAggregatesOnly(true);
       RatioReporter reporter;
       benchmark::RunSpecifiedBenchmarks(&reporter);
