@@ -32,6 +32,8 @@ bool ParamsAreWellFormed(const DISPPARAMS& params) noexcept {
 }  // namespace
 
 const DispatchMember* DispatchTable::Find(DISPID id) const noexcept {
+  // Most tables number their members from 1 in order.
+  if (id >= 1 && static_cast<std::size_t>(id) <= members_.size() && members_[id - 1].id == id) return &members_[id - 1];
   for (const DispatchMember& member : members_)
     if (member.id == id) return &member;
   return nullptr;

@@ -1,6 +1,11 @@
 #include "Database.h"
 
+#include <cstdint>
+#include <functional>
+#include <random>
 #include <thread>
+
+#include <unistd.h>
 
 #include "SqliteError.h"
 
@@ -32,7 +37,13 @@ int Database::OnBusy(void* state, int attempts) noexcept {
   if (attempts == 0) wait.deadline = now + wait.timeout;
   if (now >= wait.deadline) return 0;
   if (wait.beforeWaiting && wait.beforeWaiting()) return 1;
-  std::this_thread::sleep_for(std::chrono::microseconds(100 + wait.random() % 1900));
+  // Seeded on a thread's first wait, not for every connection (most never
+  // wait), and from what differs between waiters rather than from a random
+  // device, which is slow to open and may throw.
+  thread_local std::minstd_rand random{static_cast<std::minstd_rand::result_type>(
+      static_cast<std::uint64_t>(now.time_since_epoch().count()) ^ (static_cast<std::uint64_t>(::getpid()) << 20) ^
+      std::hash<std::thread::id>{}(std::this_thread::get_id()))};
+  std::this_thread::sleep_for(std::chrono::microseconds(100 + random() % 1900));
   return 1;
 }
 

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <memory>
-#include <random>
 #include <string>
 
 #include <sqlite3.h>
@@ -39,7 +38,6 @@ class Database {
     std::chrono::milliseconds timeout{};
     BeforeWaiting beforeWaiting = nullptr;
     std::chrono::steady_clock::time_point deadline{};
-    std::minstd_rand random{std::random_device{}()};
   };
   static int OnBusy(void* wait, int attempts) noexcept;
 

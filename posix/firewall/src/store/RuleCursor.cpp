@@ -55,7 +55,6 @@ std::unique_ptr<RuleCursor> RuleCursor::Open(std::string fileName) {
   if (!database) return cursor;
   try {
     cursor->database_.emplace(std::move(*database));
-    cursor->storedAsNativeUtf16_ = StoresNativeUtf16(*cursor->database_);
     cursor->query_.emplace(*cursor->database_, kSelectKeys);
     // The first step takes the read lock: from here on the walk sees the
     // store as it is now.
@@ -64,11 +63,13 @@ std::unique_ptr<RuleCursor> RuleCursor::Open(std::string fileName) {
       const SteppingGuard stepping(cursor->stepping_);
       onRule = cursor->query_->Step();
     }
-    if (onRule) {
-      RegisterLiveCursor(*cursor);
-    } else {
+    if (!onRule) {
       cursor->Close();
+      return cursor;
     }
+    // Under the lock already taken.
+    cursor->storedAsNativeUtf16_ = StoresNativeUtf16(*cursor->database_);
+    RegisterLiveCursor(*cursor);
   } catch (const SqliteError& error) {
     ThrowForSqlite(cursor->fileName_, error);
   }
