@@ -6,10 +6,6 @@
 
 namespace {
 
-char16_t AsciiUpper(char16_t c) noexcept {
-  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
-}
-
 bool SameNameIgnoringCase(const char16_t* a, const char16_t* b) noexcept {
   for (; *a && *b; ++a, ++b)
     if (AsciiUpper(*a) != AsciiUpper(*b)) return false;
@@ -46,11 +42,9 @@ HRESULT DispatchTable::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, D
   HRESULT hr = S_OK;
   ids[0] = DISPID_UNKNOWN;
   if (const OLECHAR* name = names[0]) {
-    // Late-bound callers ask for a name before every call; the first letter
-    // rules out nearly every member at once.
-    const char16_t first = AsciiUpper(name[0]);
+    const std::uint32_t key = NameKey(name);
     for (const DispatchMember& member : members_) {
-      if (AsciiUpper(member.name[0]) == first && SameNameIgnoringCase(name, member.name)) {
+      if (member.key == key && SameNameIgnoringCase(name, member.name)) {
         ids[0] = member.id;
         break;
       }

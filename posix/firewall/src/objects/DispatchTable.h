@@ -5,6 +5,7 @@
 // DISP_E_EXCEPTION with EXCEPINFO filled) or EArgumentMismatch.
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include <oleplatform.h>
@@ -17,11 +18,28 @@ enum MemberAccess : unsigned {
   MemberMethod = 4,  // a method
 };
 
+constexpr char16_t AsciiUpper(char16_t c) noexcept {
+  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
+}
+
+// A name folded to ASCII upper case and hashed (FNV-1a), so that a look-up
+// by name compares one number per member; late-bound callers look up a
+// name before every call.
+constexpr std::uint32_t NameKey(const char16_t* name) noexcept {
+  std::uint32_t hash = 2166136261u;
+  for (; name && *name; ++name) {
+    hash ^= AsciiUpper(*name);
+    hash *= 16777619u;
+  }
+  return hash;
+}
+
 struct DispatchMember {
   const char16_t* name;
   DISPID id;
   unsigned access;
   UINT argumentCount;  // of a method or a property read
+  std::uint32_t key = NameKey(name);
 };
 
 // The arguments of a call, first to last (DISPPARAMS holds them last to first).
