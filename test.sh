@@ -111,6 +111,9 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
+# Interrupted, still stop the display and Wine (the EXIT trap runs on exit).
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 start_display() {
   local number_file=$logs/xvfb-display
