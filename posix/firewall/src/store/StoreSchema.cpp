@@ -2,22 +2,26 @@
 
 #include "../sqlite/Statement.h"
 
+namespace {
+
+std::int64_t SingleNumber(const Database& database, const char* sql) {
+  Statement query(database, sql);
+  return query.Step() ? query.ColumnInt64(0) : 0;
+}
+
+}  // namespace
+
 StoreKind ClassifyStore(const Database& database) {
-  // One statement, so that the look takes the store's read lock only once.
-  Statement look(database,
-                 "SELECT (SELECT application_id FROM pragma_application_id),"
-                 " (SELECT user_version FROM pragma_user_version),"
-                 " (SELECT count(*) FROM sqlite_schema),"
-                 " (SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('rules', 'settings'))");
-  if (!look.Step()) return StoreKind::Foreign;
-  const auto applicationId = static_cast<std::uint32_t>(look.ColumnInt64(0));
-  const std::int64_t version = look.ColumnInt64(1);
-  const std::int64_t objects = look.ColumnInt64(2);
+  const auto applicationId = static_cast<std::uint32_t>(SingleNumber(database, "PRAGMA application_id"));
+  const std::int64_t version = SingleNumber(database, "PRAGMA user_version");
+  const std::int64_t objects = SingleNumber(database, "SELECT count(*) FROM sqlite_schema");
   if (applicationId == 0 && version == 0 && objects == 0) return StoreKind::Blank;
   if (applicationId != StoreApplicationId) return StoreKind::Foreign;
   if (version > StoreFormatVersion) return StoreKind::Newer;
   if (version != StoreFormatVersion) return StoreKind::Foreign;
-  return look.ColumnInt64(3) == 2 ? StoreKind::Ours : StoreKind::Foreign;
+  Statement tables(database,
+                   "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN ('rules', 'settings')");
+  return tables.Step() && tables.ColumnInt64(0) == 2 ? StoreKind::Ours : StoreKind::Foreign;
 }
 
 void CreateStoreSchema(Database& database) {
