@@ -1,13 +1,22 @@
 // Allow, Block and Remove as the window's handlers run them, without the
 // window, against the sum of their parts: the look-ups and the changes of the
-// five managed programs, each timed alone on the same stores in the same run.
+// five managed programs, each timed alone on the same store in the same run.
 // The stores hold 0, 1,000 and 10,000 rules of other programs and groups.
 //
-// Every change is a durable transaction (fsync), so the wall clock is the
-// figure that matters and the one the ratios use; each benchmark is repeated
-// and its median taken. Putting the store back into the state an iteration
-// starts from is done outside the timed region.
-#include <cmath>
+// Every change is a durable transaction (fsync), and the time an fsync takes
+// swings with whatever else the machine writes, over seconds. So the command
+// and its parts are timed in turn within each iteration (which goes first
+// alternates), and each repetition's ratio compares times taken side by side;
+// the figures reported are medians over the repetitions. Putting the store
+// back into the state a command starts from is never timed.
+//
+// An iteration of Allow, for instance: the command on a store holding the
+// five rules (it removes and adds them again); then, each timed alone, the
+// five look-ups that find them, the five removals, the five look-ups that
+// find nothing and the five adds, which leave the store as it started.
+#include <time.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -24,6 +33,8 @@
 #include "rulesets/VelmoraRules.h"
 
 namespace {
+
+constexpr int DefaultRepetitions = 9;
 
 RuleStoreFiles& Stores() {
   static RuleStoreFiles stores;
@@ -42,52 +53,30 @@ const std::vector<OleString>& ManagedPaths() {
   return paths;
 }
 
-// A failed step has shown its error (recorded, not shown): the benchmark
-// stops with that text rather than timing a command that did nothing.
-bool Failed(benchmark::State& state, bool succeeded, const char* what) {
-  if (succeeded) return false;
-  std::string text = what;
-  if (!ShownMessages().empty()) text += ": " + ToUtf8(ShownMessages().front());
-  ShownMessages().clear();
-  state.SkipWithError(text.c_str());
-  return true;
+// Wall clock and this thread's processor time: a machine busy with other
+// work stretches the first and leaves the second nearly alone.
+struct Clocks {
+  double real = 0;
+  double cpu = 0;
+};
+
+Clocks Now() {
+  timespec cpu{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
+  const auto real = std::chrono::steady_clock::now().time_since_epoch();
+  return {std::chrono::duration<double>(real).count(), static_cast<double>(cpu.tv_sec) + cpu.tv_nsec * 1e-9};
 }
 
-bool SuiteRulesAllowed() { return RemoveVelmoraRulesFromFirewall() && AddVelmoraRulesToFirewall(); }
-
-// --- the commands ---------------------------------------------------------
-
-void BM_Allow(benchmark::State& state) {
-  UseStore(state.range(0));
-  // The five present, so the command removes and adds again; it leaves them
-  // so, and the next iteration starts where this one did.
-  if (Failed(state, SuiteRulesAllowed(), "setting up")) return;
-  for (auto _ : state) {
-    if (Failed(state, RemoveVelmoraRulesFromFirewall() && AddVelmoraRulesToFirewall(), "Allow")) return;
-  }
+// Runs `step` alone and adds the time it took to `into`; false if it failed.
+template <typename Step>
+bool Time(Clocks& into, Step step) {
+  const Clocks start = Now();
+  const bool succeeded = step();
+  const Clocks end = Now();
+  into.real += end.real - start.real;
+  into.cpu += end.cpu - start.cpu;
+  return succeeded;
 }
-
-void BM_Block(benchmark::State& state) {
-  UseStore(state.range(0));
-  if (Failed(state, SuiteRulesAllowed(), "setting up")) return;
-  for (auto _ : state) {
-    if (Failed(state, RemoveVelmoraRulesFromFirewall() && AddVelmoraBlockedRulesToFirewall(), "Block")) return;
-  }
-}
-
-void BM_Remove(benchmark::State& state) {
-  UseStore(state.range(0));
-  if (Failed(state, RemoveVelmoraRulesFromFirewall(), "setting up")) return;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const bool restored = AddVelmoraRulesToFirewall();
-    state.ResumeTiming();
-    if (Failed(state, restored, "restoring the five rules")) return;
-    if (Failed(state, RemoveVelmoraRulesFromFirewall(), "Remove")) return;
-  }
-}
-
-// --- the parts ------------------------------------------------------------
 
 bool LookUpAll(RuleLookup::Outcome expected) {
   for (const OleString& path : ManagedPaths())
@@ -101,76 +90,93 @@ bool ForAllPaths(bool (*change)(OleString)) {
   return true;
 }
 
-// The look-ups of a batch that finds the five rules (the removing one).
-void BM_LookUpPresent(benchmark::State& state) {
-  UseStore(state.range(0));
-  if (Failed(state, SuiteRulesAllowed(), "setting up")) return;
-  for (auto _ : state) {
-    if (Failed(state, LookUpAll(RuleLookup::Outcome::Found), "a rule not found")) return;
-  }
+bool SuiteRulesAllowed() { return RemoveVelmoraRulesFromFirewall() && AddVelmoraRulesToFirewall(); }
+
+// A command as its handler runs it, and what it does to each program: every
+// command looks the five up and removes them; Allow and Block then look them
+// up again and add them with `add`.
+struct Command {
+  bool (*Run)();
+  bool (*Add)(OleString);
+};
+
+bool Allow() { return RemoveVelmoraRulesFromFirewall() && AddVelmoraRulesToFirewall(); }
+bool Block() { return RemoveVelmoraRulesFromFirewall() && AddVelmoraBlockedRulesToFirewall(); }
+bool Remove() { return RemoveVelmoraRulesFromFirewall(); }
+
+const Command AllowCommand{Allow, AddApplicationRuleToFirewall};
+const Command BlockCommand{Block, AddApplicationBlockedRuleToFirewall};
+const Command RemoveCommand{Remove, nullptr};
+
+struct Tally {
+  Clocks command, lookups, changes;
+};
+
+// Starting from the five present, as the command does.
+bool RunParts(const Command& command, Tally& tally) {
+  if (!Time(tally.lookups, [] { return LookUpAll(RuleLookup::Outcome::Found); })) return false;
+  if (!Time(tally.changes, [] { return ForAllPaths(RemoveApplicationRuleFromFirewall); })) return false;
+  if (!command.Add) return true;
+  if (!Time(tally.lookups, [] { return LookUpAll(RuleLookup::Outcome::NotFound); })) return false;
+  return Time(tally.changes, [&] { return ForAllPaths(command.Add); });
 }
 
-// The look-ups of a batch that finds none (the adding one, after removal).
-void BM_LookUpAbsent(benchmark::State& state) {
-  UseStore(state.range(0));
-  if (Failed(state, RemoveVelmoraRulesFromFirewall(), "setting up")) return;
-  for (auto _ : state) {
-    if (Failed(state, LookUpAll(RuleLookup::Outcome::NotFound), "a rule found")) return;
-  }
+// Back to the five present after a command or its parts, untimed: Allow and
+// Block end there themselves, Remove leaves none.
+bool MakeReady(const Command& command) { return command.Add || AddVelmoraRulesToFirewall(); }
+
+// A failed step has shown its error (recorded, not shown): the benchmark
+// stops with that text rather than timing a command that did nothing.
+void Fail(benchmark::State& state, const char* what) {
+  std::string text = what;
+  if (!ShownMessages().empty()) text += ": " + ToUtf8(ShownMessages().front());
+  ShownMessages().clear();
+  state.SkipWithError(text.c_str());
 }
 
-void AddFive(benchmark::State& state, bool (*add)(OleString)) {
-  UseStore(state.range(0));
-  if (Failed(state, RemoveVelmoraRulesFromFirewall(), "setting up")) return;
-  for (auto _ : state) {
-    if (Failed(state, ForAllPaths(add), "adding")) return;
-    state.PauseTiming();
-    const bool removed = ForAllPaths(RemoveApplicationRuleFromFirewall);
-    state.ResumeTiming();
-    if (Failed(state, removed, "removing the five rules")) return;
-  }
+double Milliseconds(double seconds, benchmark::IterationCount iterations) {
+  return seconds * 1e3 / static_cast<double>(iterations);
 }
 
-void BM_AddAllowRules(benchmark::State& state) { AddFive(state, AddApplicationRuleToFirewall); }
-void BM_AddBlockRules(benchmark::State& state) { AddFive(state, AddApplicationBlockedRuleToFirewall); }
-
-void BM_RemoveRules(benchmark::State& state) {
+void BM_Command(benchmark::State& state, const Command* command) {
   UseStore(state.range(0));
-  if (Failed(state, RemoveVelmoraRulesFromFirewall(), "setting up")) return;
+  if (!SuiteRulesAllowed()) return Fail(state, "setting up the five rules");
+  Tally tally;
+  bool partsFirst = false;
   for (auto _ : state) {
-    state.PauseTiming();
-    const bool added = ForAllPaths(AddApplicationRuleToFirewall);
-    state.ResumeTiming();
-    if (Failed(state, added, "adding the five rules")) return;
-    if (Failed(state, ForAllPaths(RemoveApplicationRuleFromFirewall), "removing")) return;
+    Clocks commandTime;
+    auto runCommand = [&] { return Time(commandTime, command->Run) && MakeReady(*command); };
+    auto runParts = [&] { return RunParts(*command, tally) && MakeReady(*command); };
+    const bool succeeded = partsFirst ? runParts() && runCommand() : runCommand() && runParts();
+    if (!succeeded) return Fail(state, "the command or one of its parts failed");
+    partsFirst = !partsFirst;
+    state.SetIterationTime(commandTime.real);
+    tally.command.real += commandTime.real;
+    tally.command.cpu += commandTime.cpu;
   }
+  // Per iteration, in milliseconds; the ratios for the repetition as a whole.
+  const auto iterations = state.iterations();
+  const Clocks parts{tally.lookups.real + tally.changes.real, tally.lookups.cpu + tally.changes.cpu};
+  state.counters["lookups"] = Milliseconds(tally.lookups.real, iterations);
+  state.counters["changes"] = Milliseconds(tally.changes.real, iterations);
+  state.counters["parts"] = Milliseconds(parts.real, iterations);
+  state.counters["ratio"] = tally.command.real / parts.real;
+  state.counters["cpu_command"] = Milliseconds(tally.command.cpu, iterations);
+  state.counters["cpu_parts"] = Milliseconds(parts.cpu, iterations);
+  state.counters["cpu_ratio"] = tally.command.cpu / parts.cpu;
 }
-
-constexpr int DefaultRepetitions = 9;
 
 void Sizes(benchmark::internal::Benchmark* b) {
   b->Arg(0)->Arg(1000)->Arg(10000);
-  b->Unit(benchmark::kMillisecond)->UseRealTime()->ReportAggregatesOnly(true);
+  b->Unit(benchmark::kMillisecond)->UseManualTime()->ReportAggregatesOnly(true);
 }
 
-BENCHMARK(BM_LookUpPresent)->Apply(Sizes);
-BENCHMARK(BM_LookUpAbsent)->Apply(Sizes);
-BENCHMARK(BM_AddAllowRules)->Apply(Sizes);
-BENCHMARK(BM_AddBlockRules)->Apply(Sizes);
-BENCHMARK(BM_RemoveRules)->Apply(Sizes);
-BENCHMARK(BM_Allow)->Apply(Sizes);
-BENCHMARK(BM_Block)->Apply(Sizes);
-BENCHMARK(BM_Remove)->Apply(Sizes);
-
-// What each command does, as parts measured alone.
-const std::map<std::string, std::vector<std::string>> CommandParts = {
-    {"BM_Allow", {"BM_LookUpPresent", "BM_RemoveRules", "BM_LookUpAbsent", "BM_AddAllowRules"}},
-    {"BM_Block", {"BM_LookUpPresent", "BM_RemoveRules", "BM_LookUpAbsent", "BM_AddBlockRules"}},
-    {"BM_Remove", {"BM_LookUpPresent", "BM_RemoveRules"}},
-};
+BENCHMARK_CAPTURE(BM_Command, Allow, &AllowCommand)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Command, Block, &BlockCommand)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Command, Remove, &RemoveCommand)->Apply(Sizes);
 
 // Prints the console report, then for each command and store size its
-// median time against the sum of its parts' medians, and how both grow with
+// median time against the median of its parts' sum, and how both grow with
 // the store.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -179,74 +185,64 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred || run.run_name.args.empty()) continue;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      // A single run (repetitions set to 1 on the command line) stands for itself.
+      // A single run (--benchmark_repetitions=1) stands for itself.
       if (!median && run.run_type != Run::RT_Iteration) continue;
-      Times& times = times_[run.run_name.function_name][std::stol(run.run_name.args)];
-      if (median || times.real == 0) times = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      Figures figures;
+      figures.command = run.GetAdjustedRealTime();
+      for (const char* name : {"lookups", "changes", "parts", "ratio", "cpu_command", "cpu_parts", "cpu_ratio"}) {
+        const auto found = run.counters.find(name);
+        if (found != run.counters.end()) figures.counters[name] = found->second.value;
+      }
+      const std::string command = run.run_name.function_name.substr(run.run_name.function_name.find('/') + 1);
+      figures_[command][std::stol(run.run_name.args)] = figures;
     }
   }
 
   void Finalize() override {
     ConsoleReporter::Finalize();
-    bool anyCommand = false;
-    for (const auto& command : CommandParts) anyCommand = anyCommand || times_.count(command.first) > 0;
-    if (!anyCommand) return;
-    std::printf("\nCommands against the sum of their parts (medians, wall clock; cpu beside it):\n");
-    std::printf("  %-8s %6s  %10s %10s %7s   %9s %9s %7s\n", "command", "rules", "command", "parts", "ratio",
+    if (figures_.empty()) return;
+    std::printf("\nCommands against the sum of their parts, timed side by side (medians over the repetitions;"
+                "\nthe ratios are those of each repetition, so not quite command / parts of the medians):\n");
+    std::printf("  %-7s %6s  %10s %10s %7s   %10s %10s %7s\n", "command", "rules", "command", "parts", "ratio",
                 "cpu cmd", "cpu parts", "ratio");
-    std::map<std::string, std::map<long, Times>> sums;
-    for (const auto& [command, parts] : CommandParts) {
-      for (const auto& [count, time] : times_[command]) {
-        Times sum;
-        bool complete = true;
-        for (const std::string& part : parts) {
-          const auto found = times_[part].find(count);
-          if (found == times_[part].end()) {
-            complete = false;
-            break;
-          }
-          sum.real += found->second.real;
-          sum.cpu += found->second.cpu;
-        }
-        if (!complete || sum.real <= 0) continue;
-        sums[command][count] = sum;
-        std::printf("  %-8s %6ld  %7.2f ms %7.2f ms %6.2fx   %6.2f ms %6.2f ms %6.2fx%s\n", command.c_str() + 3,
-                    count, time.real, sum.real, time.real / sum.real, time.cpu, sum.cpu,
-                    sum.cpu > 0 ? time.cpu / sum.cpu : 0.0, time.real / sum.real > 1.5 ? "   over 1.5" : "");
+    for (auto& [command, sizes] : figures_) {
+      for (auto& [count, f] : sizes) {
+        const double ratio = f.counters["ratio"];
+        std::printf("  %-7s %6ld  %7.2f ms %7.2f ms %6.2fx   %7.2f ms %7.2f ms %6.2fx%s\n", command.c_str(), count,
+                    f.command, f.counters["parts"], ratio, f.counters["cpu_command"], f.counters["cpu_parts"],
+                    f.counters["cpu_ratio"], ratio > 1.5 ? "   over 1.5" : "");
       }
     }
 
     // Linear in the store means t(N) = fixed + N * per rule. The fixed part
     // (opening the store, one fsync per change) dominates small stores, so
     // 1k -> 10k grows by less than ten times; what shows linearity is that
-    // the cost of each further thousand rules is the same from 0 to 1k as
-    // from 1k to 10k. Between 0 and 1k that cost is small beside the fsync
-    // noise, so read it for the look-ups first.
+    // each further thousand rules costs the same from 0 to 1k as from 1k to
+    // 10k. Between 0 and 1k that cost is small beside the fsyncs' swings, so
+    // read it first for the look-ups.
     std::printf("\nGrowth with the store (medians, wall clock):\n");
-    std::printf("  %-14s %9s %9s %9s  %7s   %-23s\n", "", "0", "1k", "10k", "10k/1k",
-                "per 1k rules: 0-1k, 1k-10k");
-    auto growth = [](const std::string& label, const std::map<long, Times>& at) {
-      const auto zero = at.find(0), one = at.find(1000), ten = at.find(10000);
-      if (zero == at.end() || one == at.end() || ten == at.end()) return;
-      std::printf("  %-14s %6.2f ms %6.2f ms %6.2f ms  %6.2fx   %6.2f ms, %6.2f ms\n", label.c_str(),
-                  zero->second.real, one->second.real, ten->second.real, ten->second.real / one->second.real,
-                  one->second.real - zero->second.real, (ten->second.real - one->second.real) / 9.0);
-    };
-    for (const auto& [command, parts] : CommandParts) {
-      growth(command.substr(3), times_[command]);
-      growth(command.substr(3) + " parts", sums[command]);
+    std::printf("  %-16s %9s %9s %9s  %7s   %s\n", "", "0", "1k", "10k", "10k/1k", "per 1k rules: 0-1k, 1k-10k");
+    for (auto& [command, sizes] : figures_) {
+      auto row = [&](const std::string& label, auto value) {
+        const auto zero = sizes.find(0), one = sizes.find(1000), ten = sizes.find(10000);
+        if (zero == sizes.end() || one == sizes.end() || ten == sizes.end()) return;
+        const double t0 = value(zero->second), t1 = value(one->second), t10 = value(ten->second);
+        std::printf("  %-16s %6.2f ms %6.2f ms %6.2f ms  %6.2fx   %6.2f ms, %6.2f ms\n", label.c_str(), t0, t1, t10,
+                    t10 / t1, t1 - t0, (t10 - t1) / 9.0);
+      };
+      row(command, [](Figures& f) { return f.command; });
+      row("  its parts", [](Figures& f) { return f.counters["parts"]; });
+      row("    look-ups", [](Figures& f) { return f.counters["lookups"]; });
+      row("    changes", [](Figures& f) { return f.counters["changes"]; });
     }
-    for (const char* part : {"BM_LookUpPresent", "BM_LookUpAbsent", "BM_AddAllowRules", "BM_AddBlockRules",
-                             "BM_RemoveRules"})
-      growth(std::string(part + 3), times_[part]);
   }
 
  private:
-  struct Times {
-    double real = 0;
-    double cpu = 0;
+  struct Figures {
+    double command = 0;
+    std::map<std::string, double> counters;
   };
-  std::map<std::string, std::map<long, Times>> times_;
+  std::map<std::string, std::map<long, Figures>> figures_;
 };
 
 }  // namespace
