@@ -5,11 +5,11 @@
 // stands on in place: a value is taken from the store only when it is asked
 // for, and nothing is copied. At first it reads of each rule only what a
 // search looks at (name, group, program); from the first time anything else
-// is asked for, whole rules. Other processes' changes wait for a live walk
-// (for up to the store's busy timeout); so does any connection that has to
-// wait for the store, but only after letting its own thread's walks go: they
-// read their remaining rules into memory and release the lock, so a thread
-// never waits for itself. The last rule read releases the lock as well.
+// is asked for, whole rules. Changes by other processes and threads wait
+// for a live walk (up to the store's busy timeout). A connection about to
+// wait for the store first has its own thread's walks let go: they read their
+// remaining rules into memory and release the lock, so a thread never waits
+// for itself. Reading past the last rule releases the lock as well.
 //
 // A walk belongs to the thread that opened it, as the objects of a
 // single-threaded apartment do.
