@@ -102,6 +102,20 @@ TEST_F(WithThreeRules, WritingAnEnumeratedRule_ChangesThatObjectOnly) {
   EXPECT_THAT(EnumeratedNames(), ElementsAre(u"a", u"b", u"c"));
 }
 
+// A rule object nobody holds any more may serve for the next rule; what was
+// written to it must not come along.
+TEST_F(WithThreeRules, WrittenAndReleasedRule_LeavesNothingInTheNext) {
+  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
+  {
+    const Variant first = NextRule(*enumerator.get());
+    SetProperty(first.get(), u"Name", Variant::Text(u"renamed").get());
+    SetProperty(first.get(), u"Protocol", Variant::Int32(1).get());
+    SetProperty(first.get(), u"Grouping", Variant::Text(u"other").get());
+  }
+  ExpectRule(NextRule(*enumerator.get()), u"b", 17);
+  ExpectRule(NextRule(*enumerator.get()), u"c", 1);
+}
+
 struct ChangeCase {
   const char* what;
   std::function<void(const Variant& rules)> change;

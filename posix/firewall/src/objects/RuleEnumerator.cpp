@@ -2,7 +2,6 @@
 
 #include <new>
 
-#include "RuleObject.h"
 #include "fwstore/EFirewallFailure.h"
 #include "ole/Variant.h"
 
@@ -30,7 +29,7 @@ ComPtr<RuleEnumerator> RuleEnumerator::Create(std::string storeFileName) {
 }
 
 RuleEnumerator::~RuleEnumerator() {
-  LeaveRow();
+  LeaveRule();
 }
 
 HRESULT RuleEnumerator::QueryInterface(REFIID riid, void** object) {
@@ -52,23 +51,23 @@ ULONG RuleEnumerator::Release() {
   return left;
 }
 
-// A rule object still holding the row gets its own copy of the values; the
-// row is then no longer the enumerator's.
-void RuleEnumerator::LeaveRow() noexcept {
-  if (!row_ || row_.use_count() == 1) return;
+// A rule object someone still holds gets its own copy of the values and is
+// no longer the enumerator's.
+void RuleEnumerator::LeaveRule() noexcept {
+  if (!handed_ || !handed_->HeldElsewhere()) return;
   try {
-    row_->Keep();
+    handed_->KeepValues();
   } catch (...) {
-    row_->Lose();
+    handed_->LoseValues();
   }
-  row_.reset();
+  handed_.reset();
 }
 
 bool RuleEnumerator::ToNextRule() {
   if (handedOut_) {
-    if (row_ && row_.use_count() > 1) {
-      row_->Keep();
-      row_.reset();
+    if (handed_ && handed_->HeldElsewhere()) {
+      handed_->KeepValues();
+      handed_.reset();
     }
     cursor_->Advance();
     handedOut_ = false;
@@ -88,11 +87,15 @@ HRESULT RuleEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetched) {
   ULONG made = 0;
   try {
     for (; made < count && ToNextRule(); ++made) {
-      if (!row_) row_ = std::make_shared<RuleRow>(*cursor_);
-      ComPtr<RuleObject> rule = RuleObject::Create(row_);
+      if (handed_) {
+        handed_->ReadInPlace(*cursor_);
+      } else {
+        handed_ = RuleObject::Create(*cursor_);
+      }
+      handed_->AddRef();
       VariantInit(&elements[made]);
       elements[made].vt = VT_DISPATCH;
-      elements[made].pdispVal = static_cast<IDispatch*>(rule.release());
+      elements[made].pdispVal = static_cast<IDispatch*>(handed_.get());
       handedOut_ = true;
     }
   } catch (...) {
@@ -116,8 +119,8 @@ HRESULT RuleEnumerator::Skip(ULONG count) {
 HRESULT RuleEnumerator::Reset() {
   try {
     std::unique_ptr<RuleCursor> fresh = RuleCursor::Open(storeFileName_);
-    LeaveRow();
-    row_.reset();
+    LeaveRule();
+    handed_.reset();
     cursor_ = std::move(fresh);
     handedOut_ = false;
     return S_OK;

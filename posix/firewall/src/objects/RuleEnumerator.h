@@ -2,7 +2,8 @@
 // them when _NewEnum was read; each element is a new rule object
 // (VT_DISPATCH). The rules are read as Next asks for them, by a walk over the
 // store (../store/RuleCursor.h says what it holds while it lives), and each
-// rule object reads its rule in place until the walk moves on. Reset starts
+// rule object reads its rule in place until the walk moves on; one that
+// nobody holds any more serves for the next rule. Reset starts
 // again on the store as it is then, as IEnumVARIANT allows. The enumerator
 // and the rules it hands out belong to the thread that made them.
 #pragma once
@@ -14,7 +15,7 @@
 #include <oleplatform.h>
 
 #include "../store/RuleCursor.h"
-#include "RuleRow.h"
+#include "RuleObject.h"
 #include "ole/ComPtr.h"
 
 class RuleEnumerator final : public IEnumVARIANT {
@@ -37,14 +38,13 @@ class RuleEnumerator final : public IEnumVARIANT {
   ~RuleEnumerator();
   // Moves past the rule handed out last; false at the end.
   bool ToNextRule();
-  void LeaveRow() noexcept;
+  void LeaveRule() noexcept;
 
   std::atomic<ULONG> references_{1};
   std::string storeFileName_;
   std::unique_ptr<RuleCursor> cursor_;
   // Whether the rule the walk stands on has been handed out already.
   bool handedOut_;
-  // The row of the rule handed out last, read in place; reused for the next
-  // rule when nobody holds it any more.
-  std::shared_ptr<RuleRow> row_;
+  // The rule object handed out last, reading in place.
+  ComPtr<RuleObject> handed_;
 };

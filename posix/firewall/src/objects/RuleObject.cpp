@@ -1,7 +1,6 @@
 #include "RuleObject.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "RuleProperties.h"
 #include "ValueCoercion.h"
@@ -59,15 +58,14 @@ Variant NullValue() {
 }  // namespace
 
 ComPtr<RuleObject> RuleObject::Create(RuleValues values) {
-  return Create(std::make_shared<RuleRow>(std::move(values)));
+  return ComPtr<RuleObject>(new RuleObject(RuleRow(std::move(values))));
 }
 
-ComPtr<RuleObject> RuleObject::Create(std::shared_ptr<RuleRow> row) {
-  return ComPtr<RuleObject>(new RuleObject(std::move(row)));
+ComPtr<RuleObject> RuleObject::Create(RuleCursor& cursor) {
+  return ComPtr<RuleObject>(new RuleObject(RuleRow(cursor)));
 }
 
-RuleObject::RuleObject(std::shared_ptr<RuleRow> row)
-    : DispatchObject(DispatchTable(RuleMembers)), row_(std::move(row)) {}
+RuleObject::RuleObject(RuleRow row) : DispatchObject(DispatchTable(RuleMembers)), row_(std::move(row)) {}
 
 void* RuleObject::OtherInterface(REFIID riid) noexcept {
   return riid == IID_IFwStoreRule ? static_cast<IFwStoreRule*>(this) : nullptr;
@@ -77,15 +75,15 @@ void RuleObject::GetMember(DISPID id, const DispatchArguments&, Variant& result)
   const RuleProperty& property = PropertyOf(id);
   switch (property.kind) {
     case PropertyKind::Text: {
-      const auto text = row_->Text(static_cast<RuleText>(property.field));
+      const auto text = row_.Text(static_cast<RuleText>(property.field));
       result = text ? Variant::Text(*text) : NullValue();
       break;
     }
     case PropertyKind::Number:
-      result = Variant::Int32(row_->Number(static_cast<RuleNumber>(property.field)));
+      result = Variant::Int32(row_.Number(static_cast<RuleNumber>(property.field)));
       break;
     case PropertyKind::Flag:
-      result = Variant::Bool(row_->Flag(static_cast<RuleFlag>(property.field)));
+      result = Variant::Bool(row_.Flag(static_cast<RuleFlag>(property.field)));
       break;
     case PropertyKind::Interfaces:
       break;  // no interface list: empty, as on a new rule
@@ -93,8 +91,8 @@ void RuleObject::GetMember(DISPID id, const DispatchArguments&, Variant& result)
 }
 
 RuleValues& RuleObject::Writable() {
-  if (row_->InPlace() || row_.use_count() > 1) row_ = std::make_shared<RuleRow>(row_->Values());
-  return row_->Own();
+  row_.Keep();
+  return row_.Own();
 }
 
 void RuleObject::PutMember(DISPID id, const VARIANT& value) {

@@ -2,8 +2,6 @@
 // checked as each is written, as the firewall checks them.
 #pragma once
 
-#include <memory>
-
 #include <oleplatform.h>
 
 #include "DispatchObject.h"
@@ -27,18 +25,25 @@ class RuleObject final : public DispatchObject<IFwStoreRule> {
  public:
   // With one reference, owned by the result.
   static ComPtr<RuleObject> Create(RuleValues values);
-  // Reading a row it may share (with the enumerator that made it); the
-  // first write gives the object a row of its own.
-  static ComPtr<RuleObject> Create(std::shared_ptr<RuleRow> row);
+  // Reading the rule a walk stands on, in place, until the first write
+  // gives it values of its own.
+  static ComPtr<RuleObject> Create(RuleCursor& cursor);
 
-  RuleValues Values() const override { return row_->Values(); }
+  RuleValues Values() const override { return row_.Values(); }
+
+  // For the enumerator that made it and keeps a reference: whether anyone
+  // else holds one, and what becomes of the values when the walk moves on.
+  bool HeldElsewhere() const noexcept { return References() > 1; }
+  void ReadInPlace(RuleCursor& cursor) noexcept { row_.ReadInPlace(cursor); }
+  void KeepValues() { row_.Keep(); }
+  void LoseValues() noexcept { row_.Lose(); }
 
  private:
-  explicit RuleObject(std::shared_ptr<RuleRow> row);
+  explicit RuleObject(RuleRow row);
   void* OtherInterface(REFIID riid) noexcept override;
   void GetMember(DISPID id, const DispatchArguments& arguments, Variant& result) override;
   void PutMember(DISPID id, const VARIANT& value) override;
   RuleValues& Writable();
 
-  std::shared_ptr<RuleRow> row_;
+  RuleRow row_;
 };

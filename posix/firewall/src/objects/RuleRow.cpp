@@ -36,8 +36,14 @@ RuleValues RuleRow::Values() const {
   return values_;
 }
 
+void RuleRow::ReadInPlace(RuleCursor& cursor) noexcept {
+  if (!cursor_) values_ = RuleValues();
+  cursor_ = &cursor;
+  lost_ = false;
+}
+
 void RuleRow::Keep() {
-  if (!cursor_) return;
+  if (!cursor_) return ThrowIfLost(lost_);
   values_ = cursor_->Values();
   cursor_ = nullptr;
 }

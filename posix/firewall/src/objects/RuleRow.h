@@ -1,6 +1,6 @@
 // The values a rule object reads: its own, or those of the rule an
 // enumerator's walk stands on, read in place while the walk stays there.
-// Before the walk moves on, the enumerator has a row that someone still
+// Before the walk moves on, the enumerator has a rule that someone still
 // holds keep a copy, so a rule object always reads its own rule.
 #pragma once
 
@@ -22,7 +22,10 @@ class RuleRow {
   RuleValues Values() const;
 
   bool InPlace() const noexcept { return cursor_ != nullptr; }
-  // Copies the values out of the walk, which is about to move on.
+  // From now on, the rule the walk stands on.
+  void ReadInPlace(RuleCursor& cursor) noexcept;
+  // Copies the values out of the walk, which is about to move on (or is to
+  // be written).
   void Keep();
   // When even that failed: the row then reads as out of memory.
   void Lose() noexcept;
