@@ -6,8 +6,9 @@
 // Every change is a durable transaction (fsync), and the time an fsync takes
 // swings with whatever else the machine writes, over seconds. So the command
 // and its parts are timed in turn within each iteration (which goes first
-// alternates), and each repetition's ratio compares times taken side by side;
-// the figures reported are medians over the repetitions. Putting the store
+// alternates); each repetition reports the median iteration's times and
+// their ratio, and the figures printed at the end are the medians of those
+// over the repetitions. Putting the store
 // back into the state a command starts from is never timed.
 //
 // An iteration of Allow, for instance: the command on a store holding the
@@ -16,6 +17,7 @@
 // find nothing and the five adds, which leave the store as it started.
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +110,7 @@ const Command AllowCommand{Allow, AddApplicationRuleToFirewall};
 const Command BlockCommand{Block, AddApplicationBlockedRuleToFirewall};
 const Command RemoveCommand{Remove, nullptr};
 
+// One iteration's times: the command, and its parts each timed alone.
 struct Tally {
   Clocks command, lookups, changes;
 };
@@ -134,36 +137,43 @@ void Fail(benchmark::State& state, const char* what) {
   state.SkipWithError(text.c_str());
 }
 
-double Milliseconds(double seconds, benchmark::IterationCount iterations) {
-  return seconds * 1e3 / static_cast<double>(iterations);
+// The median of one repetition's iterations, in milliseconds: an fsync that
+// stalls for a moment weighs on one iteration, not on the figure.
+double MedianMs(std::vector<Tally>& tallies, double (*of)(const Tally&)) {
+  std::vector<double> values;
+  for (const Tally& tally : tallies) values.push_back(of(tally) * 1e3);
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void BM_Command(benchmark::State& state, const Command* command) {
   UseStore(state.range(0));
   if (!SuiteRulesAllowed()) return Fail(state, "setting up the five rules");
-  Tally tally;
+  std::vector<Tally> tallies;
   bool partsFirst = false;
   for (auto _ : state) {
-    Clocks commandTime;
-    auto runCommand = [&] { return Time(commandTime, command->Run) && MakeReady(*command); };
+    Tally tally;
+    auto runCommand = [&] { return Time(tally.command, command->Run) && MakeReady(*command); };
     auto runParts = [&] { return RunParts(*command, tally) && MakeReady(*command); };
     const bool succeeded = partsFirst ? runParts() && runCommand() : runCommand() && runParts();
     if (!succeeded) return Fail(state, "the command or one of its parts failed");
     partsFirst = !partsFirst;
-    state.SetIterationTime(commandTime.real);
-    tally.command.real += commandTime.real;
-    tally.command.cpu += commandTime.cpu;
+    state.SetIterationTime(tally.command.real);
+    tallies.push_back(tally);
   }
-  // Per iteration, in milliseconds; the ratios for the repetition as a whole.
-  const auto iterations = state.iterations();
-  const Clocks parts{tally.lookups.real + tally.changes.real, tally.lookups.cpu + tally.changes.cpu};
-  state.counters["lookups"] = Milliseconds(tally.lookups.real, iterations);
-  state.counters["changes"] = Milliseconds(tally.changes.real, iterations);
-  state.counters["parts"] = Milliseconds(parts.real, iterations);
-  state.counters["ratio"] = tally.command.real / parts.real;
-  state.counters["cpu_command"] = Milliseconds(tally.command.cpu, iterations);
-  state.counters["cpu_parts"] = Milliseconds(parts.cpu, iterations);
-  state.counters["cpu_ratio"] = tally.command.cpu / parts.cpu;
+  const double commandMs = MedianMs(tallies, [](const Tally& t) { return t.command.real; });
+  const double partsMs = MedianMs(tallies, [](const Tally& t) { return t.lookups.real + t.changes.real; });
+  const double commandCpuMs = MedianMs(tallies, [](const Tally& t) { return t.command.cpu; });
+  const double partsCpuMs = MedianMs(tallies, [](const Tally& t) { return t.lookups.cpu + t.changes.cpu; });
+  state.counters["command"] = commandMs;
+  state.counters["lookups"] = MedianMs(tallies, [](const Tally& t) { return t.lookups.real; });
+  state.counters["changes"] = MedianMs(tallies, [](const Tally& t) { return t.changes.real; });
+  state.counters["parts"] = partsMs;
+  state.counters["ratio"] = commandMs / partsMs;
+  state.counters["cpu_command"] = commandCpuMs;
+  state.counters["cpu_parts"] = partsCpuMs;
+  state.counters["cpu_ratio"] = commandCpuMs / partsCpuMs;
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -188,8 +198,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       // A single run (--benchmark_repetitions=1) stands for itself.
       if (!median && run.run_type != Run::RT_Iteration) continue;
       Figures figures;
-      figures.command = run.GetAdjustedRealTime();
-      for (const char* name : {"lookups", "changes", "parts", "ratio", "cpu_command", "cpu_parts", "cpu_ratio"}) {
+      for (const char* name : {"command", "lookups", "changes", "parts", "ratio", "cpu_command", "cpu_parts", "cpu_ratio"}) {
         const auto found = run.counters.find(name);
         if (found != run.counters.end()) figures.counters[name] = found->second.value;
       }
@@ -201,15 +210,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void Finalize() override {
     ConsoleReporter::Finalize();
     if (figures_.empty()) return;
-    std::printf("\nCommands against the sum of their parts, timed side by side (medians over the repetitions;"
-                "\nthe ratios are those of each repetition, so not quite command / parts of the medians):\n");
+    std::printf("\nCommands against the sum of their parts, timed side by side: in each repetition the median"
+                "\niteration's times and their ratio; here the medians of those over the repetitions:\n");
     std::printf("  %-7s %6s  %10s %10s %7s   %10s %10s %7s\n", "command", "rules", "command", "parts", "ratio",
                 "cpu cmd", "cpu parts", "ratio");
     for (auto& [command, sizes] : figures_) {
       for (auto& [count, f] : sizes) {
         const double ratio = f.counters["ratio"];
         std::printf("  %-7s %6ld  %7.2f ms %7.2f ms %6.2fx   %7.2f ms %7.2f ms %6.2fx%s\n", command.c_str(), count,
-                    f.command, f.counters["parts"], ratio, f.counters["cpu_command"], f.counters["cpu_parts"],
+                    f.counters["command"], f.counters["parts"], ratio, f.counters["cpu_command"], f.counters["cpu_parts"],
                     f.counters["cpu_ratio"], ratio > 1.5 ? "   over 1.5" : "");
       }
     }
@@ -230,7 +239,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf("  %-16s %6.2f ms %6.2f ms %6.2f ms  %6.2fx   %6.2f ms, %6.2f ms\n", label.c_str(), t0, t1, t10,
                     t10 / t1, t1 - t0, (t10 - t1) / 9.0);
       };
-      row(command, [](Figures& f) { return f.command; });
+      row(command, [](Figures& f) { return f.counters["command"]; });
       row("  its parts", [](Figures& f) { return f.counters["parts"]; });
       row("    look-ups", [](Figures& f) { return f.counters["lookups"]; });
       row("    changes", [](Figures& f) { return f.counters["changes"]; });
@@ -239,7 +248,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   struct Figures {
-    double command = 0;
     std::map<std::string, double> counters;
   };
   std::map<std::string, std::map<long, Figures>> figures_;

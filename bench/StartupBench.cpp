@@ -1,5 +1,5 @@
 // From starting the POSIX program to its window being mapped, against a
-// minimal FLTK program that opens one window, in the same run and on the
+// minimal FLTK program that opens one window, started in turn with it on the
 // same display. "Mapped" is seen from here: the root window's MapNotify for
 // a window with the expected caption (or one holding it, where a window
 // manager has put a frame around it). Each start is ended by SIGTERM and
@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -226,18 +227,42 @@ std::optional<double> StartToMapped(const Subject& subject) {
   return std::chrono::duration<double>(mapped - start).count();
 }
 
-void BM_StartToMapped(benchmark::State& state, const Subject* subject) {
-  for (auto _ : state) {
-    const std::optional<double> seconds = StartToMapped(*subject);
-    if (!seconds) {
-      state.SkipWithError((std::string("no window \"") + subject->Caption + "\" was mapped").c_str());
-      return;
-    }
-    state.SetIterationTime(*seconds);
-  }
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t middle = values.size() / 2;
+  return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Prints the console report, then the program's median over the minimal one's.
+// Each iteration starts both programs, one after the other, the order
+// alternating, so that a change in the machine's load falls on both; the
+// reported time is the program's, the baseline's is a counter beside it.
+void BM_StartToMapped(benchmark::State& state) {
+  std::vector<double> program, minimal;
+  bool minimalFirst = false;
+  for (auto _ : state) {
+    std::optional<double> programTime, minimalTime;
+    if (minimalFirst) minimalTime = StartToMapped(Minimal);
+    programTime = StartToMapped(Quorvex);
+    if (!minimalFirst) minimalTime = StartToMapped(Minimal);
+    minimalFirst = !minimalFirst;
+    if (!programTime || !minimalTime) {
+      const Subject& missing = programTime ? Minimal : Quorvex;
+      state.SkipWithError((std::string("no window \"") + missing.Caption + "\" was mapped").c_str());
+      return;
+    }
+    state.SetIterationTime(*programTime);
+    program.push_back(*programTime * 1e3);
+    minimal.push_back(*minimalTime * 1e3);
+  }
+  // The median start of each in this repetition: one start that the
+  // machine held up weighs on itself, not on the figure.
+  const double programMs = Median(program), minimalMs = Median(minimal);
+  state.counters["program_ms"] = programMs;
+  state.counters["minimal_ms"] = minimalMs;
+  state.counters["ratio"] = programMs / minimalMs;
+}
+
+// Prints the console report, then the medians over the repetitions.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -245,22 +270,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      // A single run (--benchmark_repetitions=1) stands for itself.
       if (!median && run.run_type != Run::RT_Iteration) continue;
-      double& time = medians_[run.run_name.function_name];
-      if (median || time == 0) time = run.GetAdjustedRealTime();
+      for (const char* name : {"program_ms", "minimal_ms", "ratio"})
+        if (const auto found = run.counters.find(name); found != run.counters.end()) figures_[name] = found->second;
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const double minimal = medians_[std::string("BM_StartToMapped/") + Minimal.Name];
-    const double program = medians_[std::string("BM_StartToMapped/") + Quorvex.Name];
-    if (minimal <= 0 || program <= 0) return;
-    std::printf("\nStart to window mapped (medians): Quorvex %.2f ms, minimal FLTK window %.2f ms, ratio %.2fx%s\n",
-                program, minimal, program / minimal, program / minimal > 1.5 ? " (over 1.5)" : "");
+    if (figures_.size() < 3) return;
+    const double ratio = figures_["ratio"];
+    std::printf("\nStart to window mapped (each repetition's median start and their ratio; here the medians"
+                "\nof those over the repetitions): Quorvex %.2f ms, minimal FLTK window %.2f ms,"
+                " ratio %.2fx%s\n",
+                figures_["program_ms"], figures_["minimal_ms"], ratio, ratio > 1.5 ? " (over 1.5)" : "");
   }
 
  private:
-  std::map<std::string, double> medians_;
+  std::map<std::string, double> figures_;
 };
 
 }  // namespace
@@ -299,12 +326,10 @@ int main(int argc, char** argv) {
       }
     }
     if (status == 0) {
-      for (const Subject* subject : {&Minimal, &Quorvex})
-        benchmark::RegisterBenchmark((std::string("BM_StartToMapped/") + subject->Name).c_str(), BM_StartToMapped,
-                                     subject)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->ReportAggregatesOnly(true);
+      benchmark::RegisterBenchmark("BM_StartToMapped", BM_StartToMapped)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond)
+          ->ReportAggregatesOnly(true);
       RatioReporter reporter;
       benchmark::RunSpecifiedBenchmarks(&reporter);
     }

@@ -7,9 +7,10 @@
 # Arguments are handed to every benchmark, e.g. --benchmark_min_time=1 or
 # --benchmark_filter=Allow. The figures move with whatever else the machine
 # is doing: run it on a quiet machine, and read the ratios, which compare
-# runs made side by side.
+# runs made side by side. BENCH_BUILD_DIR builds elsewhere than build/posix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=${BENCH_BUILD_DIR:-build/posix}
 
 ./test.sh --install-only posix
 if [[ -z ${DISPLAY:-} ]] && ! command -v Xvfb >/dev/null; then
@@ -17,16 +18,12 @@ if [[ -z ${DISPLAY:-} ]] && ! command -v Xvfb >/dev/null; then
   exit 1
 fi
 
-cmake --preset posix >/dev/null
-cmake --build build/posix -j2 --target firewall_bench command_bench startup_bench
+cmake --preset posix -B "$build" >/dev/null
+cmake --build "$build" -j2 --target firewall_bench command_bench startup_bench
 
-# Repetitions of the benchmarks in a random order, so that a change in the
-# machine's load falls on the program and its baseline alike.
-interleave=--benchmark_enable_random_interleaving=true
 for bench in firewall_bench command_bench startup_bench; do
   printf '\n=== %s\n' "$bench"
-  case $bench in
-    firewall_bench) build/posix/bin/$bench "$@" ;;
-    *) build/posix/bin/$bench "$interleave" "$@" ;;
-  esac
+  # Repetitions in a random order, so that a change in the machine's load
+  # does not fall on one benchmark alone.
+  "$build/bin/$bench" --benchmark_enable_random_interleaving=true "$@"
 done
