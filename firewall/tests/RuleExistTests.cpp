@@ -99,12 +99,14 @@ TEST_F(FirewallTest, EmptyStoreHasNoRule) {
   EXPECT_EQ(Fw().enumerator->NextCalls(), 1u);
 }
 
-// Any status but S_OK ends the walk without an error, even one that comes
-// with an element.
+// Any status but S_OK ends the walk, even one that comes with an element.
+// The plain question stays quiet and answers false; the look-up tells a walk
+// that failed (a store it could not read to the end) from one that ended.
 struct EnumeratorStop {
   const char* label;
   HRESULT status;
   bool delivers;
+  RuleLookup::Outcome outcome;
 };
 
 void PrintTo(const EnumeratorStop& c, std::ostream* os) { *os << c.label; }
@@ -119,16 +121,24 @@ TEST_P(EnumeratorStopTest, EndsTheSearchQuietly) {
     enumerator.FailAt(1, stop.status, stop.delivers);
   };
   const RuleLookup lookup = FindSuiteRule(Path);
-  EXPECT_EQ(lookup.Result, RuleLookup::Outcome::NotFound);
-  EXPECT_EQ(lookup.Error, nullptr);
+  EXPECT_EQ(lookup.Result, GetParam().outcome);
+  if (GetParam().outcome == RuleLookup::Outcome::StoreUnreadable) {
+    ASSERT_NE(lookup.Error, nullptr);
+    auto system = dynamic_cast<const EOleSysError*>(lookup.Error.get());
+    ASSERT_NE(system, nullptr);
+    EXPECT_EQ(system->ErrorCode(), GetParam().status);
+  } else {
+    EXPECT_EQ(lookup.Error, nullptr);
+  }
   EXPECT_FALSE(RuleExist(Path));
   EXPECT_TRUE(ShownMessages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, EnumeratorStopTest,
-                         testing::Values(EnumeratorStop{"failure", E_FAIL, false},
-                                         EnumeratorStop{"failure with an element", E_UNEXPECTED, true},
-                                         EnumeratorStop{"S_FALSE with an element", S_FALSE, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, EnumeratorStopTest,
+    testing::Values(EnumeratorStop{"failure", E_FAIL, false, RuleLookup::Outcome::StoreUnreadable},
+                    EnumeratorStop{"failure with an element", E_UNEXPECTED, true, RuleLookup::Outcome::StoreUnreadable},
+                    EnumeratorStop{"S_FALSE with an element", S_FALSE, true, RuleLookup::Outcome::NotFound}));
 
 TEST_F(FirewallTest, NewEnumWithoutAnObjectFindsNothing) {
   Fw().SetNewEnum(Variant());

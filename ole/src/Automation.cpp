@@ -65,9 +65,11 @@ ComPtr<IEnumVARIANT> GetEnumerator(const VARIANT& collection) {
 
 bool NextElement(IEnumVARIANT& enumerator, Variant& element) {
   ULONG fetched = 0;
-  if (enumerator.Next(1, element.put(), &fetched) == S_OK) return true;
-  // Whatever an odd enumerator left behind with a failing status is dropped.
+  const HRESULT status = enumerator.Next(1, element.put(), &fetched);
+  if (status == S_OK) return true;
+  // Whatever an odd enumerator left behind with another status is dropped.
   element.reset();
+  OleCheck(status);
   return false;
 }
 

@@ -83,14 +83,16 @@ TEST_F(Enumeration, AFailingNewEnumRaisesLikeAnyOtherRead) {
   EXPECT_EQ(caught.code, E_ACCESSDENIED);
 }
 
-TEST_F(Enumeration, OnlyStatusOkDeliversAnElement) {
+TEST_F(Enumeration, OnlyStatusOkDeliversAnElementAndAFailureIsAnError) {
   auto rule = FakeDispatch::Create();
   struct Case {
     HRESULT status;
     bool deliver;
+    const char* raised;  // "nothing" where the walk just ends
   };
-  for (const Case& c : {Case{S_FALSE, false}, Case{S_FALSE, true}, Case{E_FAIL, false}, Case{E_FAIL, true},
-                        Case{static_cast<HRESULT>(0x800706BAu), true}}) {
+  for (const Case& c : {Case{S_FALSE, false, "nothing"}, Case{S_FALSE, true, "nothing"},
+                        Case{E_FAIL, false, "EOleSysError"}, Case{E_FAIL, true, "EOleSysError"},
+                        Case{static_cast<HRESULT>(0x800706BAu), true, "EOleSysError"}}) {
     std::vector<Variant> items;
     items.push_back(Variant::Dispatch(rule.get()));
     items.push_back(Variant::Dispatch(rule.get()));
@@ -99,7 +101,14 @@ TEST_F(Enumeration, OnlyStatusOkDeliversAnElement) {
     Variant element;
     EXPECT_TRUE(NextElement(*enumerator, element));
     EXPECT_EQ(element.get().pdispVal, static_cast<IDispatch*>(rule.get()));
-    EXPECT_FALSE(NextElement(*enumerator, element)) << std::hex << c.status;
+    bool more = true;
+    const Caught caught = CatchError([&] { more = NextElement(*enumerator, element); });
+    EXPECT_EQ(caught.className, c.raised) << std::hex << c.status;
+    if (caught.code) {
+      EXPECT_EQ(*caught.code, c.status);
+    } else {
+      EXPECT_FALSE(more);
+    }
     EXPECT_TRUE(element.IsEmpty());
     // Two held by the enumerator's list; none by the walk.
     EXPECT_EQ(rule->RefCount(), 3u);

@@ -49,8 +49,10 @@ Variant CallMethod(const VARIANT& object, const OleString& name, std::initialize
 // no object or one without that interface.
 ComPtr<IEnumVARIANT> GetEnumerator(const VARIANT& collection);
 
-// Next(1, ...): true and the element when the status is S_OK; false on any
-// other status (S_FALSE or a failure alike), with `element` left empty.
+// Next(1, ...): true and the element when the status is S_OK; false at the
+// end (any other success status, S_FALSE with or without an element), with
+// `element` left empty. A failing status raises EOleSysError: a collection that
+// could not be read must not pass for a shorter one.
 bool NextElement(IEnumVARIANT& enumerator, Variant& element);
 
 // Text of a value (VariantChangeType to VT_BSTR, by-reference values read

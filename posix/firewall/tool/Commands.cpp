@@ -42,12 +42,7 @@ void ListRules(std::ostream& out) {
     listing += (i ? "\t" : "") + ToUtf8(kListedProperties[i]);
   listing += '\n';
   Variant rule;
-  while (enumerator) {
-    // Asked directly rather than through NextElement, which reads a failing
-    // Next as the end: a store that fails part of the way through must not
-    // pass for a shorter one.
-    ULONG fetched = 0;
-    if (OleCheck(enumerator->Next(1, rule.put(), &fetched)) != S_OK) break;
+  while (enumerator && NextElement(*enumerator.get(), rule)) {
     for (std::size_t i = 0; i < kListedProperties.size(); ++i) {
       if (i) listing += '\t';
       listing += FieldText(GetProperty(rule.get(), kListedProperties[i]).get());
