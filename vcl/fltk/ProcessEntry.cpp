@@ -1,15 +1,4 @@
-// The process entry of the library: the application object exists for
-// exactly the run of the program block, and stays reachable while it tears
-// its forms down.
-#include <memory>
+// The process entry of the library on POSIX.
+#include "RunProgram.h"
 
-#include "vcl/Forms.h"
-
-int main() {
-  auto application = std::make_unique<TApplication>();
-  Application = application.get();
-  ProgramMain();
-  application.reset();
-  Application = nullptr;
-  return 0;
-}
+int main() { return RunProgram(); }

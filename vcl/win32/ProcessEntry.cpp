@@ -1,17 +1,6 @@
-// The process entry of the library: the application object exists for
-// exactly the run of the program block, and stays reachable while it tears
-// its forms down.
+// The process entry of the library on Windows: a GUI program, Unicode entry.
 #include <windows.h>
 
-#include <memory>
+#include "RunProgram.h"
 
-#include "vcl/Forms.h"
-
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
-  auto application = std::make_unique<TApplication>();
-  Application = application.get();
-  ProgramMain();
-  application.reset();
-  Application = nullptr;
-  return 0;
-}
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return RunProgram(); }
