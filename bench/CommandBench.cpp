@@ -228,8 +228,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
     // 1k -> 10k grows by less than ten times; what shows linearity is that
     // each further thousand rules costs the same from 0 to 1k as from 1k to
     // 10k. Between 0 and 1k that cost is small beside the fsyncs' swings, so
-    // read it first for the look-ups.
-    std::printf("\nGrowth with the store (medians, wall clock):\n");
+    // read it first for the look-ups, and the processor time where other
+    // programs' writes make the wall clock swing.
+    std::printf("\nGrowth with the store (medians; wall clock but for the cpu rows):\n");
     std::printf("  %-16s %9s %9s %9s  %7s   %s\n", "", "0", "1k", "10k", "10k/1k", "per 1k rules: 0-1k, 1k-10k");
     for (auto& [command, sizes] : figures_) {
       auto row = [&](const std::string& label, auto value) {
@@ -243,6 +244,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
       row("  its parts", [](Figures& f) { return f.counters["parts"]; });
       row("    look-ups", [](Figures& f) { return f.counters["lookups"]; });
       row("    changes", [](Figures& f) { return f.counters["changes"]; });
+      row("  cpu, command", [](Figures& f) { return f.counters["cpu_command"]; });
+      row("  cpu, parts", [](Figures& f) { return f.counters["cpu_parts"]; });
     }
   }
 
