@@ -46,19 +46,21 @@ struct Subject {
   const char* Caption;
 };
 
-const Subject Minimal{"MinimalFltkWindow", MINIMAL_FLTK_EXE, MINIMAL_WINDOW_CAPTION};
 constexpr int DefaultRepetitions = 9;
 
+const Subject Minimal{"MinimalFltkWindow", MINIMAL_FLTK_EXE, MINIMAL_WINDOW_CAPTION};
 const Subject Quorvex{"Quorvex", QUORVEX_EXE, "Velmora - Allow or Block through firewall"};
 
 // A started program, ended by its own pid when it goes out of scope.
 class Child {
  public:
-  // `keepFd`, when given, is handed to the child as descriptor 3.
-  explicit Child(const std::vector<std::string>& argv, int keepFd = -1) {
+  // Its output goes nowhere, and its errors too when `quiet`. `keepFd`,
+  // when given, is handed to the child as descriptor 3.
+  explicit Child(const std::vector<std::string>& argv, bool quiet = false, int keepFd = -1) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     if (keepFd >= 0) posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -70,8 +72,6 @@ class Child {
   ~Child() { Stop(); }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
-
-  pid_t Pid() const noexcept { return pid_; }
 
   bool Ended() {
     if (pid_ < 0) return true;
@@ -93,27 +93,63 @@ class Child {
   pid_t pid_ = -1;
 };
 
-// Xvfb on a display it chooses, told back through a pipe when it is ready.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) noexcept : fd_(fd) {}
+  ~Descriptor() { reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const noexcept { return fd_; }
+  void reset() noexcept {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// Xvfb on a display it chooses, told back through a pipe when it is ready
+// (it says nothing else we need: its complaints about displays in use are
+// silenced).
 std::pair<std::unique_ptr<Child>, std::string> StartXvfb() {
   int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe for Xvfb");
+  Descriptor readEnd(ends[0]), writeEnd(ends[1]);
   auto server = std::make_unique<Child>(
-      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-      ends[1]);
-  close(ends[1]);
+      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, true,
+      writeEnd.get());
+  writeEnd.reset();
   std::string number;
   const auto deadline = Clock::now() + 20s;
   while (Clock::now() < deadline) {
-    pollfd ready{ends[0], POLLIN, 0};
+    pollfd ready{readEnd.get(), POLLIN, 0};
     if (poll(&ready, 1, 100) <= 0) continue;
     char c;
-    if (read(ends[0], &c, 1) != 1 || c == '\n') break;
+    if (read(readEnd.get(), &c, 1) != 1 || c == '\n') break;
     number += c;
   }
-  close(ends[0]);
   if (number.empty()) throw std::runtime_error("Xvfb did not start");
   return {std::move(server), ":" + number};
 }
+
+// A folder of our own for the rule store, removed with what it holds.
+class TemporaryFolder {
+ public:
+  TemporaryFolder() : path_((std::filesystem::temp_directory_path() / "startup-bench-XXXXXX").string()) {
+    if (!mkdtemp(path_.data())) throw std::runtime_error("cannot make a temporary folder");
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::string& Path() const noexcept { return path_; }
+
+ private:
+  std::string path_;
+};
 
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }  // windows that went meanwhile
 
@@ -290,6 +326,32 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> figures_;
 };
 
+// Warms up, then runs the benchmark; false when a window never came.
+bool Measure(const std::string& displayName) {
+  MapWatch mapWatch(displayName);
+  watch = &mapWatch;
+  // One start of each first, so that neither pays for cold caches, and to
+  // say plainly when a window does not come at all.
+  bool started = true;
+  for (const Subject* subject : {&Minimal, &Quorvex}) {
+    if (!StartToMapped(*subject)) {
+      std::fprintf(stderr, "startup_bench: %s mapped no window \"%s\" on %s\n", subject->Program, subject->Caption,
+                   displayName.c_str());
+      started = false;
+    }
+  }
+  if (started) {
+    benchmark::RegisterBenchmark("BM_StartToMapped", BM_StartToMapped)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->ReportAggregatesOnly(true);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+  }
+  watch = nullptr;
+  return started;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,46 +360,24 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, args.data());
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
-  std::unique_ptr<Child> server;
-  std::string displayName;
-  if (const char* given = std::getenv("DISPLAY"); given && *given) {
-    displayName = given;
-  } else {
-    std::tie(server, displayName) = StartXvfb();
-    setenv("DISPLAY", displayName.c_str(), 1);
-  }
-  // The program is not to touch the system's rule store, though starting it
-  // reads nothing from it.
-  std::string storeFolder = (std::filesystem::temp_directory_path() / "startup-bench-XXXXXX").string();
-  if (!mkdtemp(storeFolder.data())) return 1;
-  setenv("FWSTORE_PATH", (storeFolder + "/rules.db").c_str(), 1);
-
-  int status = 0;
-  {
-    MapWatch mapWatch(displayName);
-    watch = &mapWatch;
-    // One start of each first, so that neither pays for cold caches, and to
-    // say plainly when a window does not come at all.
-    for (const Subject* subject : {&Minimal, &Quorvex}) {
-      if (!StartToMapped(*subject)) {
-        std::fprintf(stderr, "startup_bench: %s mapped no window \"%s\" on %s\n", subject->Program, subject->Caption,
-                     displayName.c_str());
-        status = 1;
-      }
+  bool measured = false;
+  try {
+    std::unique_ptr<Child> server;
+    std::string displayName;
+    if (const char* given = std::getenv("DISPLAY"); given && *given) {
+      displayName = given;
+    } else {
+      std::tie(server, displayName) = StartXvfb();
+      setenv("DISPLAY", displayName.c_str(), 1);
     }
-    if (status == 0) {
-      benchmark::RegisterBenchmark("BM_StartToMapped", BM_StartToMapped)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond)
-          ->ReportAggregatesOnly(true);
-      RatioReporter reporter;
-      benchmark::RunSpecifiedBenchmarks(&reporter);
-    }
-    watch = nullptr;
+    // The program is not to touch the system's rule store, though starting
+    // it reads nothing from it.
+    TemporaryFolder store;
+    setenv("FWSTORE_PATH", (store.Path() + "/rules.db").c_str(), 1);
+    measured = Measure(displayName);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "startup_bench: %s\n", error.what());
   }
   benchmark::Shutdown();
-  server.reset();
-  std::error_code ignored;
-  std::filesystem::remove_all(storeFolder, ignored);
-  return status;
+  return measured ? 0 : 1;
 }
