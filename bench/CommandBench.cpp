@@ -139,7 +139,7 @@ void Fail(benchmark::State& state, const char* what) {
 
 // The median of one repetition's iterations, in milliseconds: an fsync that
 // stalls for a moment weighs on one iteration, not on the figure.
-double MedianMs(std::vector<Tally>& tallies, double (*of)(const Tally&)) {
+double MedianMs(const std::vector<Tally>& tallies, double (*of)(const Tally&)) {
   std::vector<double> values;
   for (const Tally& tally : tallies) values.push_back(of(tally) * 1e3);
   std::sort(values.begin(), values.end());
