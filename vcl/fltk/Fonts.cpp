@@ -3,9 +3,12 @@
 #include <fontconfig/fontconfig.h>
 
 #include <array>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <FL/Fl.H>
 
@@ -32,7 +35,6 @@ using StrSet = std::unique_ptr<FcStrSet, StrSetDeleter>;
 constexpr std::array<const char*, 2> WineFontFolders{"/usr/share/wine/fonts", "/usr/local/share/wine/fonts"};
 
 const FcChar8* Text(const std::string& s) { return reinterpret_cast<const FcChar8*>(s.c_str()); }
-const FcChar8* Text(const char* s) { return reinterpret_cast<const FcChar8*>(s); }
 
 // Whether fontconfig knows a font of exactly this family; a match by
 // substitution (what FcFontMatch would give) does not count.
@@ -45,14 +47,14 @@ bool HasFamily(const std::string& face) {
   return fonts && fonts->nfont > 0;
 }
 
-// Adds to the application's fonts the files of one folder whose family is
-// `face`, and only those: the folder's other faces (its "System", "Symbol",
+// Adds to the application's fonts the faces among `files` whose family is
+// `face`, and only those: a folder's other faces (Wine's "System", "Symbol",
 // "Courier") must not take the place of the system's own.
-void AddFaceFromFolder(const std::string& face, const char* folder) {
+void AddFaceFromFiles(const std::string& face, const std::vector<std::string>& files) {
   FontSet scanned(FcFontSetCreate());
   StrSet subfolders(FcStrSetCreate());
   if (!scanned || !subfolders) return;
-  if (!FcDirScan(scanned.get(), subfolders.get(), nullptr, nullptr, Text(folder), FcTrue)) return;
+  for (const std::string& file : files) FcFileScan(scanned.get(), subfolders.get(), nullptr, nullptr, Text(file), FcTrue);
   for (int i = 0; i < scanned->nfont; ++i) {
     FcChar8* family = nullptr;
     FcChar8* file = nullptr;
@@ -62,11 +64,37 @@ void AddFaceFromFolder(const std::string& face, const char* folder) {
   }
 }
 
+std::string LowerAscii(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+// The folder's files, those named after the face first ("tahoma.ttf",
+// "tahomabd.ttf"): scanning only them is what keeps start-up quick, since
+// reading every font of the folder costs more than the rest of it.
+std::pair<std::vector<std::string>, std::vector<std::string>> FilesOf(const std::string& face, const char* folder) {
+  std::string prefix;
+  for (char c : LowerAscii(face))
+    if (c != ' ') prefix += c;
+  std::vector<std::string> named, others;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (!entry.is_regular_file(error)) continue;
+    const std::string name = entry.path().filename().string();
+    (LowerAscii(name).rfind(prefix, 0) == 0 ? named : others).push_back(entry.path().string());
+  }
+  return {named, others};
+}
+
 bool MakeFaceAvailable(const std::string& face) {
   if (!FcInit()) return false;
   if (HasFamily(face)) return true;
   for (const char* folder : WineFontFolders) {
-    AddFaceFromFolder(face, folder);
+    auto [named, others] = FilesOf(face, folder);
+    AddFaceFromFiles(face, named);
+    if (HasFamily(face)) return true;
+    AddFaceFromFiles(face, others);  // a face whose files are named otherwise
     if (HasFamily(face)) return true;
   }
   return false;
