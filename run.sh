@@ -18,16 +18,6 @@ fi
 ./test.sh --install-only posix
 cmake --preset posix >/dev/null
 
-# The window is a target of its own; say so plainly when it is not there.
-if ! ninja -C build/posix -t targets all 2>/dev/null | grep -q '^Quorvex: phony'; then
-  echo "run.sh: the Quorvex window is not built yet: this tree has no Quorvex target." >&2
-  exit 1
-fi
-
-targets=(Quorvex)
 # fwstore shows what the window did to the rule store (see README.md).
-if ninja -C build/posix -t targets all 2>/dev/null | grep -q '^fwstore: phony'; then
-  targets+=(fwstore)
-fi
-cmake --build build/posix -j2 --target "${targets[@]}"
+cmake --build build/posix -j2 --target Quorvex fwstore
 exec build/posix/bin/Quorvex
