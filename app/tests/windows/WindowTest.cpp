@@ -24,12 +24,12 @@ const std::wstring BoxTitle = L"Quorvex";  // the application's title: the execu
 constexpr auto Appear = 20s;
 constexpr auto NoReaction = 1500ms;
 
-struct ButtonSpec {
+struct ExpectedButton {
   const wchar_t* Caption;
   RECT Rect;  // left, top, right, bottom in the client area
   const wchar_t* Success;
 };
-const ButtonSpec Buttons[] = {
+const ExpectedButton Buttons[] = {
     {L"Allow", {50, 32, 150, 132}, L"OK, Allowed."},
     {L"Block", {200, 32, 296, 128}, L"OK, Blocked."},
     {L"Remove", {350, 32, 446, 128}, L"OK, Removed."},
@@ -209,16 +209,16 @@ TEST_F(QuorvexWindow, ButtonsStandWhereDesignedInTabOrder) {
   // Window order is tab order: Allow, Block, Remove.
   ASSERT_EQ(buttons_.size(), std::size(Buttons));
   for (size_t i = 0; i < buttons_.size(); ++i) {
-    const ButtonSpec& spec = Buttons[i];
-    SCOPED_TRACE(Narrow(spec.Caption));
+    const ExpectedButton& expected = Buttons[i];
+    SCOPED_TRACE(Narrow(expected.Caption));
     HWND button = buttons_[i];
     EXPECT_EQ(ClassName(button), L"Button");
-    EXPECT_EQ(WindowText(button), spec.Caption);
+    EXPECT_EQ(WindowText(button), expected.Caption);
     const RECT rect = RectInParent(button);
-    EXPECT_EQ(rect.left, spec.Rect.left);
-    EXPECT_EQ(rect.top, spec.Rect.top);
-    EXPECT_EQ(rect.right, spec.Rect.right);
-    EXPECT_EQ(rect.bottom, spec.Rect.bottom);
+    EXPECT_EQ(rect.left, expected.Rect.left);
+    EXPECT_EQ(rect.top, expected.Rect.top);
+    EXPECT_EQ(rect.right, expected.Rect.right);
+    EXPECT_EQ(rect.bottom, expected.Rect.bottom);
     const LONG style = GetWindowLongW(button, GWL_STYLE);
     EXPECT_TRUE(style & WS_TABSTOP);
     EXPECT_TRUE(style & WS_VISIBLE);
@@ -226,10 +226,10 @@ TEST_F(QuorvexWindow, ButtonsStandWhereDesignedInTabOrder) {
     EXPECT_TRUE(type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON) << "a push button, without picture";
 
     // What a click there hits: the button at its centre, the form just beside it.
-    const POINT centre{(spec.Rect.left + spec.Rect.right) / 2, (spec.Rect.top + spec.Rect.bottom) / 2};
+    const POINT centre{(expected.Rect.left + expected.Rect.right) / 2, (expected.Rect.top + expected.Rect.bottom) / 2};
     EXPECT_EQ(ChildWindowFromPoint(main_, centre), button);
-    EXPECT_EQ(ChildWindowFromPoint(main_, POINT{spec.Rect.right + 1, centre.y}), main_);
-    EXPECT_EQ(ChildWindowFromPoint(main_, POINT{centre.x, spec.Rect.bottom + 1}), main_);
+    EXPECT_EQ(ChildWindowFromPoint(main_, POINT{expected.Rect.right + 1, centre.y}), main_);
+    EXPECT_EQ(ChildWindowFromPoint(main_, POINT{centre.x, expected.Rect.bottom + 1}), main_);
   }
 }
 
@@ -383,10 +383,10 @@ TEST_F(QuorvexWindow, TabMovesTheFocusInTabOrderAndWrapsRound) {
 }
 
 TEST_F(QuorvexWindow, EachButtonAnswersWithItsBoxes) {
-  for (const ButtonSpec& spec : Buttons) {
-    SCOPED_TRACE(Narrow(spec.Caption));
-    PostMessageW(Button(spec.Caption), BM_CLICK, 0, 0);
-    ExpectSummary(CloseMessageBoxes(), spec.Success);
+  for (const ExpectedButton& expected : Buttons) {
+    SCOPED_TRACE(Narrow(expected.Caption));
+    PostMessageW(Button(expected.Caption), BM_CLICK, 0, 0);
+    ExpectSummary(CloseMessageBoxes(), expected.Success);
   }
 }
 
