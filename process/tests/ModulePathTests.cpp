@@ -42,4 +42,16 @@ TEST(IsPathDelimiter, HoldsForExactlyThisSystemsDelimiters) {
   }
 }
 
+TEST(DirectoryPartLength, EndsAfterTheLastDelimiterOfAnyKind) {
+  for (OLECHAR delimiter : PathDelimiters()) {
+    const OleString d(1, delimiter);
+    SCOPED_TRACE(ToUtf8(d));
+    EXPECT_EQ(DirectoryPartLength(OLESTR("a") + d + OLESTR("bc") + d + OLESTR("Tool.exe")), 5u);
+    EXPECT_EQ(DirectoryPartLength(d), 1u);
+    EXPECT_EQ(DirectoryPartLength(OLESTR("dir") + d), 4u);
+  }
+  EXPECT_EQ(DirectoryPartLength(OLESTR("Tool.exe")), 0u);
+  EXPECT_EQ(DirectoryPartLength(OLESTR("")), 0u);
+}
+
 }  // namespace

@@ -4,8 +4,6 @@
 
 OleString SoftDir() {
   OleString path = ModuleFileName();
-  std::size_t end = path.size();
-  while (end > 0 && !IsPathDelimiter(path[end - 1])) --end;
-  path.resize(end);
+  path.resize(DirectoryPartLength(path));
   return path;
 }

@@ -1,15 +1,12 @@
 #include "ApplicationTitle.h"
 
-#include <algorithm>
-
 #include "Backend.h"
 #include "ole/Errors.h"
 #include "process/ModulePath.h"
 
 OleString TitleFromModulePath(OleStringView modulePath) {
   modulePath = modulePath.substr(0, ModuleNameCapacity - 1);
-  const auto lastDelimiter = std::find_if(modulePath.rbegin(), modulePath.rend(), IsPathDelimiter);
-  OleString title(lastDelimiter.base(), modulePath.end());
+  OleString title(modulePath.substr(DirectoryPartLength(modulePath)));
   if (const auto dot = title.find(OLECHAR('.')); dot != OleString::npos) title.resize(dot);
   if (title.size() > 1) Backend::LowerCase(title.data() + 1, title.size() - 1);
   return title;

@@ -2,6 +2,8 @@
 // the process's main module (never the command line).
 #pragma once
 
+#include <cstddef>
+
 #include "ole/OleString.h"
 
 // The whole path, however long. Throws EOleSysError when the system cannot tell.
@@ -9,3 +11,7 @@ OleString ModuleFileName();
 
 // Whether `c` ends a directory part of a path on this system.
 bool IsPathDelimiter(OLECHAR c) noexcept;
+
+// The length of the directory part of `path`: everything up to and including
+// its last delimiter; 0 when it has none.
+std::size_t DirectoryPartLength(OleStringView path) noexcept;
