@@ -5,8 +5,8 @@
 
 #include "LeakCheck.h"
 #include "ole/Bstr.h"
-#include "ole/ComPtr.h"
-#include "ole/Unique.h"
+#include "base/ComPtr.h"
+#include "base/Unique.h"
 #include "ole/testing/FakeDispatch.h"
 #include "ole/testing/FakeUnknown.h"
 

@@ -2,7 +2,7 @@
 // system picks by default.
 #include "../src/SystemMessage.h"
 
-#include "ole/Unique.h"
+#include "base/Unique.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ole/Unique.h"
+#include "base/Unique.h"
 
 struct ModuleTraits {
   using type = HMODULE;

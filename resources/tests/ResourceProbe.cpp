@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ole/Unique.h"
+#include "base/Unique.h"
 
 namespace {
 

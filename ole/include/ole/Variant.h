@@ -6,7 +6,7 @@
 #include <oleplatform.h>
 
 #include "ole/OleString.h"
-#include "ole/Unique.h"
+#include "base/Unique.h"
 
 struct VariantTraits {
   using type = VARIANT;

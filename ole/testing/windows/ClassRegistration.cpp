@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "ole/ComPtr.h"
+#include "base/ComPtr.h"
 #include "ole/Errors.h"
-#include "ole/Unique.h"
+#include "base/Unique.h"
 
 namespace {
 

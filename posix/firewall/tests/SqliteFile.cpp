@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "ole/Unique.h"
+#include "base/Unique.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "DispatchObject.h"
-#include "ole/ComPtr.h"
+#include "base/ComPtr.h"
 
 class PolicyObject final : public DispatchObject<IDispatch> {
  public:

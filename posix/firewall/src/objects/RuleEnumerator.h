@@ -16,7 +16,7 @@
 
 #include "../store/RuleCursor.h"
 #include "RuleObject.h"
-#include "ole/ComPtr.h"
+#include "base/ComPtr.h"
 
 class RuleEnumerator final : public IEnumVARIANT {
  public:

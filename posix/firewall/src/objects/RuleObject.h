@@ -7,7 +7,7 @@
 #include "DispatchObject.h"
 #include "RuleRow.h"
 #include "fwstore/RuleValues.h"
-#include "ole/ComPtr.h"
+#include "base/ComPtr.h"
 
 // Lets the rules collection recognise a rule object of its own firewall (and
 // refuse anyone else's) and read its values.

@@ -6,7 +6,7 @@
 
 #include "DispatchObject.h"
 #include "fwstore/RuleStore.h"
-#include "ole/ComPtr.h"
+#include "base/ComPtr.h"
 
 class RulesCollection final : public DispatchObject<IDispatch> {
  public:

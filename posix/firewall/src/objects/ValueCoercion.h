@@ -9,7 +9,7 @@
 
 #include <oleplatform.h>
 
-#include "ole/ComPtr.h"
+#include "base/ComPtr.h"
 #include "ole/OleString.h"
 
 OleString CoerceToText(const VARIANT& value, UINT slot);

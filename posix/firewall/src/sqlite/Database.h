@@ -7,7 +7,7 @@
 
 #include <sqlite3.h>
 
-#include "ole/Unique.h"
+#include "base/Unique.h"
 
 struct SqliteConnectionTraits {
   using type = sqlite3*;

@@ -9,7 +9,7 @@
 
 #include "Database.h"
 #include "ole/OleString.h"
-#include "ole/Unique.h"
+#include "base/Unique.h"
 
 struct SqliteStatementTraits {
   using type = sqlite3_stmt*;

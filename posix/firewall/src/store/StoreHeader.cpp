@@ -10,7 +10,7 @@
 
 #include "StoreFailures.h"
 #include "StoreSchema.h"
-#include "ole/Unique.h"
+#include "base/Unique.h"
 
 namespace {
 

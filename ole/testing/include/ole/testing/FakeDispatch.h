@@ -35,7 +35,7 @@
 
 #include <oleplatform.h>
 
-#include "ole/ComPtr.h"
+#include "base/ComPtr.h"
 #include "ole/OleString.h"
 #include "ole/Variant.h"
 #include "ole/testing/FakeObjects.h"

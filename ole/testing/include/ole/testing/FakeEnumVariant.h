@@ -16,7 +16,7 @@
 
 #include <oleplatform.h>
 
-#include "ole/ComPtr.h"
+#include "base/ComPtr.h"
 #include "ole/Variant.h"
 #include "ole/testing/FakeObjects.h"
 

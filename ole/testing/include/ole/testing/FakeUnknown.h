@@ -3,7 +3,7 @@
 
 #include <oleplatform.h>
 
-#include "ole/ComPtr.h"
+#include "base/ComPtr.h"
 #include "ole/testing/FakeObjects.h"
 
 class FakeUnknown final : public IUnknown {

@@ -3,7 +3,7 @@
 
 #include <oleplatform.h>
 
-#include "ole/Unique.h"
+#include "base/Unique.h"
 
 template <typename Interface>
 struct ComTraits {

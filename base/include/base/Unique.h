@@ -1,6 +1,7 @@
-// One ownership template for every resource the program takes from COM:
-// interface pointers, BSTRs and VARIANTs. Traits name the stored type, its
-// empty value and how to release it.
+// One ownership template for every resource the program takes from the
+// platform: interface pointers, BSTRs, VARIANTs, window and font handles,
+// SQLite connections and statements. Traits name the stored type, its empty
+// value and how to release it.
 #pragma once
 
 #include <utility>
