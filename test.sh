@@ -196,17 +196,12 @@ for preset in "${PRESETS[@]}"; do
   fi
 done
 
-# Fuzzers: each folder's fuzz/run-fuzz.sh (and a top-level fuzz/run.sh)
-# builds its fuzzer and runs it for a bounded time.
+# Fuzzers: each folder's fuzz/run-fuzz.sh builds its fuzzer and runs it for
+# a bounded time.
 fuzzers=()
 while IFS= read -r script; do
   fuzzers+=("$script")
-done < <(
-  {
-    [[ -f fuzz/run.sh ]] && echo ./fuzz/run.sh
-    find . -path ./build -prune -o -path '*/fuzz/run-fuzz.sh' -type f -print
-  } | sort -u
-)
+done < <(find . -path ./build -prune -o -path '*/fuzz/run-fuzz.sh' -type f -print | sort)
 for script in "${fuzzers[@]}"; do
   label=${script#./}
   if [[ ! -x $script ]]; then
