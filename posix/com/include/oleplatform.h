@@ -21,13 +21,11 @@ using LCID = DWORD;
 using HRESULT = LONG;
 using SCODE = LONG;
 using DISPID = LONG;
-using MEMBERID = DISPID;
 using VARTYPE = unsigned short;
 using VARIANT_BOOL = short;
 using LPVOID = void*;
 
 using OLECHAR = char16_t;
-using WCHAR = char16_t;
 using LPOLESTR = OLECHAR*;
 using LPCOLESTR = const OLECHAR*;
 using BSTR = OLECHAR*;
@@ -42,7 +40,6 @@ using BSTR = OLECHAR*;
 #endif
 
 #define STDMETHODCALLTYPE
-#define STDAPI HRESULT
 
 // ---------------------------------------------------------------- HRESULTs
 #define SUCCEEDED(hr) (static_cast<HRESULT>(hr) >= 0)
@@ -82,8 +79,6 @@ using BSTR = OLECHAR*;
 #define TYPE_E_ELEMENTNOTFOUND QV_HR(0x8002802Bu)
 
 #define ERROR_FILE_NOT_FOUND 2L
-#define ERROR_ACCESS_DENIED 5L
-#define ERROR_NOT_ENOUGH_MEMORY 8L
 #define ERROR_SHARING_VIOLATION 32L
 #define ERROR_LOCK_VIOLATION 33L
 #define ERROR_DISK_FULL 112L
@@ -114,7 +109,6 @@ inline bool operator==(const GUID& a, const GUID& b) noexcept {
 inline bool operator!=(const GUID& a, const GUID& b) noexcept { return !(a == b); }
 inline BOOL IsEqualGUID(REFGUID a, REFGUID b) noexcept { return a == b ? TRUE : FALSE; }
 #define IsEqualIID(a, b) IsEqualGUID(a, b)
-#define IsEqualCLSID(a, b) IsEqualGUID(a, b)
 
 inline constexpr IID IID_NULL{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 inline constexpr IID IID_IUnknown{0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -129,12 +123,9 @@ enum VARENUM : VARTYPE {
   VT_I4 = 3,
   VT_BSTR = 8,
   VT_DISPATCH = 9,
-  VT_ERROR = 10,
   VT_BOOL = 11,
   VT_VARIANT = 12,
   VT_UNKNOWN = 13,
-  VT_UI4 = 19,
-  VT_INT = 22,
   VT_ARRAY = 0x2000,
   VT_BYREF = 0x4000,
   VT_TYPEMASK = 0x0FFF,
@@ -143,16 +134,14 @@ enum VARENUM : VARTYPE {
 #define VARIANT_TRUE static_cast<VARIANT_BOOL>(-1)
 #define VARIANT_FALSE static_cast<VARIANT_BOOL>(0)
 
-// VariantChangeType flags.
-#define VARIANT_NOVALUEPROP 0x01
-#define VARIANT_ALPHABOOL 0x02
-#define VARIANT_LOCALBOOL 0x10
-
 struct IUnknown;
 struct IDispatch;
 struct ITypeInfo;
-struct SAFEARRAY;
 
+// The union holds one value or one pointer, so a VARIANT is 16 bytes here
+// (with 64-bit pointers); on 64-bit Windows it is 24, its union also holding
+// a record of two pointers. Nothing depends on the size: no VARIANT leaves
+// the process or is stored.
 struct VARIANT {
   VARTYPE vt;
   WORD wReserved1;
@@ -161,14 +150,10 @@ struct VARIANT {
   union {
     LONG lVal;
     SHORT iVal;
-    ULONG ulVal;
-    INT intVal;
     VARIANT_BOOL boolVal;
-    SCODE scode;
     BSTR bstrVal;
     IUnknown* punkVal;
     IDispatch* pdispVal;
-    SAFEARRAY* parray;
     LONG* plVal;
     SHORT* piVal;
     VARIANT_BOOL* pboolVal;
@@ -177,19 +162,9 @@ struct VARIANT {
     IDispatch** ppdispVal;
     VARIANT* pvarVal;
     void* byref;
-    std::int64_t llVal;  // keeps the union as large as Windows' (16 bytes of payload not needed here)
   };
 };
 using VARIANTARG = VARIANT;
-
-#define V_VT(v) ((v)->vt)
-#define V_I4(v) ((v)->lVal)
-#define V_BOOL(v) ((v)->boolVal)
-#define V_BSTR(v) ((v)->bstrVal)
-#define V_DISPATCH(v) ((v)->pdispVal)
-#define V_UNKNOWN(v) ((v)->punkVal)
-#define V_VARIANTREF(v) ((v)->pvarVal)
-#define V_BSTRREF(v) ((v)->pbstrVal)
 
 struct DISPPARAMS {
   VARIANTARG* rgvarg;
@@ -216,7 +191,6 @@ struct EXCEPINFO {
 #define DISPATCH_PROPERTYPUTREF 0x8
 
 #define DISPID_UNKNOWN (-1)
-#define DISPID_VALUE 0
 #define DISPID_PROPERTYPUT (-3)
 #define DISPID_NEWENUM (-4)
 
@@ -265,15 +239,14 @@ UINT SysStringByteLen(BSTR bstr);
 // VT_VARIANT only by reference, VT_EMPTY and VT_NULL only by value; anything
 // else (arrays included) is DISP_E_BADVARTYPE. VariantClear frees text and
 // releases objects held by value, never what a reference points to.
-// VariantChangeType reads references through and converts among empty,
-// integers, booleans and text as automation does: text to a number takes
-// blanks, a sign and a fraction (rounded half to even), nothing else; out of
-// range is DISP_E_OVERFLOW; VT_NULL converts to nothing but VT_NULL and
-// VT_EMPTY; booleans become "True"/"False" with VARIANT_ALPHABOOL (or
-// VARIANT_LOCALBOOL, the locale being English), else "-1"/"0". An object
-// converts through its default member (DISPID_VALUE, one level), unless
-// VARIANT_NOVALUEPROP is given; the member's failure is returned as it is.
-// The destination may be the source; it is changed only on success.
+// VariantChangeType reads references through and converts what the program
+// and the rule store convert, as automation does: empty, integers and
+// booleans among themselves and to text (booleans as "-1"/"0"; out of range
+// is DISP_E_OVERFLOW), text to text, objects to the object types; VT_NULL
+// converts to nothing but VT_NULL and VT_EMPTY. Anything else, text to a
+// number or an object to a plain value included, is DISP_E_TYPEMISMATCH.
+// No flag changes anything: nothing here passes one. The destination may be
+// the source; it is changed only on success.
 void VariantInit(VARIANTARG* pvarg);
 HRESULT VariantClear(VARIANTARG* pvarg);
 HRESULT VariantCopy(VARIANTARG* pvargDest, const VARIANTARG* pvargSrc);
@@ -303,6 +276,5 @@ HRESULT CLSIDFromProgID(LPCOLESTR lpszProgID, CLSID* lpclsid);
 HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid, LPVOID* ppv);
 
 // ---------------------------------------------------------------- locale
-#define LOCALE_SYSTEM_DEFAULT 0x0800
 #define LOCALE_USER_DEFAULT 0x0400
 LCID GetThreadLocale();

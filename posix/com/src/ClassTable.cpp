@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/AsciiCase.h"
+
 ClassTable& ClassTable::Instance() {
   static ClassTable table;
   return table;
@@ -9,8 +11,7 @@ ClassTable& ClassTable::Instance() {
 
 std::u16string ClassTable::KeyOf(std::u16string_view progId) {
   std::u16string key(progId);
-  for (OLECHAR& c : key)
-    if (c >= u'a' && c <= u'z') c = static_cast<OLECHAR>(c - 0x20);
+  std::transform(key.begin(), key.end(), key.begin(), AsciiUpper<OLECHAR>);
   return key;
 }
 

@@ -6,7 +6,7 @@
 void VariantInit(VARIANTARG* pvarg) {
   pvarg->vt = VT_EMPTY;
   pvarg->wReserved1 = pvarg->wReserved2 = pvarg->wReserved3 = 0;
-  pvarg->llVal = 0;
+  pvarg->byref = nullptr;  // the widest member: the whole union
 }
 
 HRESULT VariantClear(VARIANTARG* pvarg) {

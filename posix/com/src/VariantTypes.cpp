@@ -13,11 +13,8 @@ bool IsValidVariantType(VARTYPE vt) noexcept {
     case VT_I4:
     case VT_BSTR:
     case VT_DISPATCH:
-    case VT_ERROR:
     case VT_BOOL:
     case VT_UNKNOWN:
-    case VT_UI4:
-    case VT_INT:
       return true;
     default:
       return false;
@@ -34,9 +31,6 @@ HRESULT ReadScalarThrough(const VARIANT& source, VARIANT& value) noexcept {
     case VT_I2: value.iVal = *source.piVal; break;
     case VT_BOOL: value.boolVal = *source.pboolVal; break;
     case VT_I4: value.lVal = *source.plVal; break;
-    case VT_ERROR: value.scode = *static_cast<const SCODE*>(source.byref); break;
-    case VT_UI4: value.ulVal = *static_cast<const ULONG*>(source.byref); break;
-    case VT_INT: value.intVal = *static_cast<const INT*>(source.byref); break;
     case VT_BSTR: value.bstrVal = *source.pbstrVal; break;
     case VT_DISPATCH: value.pdispVal = *source.ppdispVal; break;
     case VT_UNKNOWN: value.punkVal = *source.ppunkVal; break;

@@ -1,14 +1,5 @@
 #include "CountingObject.h"
 
-CountingObject::CountingObject() { VariantInit(&default_); }
-
-CountingObject::~CountingObject() { VariantClear(&default_); }
-
-void CountingObject::SetDefaultValue(const VARIANT& value) {
-  VariantCopy(&default_, &value);
-  hasDefault_ = true;
-}
-
 HRESULT CountingObject::QueryInterface(REFIID riid, void** ppvObject) {
   if (!ppvObject) return E_POINTER;
   *ppvObject = nullptr;
@@ -31,12 +22,9 @@ HRESULT CountingObject::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL;
 
 HRESULT CountingObject::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return DISP_E_UNKNOWNNAME; }
 
-HRESULT CountingObject::Invoke(DISPID dispIdMember, REFIID riid, LCID, WORD wFlags, DISPPARAMS*, VARIANT* pVarResult,
-                               EXCEPINFO*, UINT*) {
-  if (riid != IID_NULL) return DISP_E_UNKNOWNINTERFACE;
-  if (dispIdMember != DISPID_VALUE || !hasDefault_ || !(wFlags & DISPATCH_PROPERTYGET)) return DISP_E_MEMBERNOTFOUND;
-  ++defaultReads_;
-  return pVarResult ? VariantCopy(pVarResult, &default_) : S_OK;
+HRESULT CountingObject::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
+  ++invokes_;
+  return DISP_E_MEMBERNOTFOUND;
 }
 
 HRESULT CountingUnknown::QueryInterface(REFIID riid, void** ppvObject) {

@@ -1,21 +1,18 @@
-// A fake automation object that counts its references and can answer a read
-// of its default member (DISPID_VALUE). Tests own it; Release never deletes,
-// so the count can be read after the code under test let go of it.
+// A fake automation object that counts its references and the calls made to
+// it, and knows no member. Tests own it; Release never deletes, so the count
+// can be read after the code under test let go of it.
 #pragma once
 
 #include "oleplatform.h"
 
 class CountingObject final : public IDispatch {
  public:
-  CountingObject();
-  ~CountingObject();
+  CountingObject() = default;
   CountingObject(const CountingObject&) = delete;
   CountingObject& operator=(const CountingObject&) = delete;
 
-  // Without a default value, reading DISPID_VALUE fails with DISP_E_MEMBERNOTFOUND.
-  void SetDefaultValue(const VARIANT& value);
   long References() const noexcept { return references_; }
-  int DefaultReads() const noexcept { return defaultReads_; }
+  int Invokes() const noexcept { return invokes_; }
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppvObject) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
@@ -29,9 +26,7 @@ class CountingObject final : public IDispatch {
 
  private:
   long references_ = 1;  // the test's own
-  int defaultReads_ = 0;
-  bool hasDefault_ = false;
-  VARIANT default_;
+  int invokes_ = 0;
 };
 
 // An object with IUnknown only: no automation interface to read a value through.

@@ -142,17 +142,11 @@ TEST_F(VariantLifetime, CopyIndReadsEveryKindOfReference) {
   SHORT i2 = -5;
   LONG i4 = 4000;
   VARIANT_BOOL flag = VARIANT_TRUE;
-  ULONG ui4 = 0xFFFFFFFFu;
-  INT integer = -9;
-  SCODE error = E_FAIL;
   struct Case {
     VARTYPE vt;
     void* target;
     LONG expected;  // read through the union member of that type
-  } cases[] = {
-      {VT_I2, &i2, -5}, {VT_I4, &i4, 4000}, {VT_BOOL, &flag, -1}, {VT_INT, &integer, -9},
-      {VT_ERROR, &error, E_FAIL}, {VT_UI4, &ui4, -1},
-  };
+  } cases[] = {{VT_I2, &i2, -5}, {VT_I4, &i4, 4000}, {VT_BOOL, &flag, -1}};
   for (const Case& c : cases) {
     VARIANT reference;
     reference.vt = static_cast<VARTYPE>(c.vt | VT_BYREF);
