@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "base/AsciiCase.h"
 #include "firewall/FireWall.h"
 
 namespace {
 
-OLECHAR UpperAscii(OLECHAR c) { return (c >= u'a' && c <= u'z') ? static_cast<OLECHAR>(c - u'a' + u'A') : c; }
-
 OleString UpperAscii(OleString text) {
-  for (OLECHAR& c : text) c = UpperAscii(c);
+  for (OLECHAR& c : text) c = AsciiUpper(c);
   return text;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/AsciiCase.h"
 #include <FL/Fl.H>
 
 namespace {
@@ -65,8 +66,7 @@ void AddFaceFromFiles(const std::string& face, const std::vector<std::string>& f
 }
 
 std::string LowerAscii(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  for (char& c : text) c = AsciiLower(c);
   return text;
 }
 

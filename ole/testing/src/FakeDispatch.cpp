@@ -5,16 +5,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "base/AsciiCase.h"
 #include "ole/Bstr.h"
 
 namespace {
-
-OLECHAR AsciiUpper(OLECHAR c) { return c >= OLECHAR('a') && c <= OLECHAR('z') ? OLECHAR(c - 'a' + 'A') : c; }
-
-bool SameName(OleStringView a, OleStringView b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](OLECHAR x, OLECHAR y) { return AsciiUpper(x) == AsciiUpper(y); });
-}
 
 BSTR NewBstrOrNull(const OleString& text) { return text.empty() ? nullptr : Bstr(text).release(); }
 
@@ -83,7 +77,7 @@ std::size_t FakeDispatch::PendingDeferredFillIns() { return PendingFillIns().siz
 
 FakeDispatch::Member& FakeDispatch::MemberNamed(OleStringView name) {
   for (auto& member : members_)
-    if (SameName(member.name, name)) return member;
+    if (AsciiEqualIgnoreCase<OLECHAR>(member.name, name)) return member;
   members_.emplace_back();
   members_.back().name = OleString(name);
   return members_.back();
@@ -91,7 +85,7 @@ FakeDispatch::Member& FakeDispatch::MemberNamed(OleStringView name) {
 
 const FakeDispatch::Member* FakeDispatch::Find(OleStringView name) const {
   for (const auto& member : members_)
-    if (SameName(member.name, name)) return &member;
+    if (AsciiEqualIgnoreCase<OLECHAR>(member.name, name)) return &member;
   return nullptr;
 }
 
@@ -185,7 +179,7 @@ HRESULT STDMETHODCALLTYPE FakeDispatch::GetIDsOfNames(REFIID riid, LPOLESTR* rgs
   for (UINT i = 0; i < cNames; ++i) rgDispId[i] = DISPID_UNKNOWN;
   for (std::size_t index = 0; index < members_.size(); ++index) {
     const Member& member = members_[index];
-    if (!SameName(member.name, rgszNames[0])) continue;
+    if (!AsciiEqualIgnoreCase<OLECHAR>(member.name, rgszNames[0])) continue;
     if (member.lookupFails) return member.lookupStatus;
     rgDispId[0] = static_cast<DISPID>(index + 1);
     // The fake's members take no named parameters.
