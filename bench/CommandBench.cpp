@@ -80,9 +80,9 @@ bool Time(Clocks& into, Step step) {
   return succeeded;
 }
 
-bool LookUpAll(RuleLookup::Outcome expected) {
+bool LookUpAll(RuleLookup expected) {
   for (const OleString& path : ManagedPaths())
-    if (FindSuiteRule(path).Result != expected) return false;
+    if (FindSuiteRule(path) != expected) return false;
   return true;
 }
 
@@ -117,10 +117,10 @@ struct Tally {
 
 // Starting from the five present, as the command does.
 bool RunParts(const Command& command, Tally& tally) {
-  if (!Time(tally.lookups, [] { return LookUpAll(RuleLookup::Outcome::Found); })) return false;
+  if (!Time(tally.lookups, [] { return LookUpAll(RuleLookup::Found); })) return false;
   if (!Time(tally.changes, [] { return ForAllPaths(RemoveApplicationRuleFromFirewall); })) return false;
   if (!command.Add) return true;
-  if (!Time(tally.lookups, [] { return LookUpAll(RuleLookup::Outcome::NotFound); })) return false;
+  if (!Time(tally.lookups, [] { return LookUpAll(RuleLookup::NotFound); })) return false;
   return Time(tally.changes, [&] { return ForAllPaths(command.Add); });
 }
 

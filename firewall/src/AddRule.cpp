@@ -1,4 +1,4 @@
-#include "CaughtError.h"
+#include "ErrorDisplay.h"
 #include "FirewallObjects.h"
 #include "firewall/FireWall.h"
 #include "ole/Bstr.h"

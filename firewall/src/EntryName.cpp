@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "AsciiCase.h"
+#include "base/AsciiCase.h"
 #include "firewall/FireWall.h"
 
 // The rule name has always been made by replacing the first match again and

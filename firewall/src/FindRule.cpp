@@ -1,9 +1,10 @@
 #include <utility>
 
-#include "AsciiCase.h"
-#include "CaughtError.h"
+#include "ErrorDisplay.h"
 #include "FirewallObjects.h"
+#include "base/AsciiCase.h"
 #include "firewall/FireWall.h"
+#include "ole/Errors.h"
 
 namespace {
 
@@ -20,32 +21,39 @@ bool IsRuleFor(const VARIANT& rule, OleStringView FullExeName) {
   if (!IsSuiteGroup(GetProperty(rule, OLESTR("Grouping")).get())) return false;
   Variant applicationName = GetProperty(rule, OLESTR("ApplicationName"));
   if (applicationName.Type() == VT_NULL) return false;
-  return AsciiEqualIgnoreCase(VariantToText(applicationName.get()), FullExeName);
+  return AsciiEqualIgnoreCase<OLECHAR>(VariantToText(applicationName.get()), FullExeName);
 }
 
-RuleLookup::Outcome SearchStore(const OleString& FullExeName) {
+// Walks the whole store; raises whatever reading it raised.
+bool StoreHasSuiteRule(const OleString& FullExeName) {
   FirewallPolicy policy = OpenFirewallPolicy();
   ComPtr<IEnumVARIANT> oEnum = GetEnumerator(policy.RulesObject.get());
-  if (!oEnum) return RuleLookup::Outcome::NotFound;
+  // Without an enumerator nothing of the store was read, which is no
+  // answer that a rule is missing.
+  if (!oEnum) OleCheck(E_NOINTERFACE);
   Variant rule;
   while (NextElement(*oEnum.get(), rule)) {
-    if (IsRuleFor(rule.get(), FullExeName)) return RuleLookup::Outcome::Found;
+    if (IsRuleFor(rule.get(), FullExeName)) return true;
     rule.reset();
   }
-  return RuleLookup::Outcome::NotFound;
+  return false;
 }
 
 }  // namespace
 
 RuleLookup FindSuiteRule(OleString FullExeName) {
-  RuleLookup lookup;
   try {
-    lookup.Result = SearchStore(FullExeName);
+    return StoreHasSuiteRule(FullExeName) ? RuleLookup::Found : RuleLookup::NotFound;
   } catch (...) {
-    lookup.Result = RuleLookup::Outcome::StoreUnreadable;
-    lookup.Error = CaughtError();
+    ShowCaughtError();
+    return RuleLookup::Failed;
   }
-  return lookup;
 }
 
-bool RuleExist(OleString FullExeName) { return FindSuiteRule(std::move(FullExeName)).Result == RuleLookup::Outcome::Found; }
+bool RuleExist(OleString FullExeName) {
+  try {
+    return StoreHasSuiteRule(FullExeName);
+  } catch (...) {
+    return false;
+  }
+}

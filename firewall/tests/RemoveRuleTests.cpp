@@ -59,6 +59,24 @@ INSTANTIATE_TEST_SUITE_P(
         RemoveFailure{"the collection does not know Remove",
                       [](FakeFirewall& fw) { fw.rules->FailLookup(OLESTR("Remove"), TYPE_E_ELEMENTNOTFOUND); },
                       {OLESTR("create HNetCfg.FwPolicy2"), OLESTR("get Rules")},
-                      [] { return OLESTR("EOleSysError:") + SystemErrorText(TYPE_E_ELEMENTNOTFOUND); }}));
+                      [] { return OLESTR("EOleSysError:") + SystemErrorText(TYPE_E_ELEMENTNOTFOUND); }},
+        // The code of an exception is shown in hexadecimal without leading zeros.
+        RemoveFailure{"Remove reports an exception with a short code",
+                      [](FakeFirewall& fw) { fw.rules->FailWith(OLESTR("Remove"), FakeException{0x0000ABCD, OLESTR("Odd.")}); },
+                      {OLESTR("create HNetCfg.FwPolicy2"), OLESTR("get Rules")},
+                      [] { return OleString(OLESTR("EOleException Odd ABCD")); }},
+        RemoveFailure{"Remove reports an exception without any code",
+                      [](FakeFirewall& fw) { fw.rules->FailWith(OLESTR("Remove"), FakeException{0, OLESTR("Zero")}); },
+                      {OLESTR("create HNetCfg.FwPolicy2"), OLESTR("get Rules")},
+                      [] { return OleString(OLESTR("EOleException Zero 0")); }},
+        RemoveFailure{"Rules holds no object",
+                      [](FakeFirewall& fw) {
+                        fw.policy->OnGet(OLESTR("Rules"), [](Variant& result) {
+                          result = Variant();
+                          return S_OK;
+                        });
+                      },
+                      {OLESTR("create HNetCfg.FwPolicy2")},
+                      [] { return OleString(OLESTR("EVariantInvalidOpError:Invalid variant operation")); }}));
 
 }  // namespace

@@ -30,9 +30,7 @@ TEST_P(RuleMatchTest, OnlyGroupAndPathDecide) {
     auto rule = StoredRule(GetParam().grouping(), GetParam().applicationName());
     Fw().SetStoreRules({rule.get()});
   }
-  const RuleLookup lookup = FindSuiteRule(GetParam().path);
-  EXPECT_EQ(lookup.Result, GetParam().found ? RuleLookup::Outcome::Found : RuleLookup::Outcome::NotFound);
-  EXPECT_EQ(lookup.Error, nullptr);
+  EXPECT_EQ(FindSuiteRule(GetParam().path), GetParam().found ? RuleLookup::Found : RuleLookup::NotFound);
   EXPECT_EQ(RuleExist(GetParam().path), GetParam().found);
   EXPECT_TRUE(ShownMessages().empty());
 }
@@ -75,7 +73,7 @@ TEST_F(FirewallTest, RuleWithoutProgramDoesNotHideALaterMatch) {
   auto withoutProgram = StoredRule(Text(Group), NullVariant());
   auto match = StoredRule(Text(Group), Text(Path));
   Fw().SetStoreRules({withoutProgram.get(), match.get()});
-  EXPECT_EQ(FindSuiteRule(Path).Result, RuleLookup::Outcome::Found);
+  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::Found);
   EXPECT_EQ(match->CallNames(), (std::vector<OleString>{OLESTR("Grouping"), OLESTR("ApplicationName")}));
 }
 
@@ -95,110 +93,116 @@ TEST_F(FirewallTest, WalksPastOtherRulesAndStopsAtTheFirstMatch) {
 
 TEST_F(FirewallTest, EmptyStoreHasNoRule) {
   Fw().SetStoreRules({});
-  EXPECT_EQ(FindSuiteRule(Path).Result, RuleLookup::Outcome::NotFound);
+  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::NotFound);
   EXPECT_EQ(Fw().enumerator->NextCalls(), 1u);
 }
 
 // Any status but S_OK ends the walk, even one that comes with an element.
 // The plain question stays quiet and answers false; the look-up tells a walk
-// that failed (a store it could not read to the end) from one that ended.
+// that failed (a store it could not read to the end) from one that ended,
+// and shows why.
 struct EnumeratorStop {
   const char* label;
   HRESULT status;
   bool delivers;
-  RuleLookup::Outcome outcome;
+  RuleLookup lookup;
 };
 
 void PrintTo(const EnumeratorStop& c, std::ostream* os) { *os << c.label; }
 
 class EnumeratorStopTest : public FirewallTest, public testing::WithParamInterface<EnumeratorStop> {};
 
-TEST_P(EnumeratorStopTest, EndsTheSearchQuietly) {
+TEST_P(EnumeratorStopTest, EndsTheSearch) {
   auto otherGroup = StoredRule(Text(OLESTR("Other")), Text(Path));
   auto match = StoredRule(Text(Group), Text(Path));
   Fw().SetStoreRules({otherGroup.get(), match.get()});
   Fw().arrangeEnumerator = [stop = GetParam()](FakeEnumVariant& enumerator) {
     enumerator.FailAt(1, stop.status, stop.delivers);
   };
-  const RuleLookup lookup = FindSuiteRule(Path);
-  EXPECT_EQ(lookup.Result, GetParam().outcome);
-  if (GetParam().outcome == RuleLookup::Outcome::StoreUnreadable) {
-    ASSERT_NE(lookup.Error, nullptr);
-    auto system = dynamic_cast<const EOleSysError*>(lookup.Error.get());
-    ASSERT_NE(system, nullptr);
-    EXPECT_EQ(system->ErrorCode(), GetParam().status);
-  } else {
-    EXPECT_EQ(lookup.Error, nullptr);
-  }
   EXPECT_FALSE(RuleExist(Path));
   EXPECT_TRUE(ShownMessages().empty());
+
+  EXPECT_EQ(FindSuiteRule(Path), GetParam().lookup);
+  if (GetParam().lookup == RuleLookup::Failed)
+    EXPECT_EQ(ShownMessages(), std::vector<OleString>{OLESTR("EOleSysError:") + SystemErrorText(GetParam().status)});
+  else
+    EXPECT_TRUE(ShownMessages().empty());
+  EXPECT_TRUE(match->CallNames().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, EnumeratorStopTest,
-    testing::Values(EnumeratorStop{"failure", E_FAIL, false, RuleLookup::Outcome::StoreUnreadable},
-                    EnumeratorStop{"failure with an element", E_UNEXPECTED, true, RuleLookup::Outcome::StoreUnreadable},
-                    EnumeratorStop{"S_FALSE with an element", S_FALSE, true, RuleLookup::Outcome::NotFound}));
-
-TEST_F(FirewallTest, NewEnumWithoutAnObjectFindsNothing) {
-  Fw().SetNewEnum(Variant());
-  const RuleLookup lookup = FindSuiteRule(Path);
-  EXPECT_EQ(lookup.Result, RuleLookup::Outcome::NotFound);
-  EXPECT_FALSE(RuleExist(Path));
-}
-
-TEST_F(FirewallTest, NewEnumWithoutTheEnumeratorInterfaceFindsNothing) {
-  {
-    auto object = FakeUnknown::Create();
-    Variant value;
-    value.get().vt = VT_UNKNOWN;
-    value.get().punkVal = object.release();
-    Fw().SetNewEnum(std::move(value));
-  }
-  const RuleLookup lookup = FindSuiteRule(Path);
-  EXPECT_EQ(lookup.Result, RuleLookup::Outcome::NotFound);
-  EXPECT_FALSE(RuleExist(Path));
-}
+    testing::Values(EnumeratorStop{"failure", E_FAIL, false, RuleLookup::Failed},
+                    EnumeratorStop{"failure with an element", E_UNEXPECTED, true, RuleLookup::Failed},
+                    EnumeratorStop{"S_FALSE with an element", S_FALSE, true, RuleLookup::NotFound}));
 
 // ---------------------------------------------------------------- unreadable store
 
-TEST_F(FirewallTest, PolicyThatCannotBeCreatedIsSilentlyNoRule) {
-  Fw().policyCreation = REGDB_E_CLASSNOTREG;
+// RuleExist answers false without a word; the look-up shows one box, the
+// changing operations' own, and answers that it failed.
+struct Unreadable {
+  const char* label;
+  std::function<void(FakeFirewall&)> arrange;
+  std::function<OleString()> message;
+};
+
+void PrintTo(const Unreadable& c, std::ostream* os) { *os << c.label; }
+
+class UnreadableStoreTest : public FirewallTest, public testing::WithParamInterface<Unreadable> {};
+
+TEST_P(UnreadableStoreTest, IsSilentlyNoRuleButTheLookUpShowsWhy) {
+  auto match = StoredRule(Text(Group), Text(Path));
+  Fw().SetStoreRules({match.get()});
+  GetParam().arrange(Fw());
+
   EXPECT_FALSE(RuleExist(Path));
   EXPECT_TRUE(ShownMessages().empty());
 
-  const RuleLookup lookup = FindSuiteRule(Path);
-  EXPECT_EQ(lookup.Result, RuleLookup::Outcome::StoreUnreadable);
-  ASSERT_NE(lookup.Error, nullptr);
-  EXPECT_STREQ(lookup.Error->ClassName(), "EOleSysError");
-  EXPECT_EQ(lookup.Error->Message(), SystemErrorText(REGDB_E_CLASSNOTREG) + OLESTR(", ProgID: \"HNetCfg.FwPolicy2\""));
-  EXPECT_TRUE(ShownMessages().empty());
+  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::Failed);
+  EXPECT_EQ(ShownMessages(), std::vector<OleString>{GetParam().message()});
 }
 
-TEST_F(FirewallTest, UnreadableRuleEndsTheSearchAndKeepsTheError) {
+Variant ObjectWithoutEnumerator() {
+  Variant value;
+  value.get().vt = VT_UNKNOWN;
+  value.get().punkVal = FakeUnknown::Create().release();
+  return value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, UnreadableStoreTest,
+    testing::Values(
+        Unreadable{"the policy cannot be created", [](FakeFirewall& fw) { fw.policyCreation = REGDB_E_CLASSNOTREG; },
+                   [] { return OLESTR("EOleSysError:") + SystemErrorText(REGDB_E_CLASSNOTREG) + OLESTR(", ProgID: \"HNetCfg.FwPolicy2\""); }},
+        Unreadable{"the collection does not know _NewEnum",
+                   [](FakeFirewall& fw) { fw.rules->FailLookup(OLESTR("_NewEnum"), DISP_E_UNKNOWNNAME); },
+                   [] { return OleString(OLESTR("EOleError:Method '_NewEnum' not supported by automation object")); }},
+        // Without an enumerator nothing was read, so Remove must not report
+        // success for a store it has not seen.
+        Unreadable{"_NewEnum gives no object", [](FakeFirewall& fw) { fw.SetNewEnum(Variant()); },
+                   [] { return OLESTR("EOleSysError:") + SystemErrorText(E_NOINTERFACE); }},
+        Unreadable{"_NewEnum gives an object without the enumerator interface",
+                   [](FakeFirewall& fw) { fw.SetNewEnum(ObjectWithoutEnumerator()); },
+                   [] { return OLESTR("EOleSysError:") + SystemErrorText(E_NOINTERFACE); }},
+        Unreadable{"a rule cannot be read",
+                   [](FakeFirewall& fw) {
+                     auto unreadable = StoredRule(Text(Group), Text(Path));
+                     unreadable->FailWith(OLESTR("Grouping"), FakeException{HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT),
+                                                                           OLESTR("The file or directory is corrupted.")});
+                     fw.SetStoreRules({unreadable.get()});
+                   },
+                   [] { return OleString(OLESTR("EOleException The file or directory is corrupted 80070570")); }}));
+
+// An unreadable rule ends the search even when a later one would match.
+TEST_F(FirewallTest, UnreadableRuleHidesALaterMatch) {
   auto unreadable = StoredRule(Text(Group), Text(Path));
-  unreadable->FailWith(OLESTR("Grouping"), FakeException{HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT), OLESTR("The file or directory is corrupted.")});
+  unreadable->FailWith(OLESTR("ApplicationName"), DISP_E_TYPEMISMATCH);
   auto match = StoredRule(Text(Group), Text(Path));
   Fw().SetStoreRules({unreadable.get(), match.get()});
-
   EXPECT_FALSE(RuleExist(Path));
+  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::Failed);
   EXPECT_TRUE(match->CallNames().empty());
-
-  const RuleLookup lookup = FindSuiteRule(Path);
-  EXPECT_EQ(lookup.Result, RuleLookup::Outcome::StoreUnreadable);
-  ASSERT_NE(lookup.Error, nullptr);
-  EXPECT_TRUE(ShownMessages().empty());
-  ShowFirewallError(*lookup.Error);
-  EXPECT_EQ(ShownMessages(), std::vector<OleString>{OLESTR("EOleException The file or directory is corrupted 80070570")});
-}
-
-TEST_F(FirewallTest, CollectionWithoutNewEnumIsUnreadable) {
-  Fw().rules->FailLookup(OLESTR("_NewEnum"), DISP_E_UNKNOWNNAME);
-  const RuleLookup lookup = FindSuiteRule(Path);
-  EXPECT_EQ(lookup.Result, RuleLookup::Outcome::StoreUnreadable);
-  ASSERT_NE(lookup.Error, nullptr);
-  EXPECT_STREQ(lookup.Error->ClassName(), "EOleError");
-  EXPECT_FALSE(RuleExist(Path));
+  EXPECT_EQ(ShownMessages().size(), 1u);
 }
 
 }  // namespace

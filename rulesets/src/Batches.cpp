@@ -1,8 +1,5 @@
-#include <optional>
-
 #include "ManagedPrograms.h"
 #include "firewall/FireWall.h"
-#include "ole/Errors.h"
 #include "rulesets/VelmoraRules.h"
 
 namespace {
@@ -11,61 +8,51 @@ namespace {
 // that fails; what was changed before it stays changed.
 template <typename Step>
 bool ForEachManagedProgram(Step step) {
-  for (const OLECHAR* fileName : ManagedPrograms) {
-    OleString path;
-    try {
-      path = SoftDir() + fileName;  // computed afresh for every program visited
-    } catch (const Exception& error) {
-      ShowFirewallError(error);
-      return false;
-    }
-    if (!step(path)) return false;
-  }
+  for (const OLECHAR* fileName : ManagedPrograms)
+    if (!step(SoftDir() + fileName)) return false;  // the directory is asked afresh for every program
   return true;
 }
 
-// Whether the suite has a rule for the program, or nullopt when the store
-// could not be read (the error has then been shown): a step never acts on, or
-// reports success for, a store it has not seen.
-std::optional<bool> SuiteRuleFound(const OleString& path) {
-  RuleLookup lookup = FindSuiteRule(path);
-  switch (lookup.Result) {
-    case RuleLookup::Outcome::Found:
+// A program that has a rule of the group keeps it, whatever its action. A
+// store that could not be read is neither: the look-up has shown why, and
+// the step fails without acting on what it has not seen.
+bool AddUnlessFound(const OleString& path, bool (*add)(OleString)) {
+  switch (FindSuiteRule(path)) {
+    case RuleLookup::Found:
       return true;
-    case RuleLookup::Outcome::NotFound:
-      return false;
-    case RuleLookup::Outcome::StoreUnreadable:
+    case RuleLookup::NotFound:
+      return add(path);
+    case RuleLookup::Failed:
       break;
   }
-  if (lookup.Error) ShowFirewallError(*lookup.Error);
-  return std::nullopt;
+  return false;
+}
+
+bool RemoveIfFound(const OleString& path) {
+  switch (FindSuiteRule(path)) {
+    case RuleLookup::Found:
+      return RemoveApplicationRuleFromFirewall(path);
+    case RuleLookup::NotFound:
+      return true;
+    case RuleLookup::Failed:
+      break;
+  }
+  return false;
 }
 
 }  // namespace
 
 bool AddVelmoraRulesToFirewall() {
-  auto Add = [](const OleString& path) {
-    std::optional<bool> found = SuiteRuleFound(path);
-    if (!found) return false;
-    return *found || AddApplicationRuleToFirewall(path);
-  };
+  auto Add = [](const OleString& path) { return AddUnlessFound(path, AddApplicationRuleToFirewall); };
   return ForEachManagedProgram(Add);
 }
 
 bool AddVelmoraBlockedRulesToFirewall() {
-  auto Add = [](const OleString& path) {
-    std::optional<bool> found = SuiteRuleFound(path);
-    if (!found) return false;
-    return *found || AddApplicationBlockedRuleToFirewall(path);
-  };
+  auto Add = [](const OleString& path) { return AddUnlessFound(path, AddApplicationBlockedRuleToFirewall); };
   return ForEachManagedProgram(Add);
 }
 
 bool RemoveVelmoraRulesFromFirewall() {
-  auto Remove = [](const OleString& path) {
-    std::optional<bool> found = SuiteRuleFound(path);
-    if (!found) return false;
-    return !*found || RemoveApplicationRuleFromFirewall(path);
-  };
+  auto Remove = [](const OleString& path) { return RemoveIfFound(path); };
   return ForEachManagedProgram(Remove);
 }

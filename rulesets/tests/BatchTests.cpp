@@ -40,7 +40,7 @@ TEST_F(BatchTest, RemoveWithNoRulesAsksForNoRemoval) {
   std::vector<std::string> expected;
   for (int i = 0; i < 5; ++i) expected.push_back(Call("find", i));
   EXPECT_EQ(state.calls, expected);
-  EXPECT_TRUE(state.shownErrors.empty());
+  EXPECT_TRUE(state.errorsShown.empty());
 }
 
 TEST_F(BatchTest, RemoveTakesEachFoundRuleAwayInOrder) {
@@ -88,15 +88,15 @@ TEST_P(AddingBatchTest, StopsAtTheThirdProgramWhenItsAddFails) {
   EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find", 0), Call(action, 0), Call("find", 1),
                                                     Call(action, 1), Call("find", 2), Call(action, 2)}));
   EXPECT_EQ(state.rules.size(), 2u) << "the first two rules stay";
-  EXPECT_EQ(state.shownErrors.size(), 1u);
+  EXPECT_EQ(state.errorsShown, std::vector<std::string>{Call(action, 2)});
 }
 
-TEST_P(AddingBatchTest, AnUnreadableStoreFailsWithOneErrorAndNoChange) {
+TEST_P(AddingBatchTest, AnUnreadableStoreFailsWithTheLookUpsErrorAndNoChange) {
   state.storeUnreadable = true;
   EXPECT_FALSE(GetParam().run());
   EXPECT_EQ(state.calls, std::vector<std::string>{Call("find", 0)});
-  ASSERT_EQ(state.shownErrors.size(), 1u);
-  EXPECT_EQ(state.shownErrors[0], OLESTR("EOleSysError:The file or directory is corrupted and unreadable"));
+  EXPECT_EQ(state.errorsShown, std::vector<std::string>{Call("find", 0)});
+  EXPECT_TRUE(state.rules.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, AddingBatchTest,
@@ -109,7 +109,7 @@ TEST_F(BatchTest, RemoveFailsOnAnUnreadableStoreInsteadOfReportingSuccess) {
   state.storeUnreadable = true;
   EXPECT_FALSE(RemoveVelmoraRulesFromFirewall());
   EXPECT_EQ(state.calls, std::vector<std::string>{Call("find", 0)});
-  EXPECT_EQ(state.shownErrors.size(), 1u);
+  EXPECT_EQ(state.errorsShown, std::vector<std::string>{Call("find", 0)});
   EXPECT_EQ(state.rules.size(), 5u);
 }
 
@@ -119,6 +119,7 @@ TEST_F(BatchTest, RemoveStopsAtTheFirstFailingRemoval) {
   EXPECT_FALSE(RemoveVelmoraRulesFromFirewall());
   EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find", 0), Call("remove", 0), Call("find", 1),
                                                     Call("remove", 1)}));
+  EXPECT_EQ(state.errorsShown, std::vector<std::string>{Call("remove", 1)});
   EXPECT_EQ(state.rules.size(), 4u);
 }
 

@@ -1,7 +1,5 @@
 #include "FakeFireWall.h"
 
-#include <memory>
-
 #include "firewall/FireWall.h"
 
 FakeFireWallState& FakeFireWall() {
@@ -13,13 +11,17 @@ void ResetFakeFireWall() { FakeFireWall() = FakeFireWallState{}; }
 
 namespace {
 
-void Log(const char* what, const OleString& path) { FakeFireWall().calls.push_back(what + (" " + ToUtf8(path))); }
+std::string Logged(const char* what, const OleString& path) {
+  std::string call = what + (" " + ToUtf8(path));
+  FakeFireWall().calls.push_back(call);
+  return call;
+}
 
 bool Change(const char* what, const OleString& path) {
-  Log(what, path);
+  const std::string call = Logged(what, path);
   auto& state = FakeFireWall();
   if (state.failingChanges.count(path)) {
-    state.shownErrors.push_back(OLESTR("EOleException Access is denied 80070005"));
+    state.errorsShown.push_back(call);
     return false;
   }
   if (std::string(what) == "remove")
@@ -32,23 +34,15 @@ bool Change(const char* what, const OleString& path) {
 }  // namespace
 
 RuleLookup FindSuiteRule(OleString FullExeName) {
-  Log("find", FullExeName);
+  const std::string call = Logged("find", FullExeName);
   auto& state = FakeFireWall();
-  RuleLookup lookup;
   if (state.storeUnreadable) {
-    lookup.Result = RuleLookup::Outcome::StoreUnreadable;
-    lookup.Error = std::make_shared<EOleSysError>(OLESTR("The file or directory is corrupted and unreadable"),
-                                                  static_cast<HRESULT>(0x80070570u));
-  } else {
-    lookup.Result = state.rules.count(FullExeName) ? RuleLookup::Outcome::Found : RuleLookup::Outcome::NotFound;
+    state.errorsShown.push_back(call);
+    return RuleLookup::Failed;
   }
-  return lookup;
+  return state.rules.count(FullExeName) ? RuleLookup::Found : RuleLookup::NotFound;
 }
 
 bool AddApplicationRuleToFirewall(OleString FullExeName) { return Change("allow", FullExeName); }
 bool AddApplicationBlockedRuleToFirewall(OleString FullExeName) { return Change("block", FullExeName); }
 bool RemoveApplicationRuleFromFirewall(OleString FullExeName) { return Change("remove", FullExeName); }
-
-void ShowFirewallError(const Exception& error) {
-  FakeFireWall().shownErrors.push_back(OleString(FromUtf8(error.ClassName())) + OLESTR(":") + error.Message());
-}

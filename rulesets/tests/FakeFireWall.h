@@ -12,13 +12,14 @@
 struct FakeFireWallState {
   // Program paths with a rule of the suite, and the action it has.
   std::map<OleString, std::string> rules;
-  // Paths whose add or remove fails (after "showing" its error).
+  // Paths whose add or remove fails (after showing its error).
   std::set<OleString> failingChanges;
+  // Every look-up fails (after showing its error).
   bool storeUnreadable = false;
   // Every call, in order: "find <path>", "allow <path>", "block <path>", "remove <path>".
   std::vector<std::string> calls;
-  // Errors shown through the module's error box.
-  std::vector<OleString> shownErrors;
+  // The calls that showed an error box, in the same form.
+  std::vector<std::string> errorsShown;
 };
 
 FakeFireWallState& FakeFireWall();

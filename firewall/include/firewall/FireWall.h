@@ -4,9 +4,6 @@
 // it acquired before returning; nothing raises to the caller.
 #pragma once
 
-#include <memory>
-
-#include "ole/Errors.h"
 #include "ole/OleString.h"
 
 inline constexpr const OLECHAR* Velmora2000FireWallGroupName = OLESTR("Velmora 2000");
@@ -28,14 +25,9 @@ bool RemoveApplicationRuleFromFirewall(OleString FullExeName);
 // any error, so an unreadable store looks like one without the suite's rules.
 bool RuleExist(OleString FullExeName);
 
-// The look-up that tells an unreadable store apart from a missing rule.
-struct RuleLookup {
-  enum class Outcome { Found, NotFound, StoreUnreadable };
-  Outcome Result = Outcome::NotFound;
-  std::shared_ptr<const Exception> Error;  // set when StoreUnreadable
-};
+// The same search for callers that must not act on a store they could not
+// read: a failure is shown as the changing operations show theirs, and
+// answered apart from a rule that is not there. A collection that hands out
+// no enumerator has not been read either.
+enum class RuleLookup { Found, NotFound, Failed };
 RuleLookup FindSuiteRule(OleString FullExeName);
-
-// Shows an error as the changing operations do ("EOleException <message> <CODE>"
-// for an EOleException, "<type>:<message>" for anything else).
-void ShowFirewallError(const Exception& error);

@@ -8,7 +8,7 @@ namespace {
 const OleString Path = OLESTR("C:\\Suite\\Beacon.exe");
 
 TEST_F(StoreTest, MissingStoreHasNoRule) {
-  EXPECT_EQ(FindSuiteRule(Path).Result, RuleLookup::Outcome::NotFound);
+  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::NotFound);
   EXPECT_FALSE(RuleExist(Path));
 }
 
@@ -24,7 +24,7 @@ TEST_F(StoreTest, GroupMustMatchExactly) {
   AddByHand({"Name=B", "Grouping=Velmora 2000 ", "ApplicationName=C:\\Suite\\Beacon.exe"});
   AddByHand({"Name=C", "Grouping=", "ApplicationName=C:\\Suite\\Beacon.exe"});
   AddByHand({"Name=D", "ApplicationName=C:\\Suite\\Beacon.exe"});
-  EXPECT_EQ(FindSuiteRule(Path).Result, RuleLookup::Outcome::NotFound);
+  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::NotFound);
 }
 
 TEST_F(StoreTest, NonASCIICaseDifferenceIsAnotherProgram) {
@@ -35,9 +35,9 @@ TEST_F(StoreTest, NonASCIICaseDifferenceIsAnotherProgram) {
 
 TEST_F(StoreTest, RuleWithoutProgramIsSkipped) {
   AddByHand({"Name=No program", "Grouping=Velmora 2000", "ApplicationName=@null"});
-  EXPECT_EQ(FindSuiteRule(Path).Result, RuleLookup::Outcome::NotFound);
+  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::NotFound);
   AddByHand({"Name=Beacon", "Grouping=Velmora 2000", "ApplicationName=C:\\Suite\\Beacon.exe"});
-  EXPECT_EQ(FindSuiteRule(Path).Result, RuleLookup::Outcome::Found);
+  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::Found);
 }
 
 TEST_F(StoreTest, UnreadableStoreIsSilentlyNoRuleButTheLookUpSaysWhy) {
@@ -47,12 +47,11 @@ TEST_F(StoreTest, UnreadableStoreIsSilentlyNoRuleButTheLookUpSaysWhy) {
   }
   EXPECT_FALSE(RuleExist(Path));
   EXPECT_TRUE(ShownMessages().empty());
-  const RuleLookup lookup = FindSuiteRule(Path);
-  EXPECT_EQ(lookup.Result, RuleLookup::Outcome::StoreUnreadable);
-  ASSERT_NE(lookup.Error, nullptr);
-  const auto* error = dynamic_cast<const EOleException*>(lookup.Error.get());
-  ASSERT_NE(error, nullptr) << lookup.Error->what();
-  EXPECT_EQ(static_cast<DWORD>(error->ErrorCode()), 0x80070570u);
+  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::Failed);
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  const std::string shown = ToUtf8(ShownMessages()[0]);
+  EXPECT_EQ(shown.rfind("EOleException ", 0), 0u) << shown;
+  EXPECT_TRUE(shown.ends_with(" 80070570")) << shown;
 }
 
 }  // namespace

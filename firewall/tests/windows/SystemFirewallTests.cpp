@@ -32,11 +32,8 @@ TEST_F(SystemFirewallTest, LookUpCannotReadTheStoreAndSaysSoOnlyWhenAsked) {
   EXPECT_FALSE(RuleExist(Path));
   EXPECT_TRUE(ShownMessages().empty());
 
-  const RuleLookup lookup = FindSuiteRule(Path);
-  EXPECT_EQ(lookup.Result, RuleLookup::Outcome::StoreUnreadable);
-  ASSERT_NE(lookup.Error, nullptr);
-  EXPECT_STREQ(lookup.Error->ClassName(), "EOleSysError");
-  EXPECT_EQ(lookup.Error->Message(), SystemErrorText(TYPE_E_ELEMENTNOTFOUND));
+  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::Failed);
+  EXPECT_EQ(ShownMessages(), std::vector<OleString>{OLESTR("EOleSysError:") + SystemErrorText(TYPE_E_ELEMENTNOTFOUND)});
 }
 
 }  // namespace

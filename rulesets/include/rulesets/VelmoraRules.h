@@ -6,6 +6,8 @@
 #include "ole/OleString.h"
 
 // The directory of the running executable, ending with its delimiter.
+// Raises EOleSysError when the system cannot tell the executable's path; a
+// batch raises it too, before it touches the store for that program.
 OleString SoftDir();
 
 bool AddVelmoraRulesToFirewall();
