@@ -228,11 +228,9 @@ struct IEnumVARIANT : IUnknown {
 };
 
 // ---------------------------------------------------------------- BSTR
-BSTR SysAllocString(const OLECHAR* psz);
 BSTR SysAllocStringLen(const OLECHAR* strIn, UINT ui);
 void SysFreeString(BSTR bstrString);
 UINT SysStringLen(BSTR pbstr);
-UINT SysStringByteLen(BSTR bstr);
 
 // ---------------------------------------------------------------- VARIANT functions
 // The types above, by value or by reference, are the stand-in's whole range:
@@ -254,11 +252,7 @@ HRESULT VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvargSrc);
 HRESULT VariantChangeType(VARIANTARG* pvargDest, const VARIANTARG* pvarSrc, USHORT wFlags, VARTYPE vt);
 
 // ---------------------------------------------------------------- apartments
-#define COINIT_MULTITHREADED 0x0
-#define COINIT_APARTMENTTHREADED 0x2
-
 HRESULT CoInitialize(LPVOID pvReserved);
-HRESULT CoInitializeEx(LPVOID pvReserved, DWORD dwCoInit);
 void CoUninitialize();
 HRESULT OleInitialize(LPVOID pvReserved);
 void OleUninitialize();

@@ -1,44 +1,27 @@
-// Apartments as a per-thread count and mode: every successful initialise,
-// S_FALSE included, needs its own uninitialise, and the last one closes the
-// apartment. A call refused with RPC_E_CHANGED_MODE counts for nothing.
+// Apartments as a per-thread count: every successful initialise, S_FALSE
+// included, needs its own uninitialise, and the last one closes the
+// apartment. Every apartment is single-threaded: nothing asks for another.
 #include "comdiagnostics.h"
 #include "oleplatform.h"
 
 namespace {
 
-struct Apartment {
-  int initCount = 0;
-  DWORD mode = COINIT_APARTMENTTHREADED;
-};
-
-thread_local Apartment apartment;
-
-DWORD ModeOf(DWORD coInit) noexcept { return coInit & COINIT_APARTMENTTHREADED; }
+thread_local int initCount = 0;
 
 }  // namespace
 
-HRESULT CoInitializeEx(LPVOID pvReserved, DWORD dwCoInit) {
+HRESULT CoInitialize(LPVOID pvReserved) {
   if (pvReserved) return E_INVALIDARG;
-  const DWORD mode = ModeOf(dwCoInit);
-  if (apartment.initCount > 0) {
-    if (apartment.mode != mode) return RPC_E_CHANGED_MODE;
-    ++apartment.initCount;
-    return S_FALSE;
-  }
-  apartment.mode = mode;
-  apartment.initCount = 1;
-  return S_OK;
+  return ++initCount == 1 ? S_OK : S_FALSE;
 }
-
-HRESULT CoInitialize(LPVOID pvReserved) { return CoInitializeEx(pvReserved, COINIT_APARTMENTTHREADED); }
 
 void CoUninitialize() {
-  if (apartment.initCount > 0) --apartment.initCount;
+  if (initCount > 0) --initCount;
 }
 
-// OLE needs a single-threaded apartment and shares its count.
-HRESULT OleInitialize(LPVOID pvReserved) { return CoInitializeEx(pvReserved, COINIT_APARTMENTTHREADED); }
+// OLE shares the apartment and its count.
+HRESULT OleInitialize(LPVOID pvReserved) { return CoInitialize(pvReserved); }
 
 void OleUninitialize() { CoUninitialize(); }
 
-int ApartmentInitCount() noexcept { return apartment.initCount; }
+int ApartmentInitCount() noexcept { return initCount; }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <string>
 
 #include "comdiagnostics.h"
 #include "oleplatform.h"
@@ -43,21 +42,12 @@ BSTR SysAllocStringLen(const OLECHAR* strIn, UINT ui) {
   return text;
 }
 
-BSTR SysAllocString(const OLECHAR* psz) {
-  if (!psz) return nullptr;
-  const std::size_t length = std::char_traits<OLECHAR>::length(psz);
-  if (length > kMaxChars) return nullptr;
-  return SysAllocStringLen(psz, static_cast<UINT>(length));
-}
-
 void SysFreeString(BSTR bstrString) {
   if (!bstrString) return;
   std::free(PrefixOf(bstrString));
   liveBstrs.fetch_sub(1, std::memory_order_relaxed);
 }
 
-UINT SysStringByteLen(BSTR bstr) { return bstr ? *PrefixOf(bstr) : 0; }
-
-UINT SysStringLen(BSTR pbstr) { return SysStringByteLen(pbstr) / sizeof(OLECHAR); }
+UINT SysStringLen(BSTR pbstr) { return pbstr ? *PrefixOf(pbstr) / sizeof(OLECHAR) : 0; }
 
 long LiveBstrCount() noexcept { return liveBstrs.load(std::memory_order_relaxed); }

@@ -20,39 +20,23 @@ class Apartment : public ::testing::Test {
 TEST_F(Apartment, FirstInitialiseOpensLaterOnesNest) {
   EXPECT_EQ(CoInitialize(nullptr), S_OK);
   EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
-  EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_FALSE);
   EXPECT_EQ(OleInitialize(nullptr), S_FALSE);
-  EXPECT_EQ(ApartmentInitCount(), 4);
+  EXPECT_EQ(ApartmentInitCount(), 3);
   OleUninitialize();
-  CoUninitialize();
   CoUninitialize();
   EXPECT_EQ(ApartmentInitCount(), 1) << "S_FALSE calls need their own uninitialise";
   CoUninitialize();
   EXPECT_EQ(ApartmentInitCount(), 0);
 }
 
-TEST_F(Apartment, OleInitialiseOpensASingleThreadedApartment) {
+TEST_F(Apartment, OleInitialiseSharesTheCount) {
   EXPECT_EQ(OleInitialize(nullptr), S_OK);
-  EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), RPC_E_CHANGED_MODE);
   EXPECT_EQ(CoInitialize(nullptr), S_FALSE);
   CoUninitialize();
+  EXPECT_EQ(ApartmentInitCount(), 1);
   OleUninitialize();
-}
-
-TEST_F(Apartment, OtherModeIsRefusedAndNeedsNoUninitialise) {
-  ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
-  EXPECT_EQ(CoInitialize(nullptr), RPC_E_CHANGED_MODE);
-  EXPECT_EQ(OleInitialize(nullptr), RPC_E_CHANGED_MODE);
-  EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE);
-  EXPECT_EQ(ApartmentInitCount(), 2);
-  CoUninitialize();
-  CoUninitialize();
-}
-
-TEST_F(Apartment, ModeCanChangeOnceTheLastUninitialiseClosedIt) {
-  ASSERT_EQ(CoInitialize(nullptr), S_OK);
-  CoUninitialize();
-  EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+  EXPECT_EQ(ApartmentInitCount(), 0);
+  EXPECT_EQ(CoInitialize(nullptr), S_OK) << "closed, it opens afresh";
   CoUninitialize();
 }
 
@@ -76,7 +60,7 @@ TEST_F(Apartment, EachThreadHasItsOwn) {
   int countSeenThere = -1;
   std::thread([&] {
     countSeenThere = ApartmentInitCount();
-    otherThread = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    otherThread = CoInitialize(nullptr);
     CoUninitialize();
     CoUninitialize();  // one too many there must not close ours
   }).join();

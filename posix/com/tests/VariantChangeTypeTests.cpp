@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Coercions, VariantChangeTypeTable, ::testing::ValuesIn(
 class ChangeType : public BstrLeakCheck {};
 
 TEST_F(ChangeType, ReadsThroughReferencesAndLeavesTheTargetAlone) {
-  BSTR text = SysAllocString(u"4000");
+  BSTR text = NewBstr(u"4000");
   VARIANT textRef;
   textRef.vt = VT_BSTR | VT_BYREF;
   textRef.pbstrVal = &text;

@@ -43,7 +43,7 @@ TEST_F(VariantLifetime, ClearFreesTextAndReleasesObjects) {
 TEST_F(VariantLifetime, ClearLeavesWhatAReferencePointsTo) {
   CountingObject object;
   IDispatch* held = &object;
-  BSTR text = SysAllocString(u"kept");
+  BSTR text = NewBstr(u"kept");
   VARIANT textRef, objectRef;
   textRef.vt = VT_BSTR | VT_BYREF;
   textRef.pbstrVal = &text;
@@ -162,7 +162,7 @@ TEST_F(VariantLifetime, CopyIndReadsEveryKindOfReference) {
 TEST_F(VariantLifetime, CopyIndCopiesTextAndAddsObjectReferences) {
   CountingObject object;
   IDispatch* held = &object;
-  BSTR text = SysAllocString(u"Quint2");
+  BSTR text = NewBstr(u"Quint2");
   VARIANT textRef, objectRef;
   textRef.vt = VT_BSTR | VT_BYREF;
   textRef.pbstrVal = &text;
@@ -211,7 +211,7 @@ TEST_F(VariantLifetime, CopyIndRefusesAVariantReferenceToAVariantReference) {
 }
 
 TEST_F(VariantLifetime, CopyIndInPlaceTurnsAReferenceIntoAValue) {
-  BSTR text = SysAllocString(u"place");
+  BSTR text = NewBstr(u"place");
   ScopedVariant v;
   v.v.vt = VT_BSTR | VT_BYREF;
   v.v.pbstrVal = &text;
