@@ -118,8 +118,6 @@ struct AddFailure {
   std::function<OleString()> message;
 };
 
-void PrintTo(const AddFailure& failure, std::ostream* os) { *os << failure.label; }
-
 FakeException Raised(SCODE code, const OLECHAR* description) { return FakeException{code, description}; }
 
 AddFailure PropertyWriteFails(std::size_t index) {
@@ -159,8 +157,22 @@ std::vector<AddFailure> AddFailures() {
   return failures;
 }
 
-class AddRuleFailureTest : public FirewallTest,
-                           public testing::WithParamInterface<std::tuple<AddKind, AddFailure>> {};
+// Each failing step with one kind of rule: both kinds take the same steps
+// (checked above), so the kinds take turns down the table.
+struct KindAndFailure {
+  AddKind kind;
+  AddFailure failure;
+};
+
+void PrintTo(const KindAndFailure& row, std::ostream* os) { *os << row.kind.label << ", " << row.failure.label; }
+
+std::vector<KindAndFailure> AddFailureRows() {
+  std::vector<KindAndFailure> rows;
+  for (const AddFailure& failure : AddFailures()) rows.push_back({rows.size() % 2 == 0 ? Allow : Block, failure});
+  return rows;
+}
+
+class AddRuleFailureTest : public FirewallTest, public testing::WithParamInterface<KindAndFailure> {};
 
 TEST_P(AddRuleFailureTest, ShowsOneBoxAndStopsThere) {
   const auto& [kind, failure] = GetParam();
@@ -170,8 +182,7 @@ TEST_P(AddRuleFailureTest, ShowsOneBoxAndStopsThere) {
   EXPECT_EQ(Fw().steps, StepsBefore(failure.failingStep));
 }
 
-INSTANTIATE_TEST_SUITE_P(EachStep, AddRuleFailureTest,
-                         testing::Combine(testing::Values(Allow, Block), testing::ValuesIn(AddFailures())));
+INSTANTIATE_TEST_SUITE_P(EachStep, AddRuleFailureTest, testing::ValuesIn(AddFailureRows()));
 
 // Errors that do not come from the automation layer are shown too, by a name
 // that says what happened.

@@ -68,7 +68,8 @@ TEST_F(AutomationErrors, AWCodeWithoutScodeMapsToTheInterfaceFacility) {
   FakeException exception{0, OLESTR("Numbered")};
   exception.wCode = 0x0042;
   EXPECT_EQ(ReadFailing(exception).code, static_cast<HRESULT>(0x80040242u));
-  exception.wCode = 0xFE01;
+  // From 0xFE00 on, the sum would leave the facility: the last code of it instead.
+  exception.wCode = 0xFE00;
   EXPECT_EQ(ReadFailing(exception).code, static_cast<HRESULT>(0x8004FFFFu));
 }
 

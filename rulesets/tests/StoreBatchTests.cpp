@@ -2,69 +2,24 @@
 // the inspector the way a user would.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
-#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include <oleplatform.h>
+#include <unistd.h>
 
 #include "ShownMessages.h"
 #include "firewall/FireWall.h"
+#include "process/testing/Fwstore.h"
 #include "rulesets/VelmoraRules.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class ApartmentEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr))); }
-  void TearDown() override { CoUninitialize(); }
-};
-const auto* const apartment = ::testing::AddGlobalTestEnvironment(new ApartmentEnvironment);
-
-using Row = std::map<std::string, std::string>;
-
-std::string RunInspector(const std::string& arguments) {
-  std::string command = std::string(FWSTORE_EXE) + " " + arguments + " 2>&1";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return {};
-  std::string output;
-  char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  pclose(pipe);
-  return output;
-}
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::string field;
-  std::istringstream in(line);
-  while (std::getline(in, field, '\t')) fields.push_back(field);
-  if (!line.empty() && line.back() == '\t') fields.push_back("");
-  return fields;
-}
-
-std::vector<Row> ListedRules() {
-  std::istringstream lines(RunInspector("list"));
-  std::string line;
-  std::getline(lines, line);
-  std::vector<std::string> header = SplitTabs(line);
-  std::vector<Row> rows;
-  while (std::getline(lines, line)) {
-    std::vector<std::string> fields = SplitTabs(line);
-    Row row;
-    for (std::size_t i = 0; i < header.size() && i < fields.size(); ++i) row[header[i]] = fields[i];
-    rows.push_back(row);
-  }
-  return rows;
-}
 
 std::string Slurp(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -91,24 +46,18 @@ class StoreBatchTest : public ::testing::Test {
     return paths;
   }
 
+  // What a batch decides, and only that: one rule per program of the suite,
+  // in order, with its path, its name and the action. The rest of a rule's
+  // values are the firewall module's, checked where they are made and where
+  // they land in the store.
   void ExpectSuiteRules(const char* action) {
-    std::vector<Row> rules = ListedRules();
-    std::vector<std::string> paths = ExpectedPaths();
-    std::vector<Row> suite;
-    for (const Row& r : rules)
-      if (r.at("Grouping") == "Velmora 2000") suite.push_back(r);
-    ASSERT_EQ(suite.size(), paths.size());
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      SCOPED_TRACE(paths[i]);
-      EXPECT_EQ(suite[i].at("ApplicationName"), paths[i]);
-      EXPECT_EQ(suite[i].at("Name"), ToUtf8(GetEntryName(FromUtf8(paths[i]))));
-      EXPECT_EQ(suite[i].at("Action"), action);
-      EXPECT_EQ(suite[i].at("Protocol"), "6");
-      EXPECT_EQ(suite[i].at("LocalPorts"), "4000");
-      EXPECT_EQ(suite[i].at("Enabled"), "true");
-      EXPECT_EQ(suite[i].at("Profiles"), "2");
-      EXPECT_EQ(suite[i].at("Direction"), "1");
-    }
+    using Decided = std::tuple<std::string, std::string, std::string>;
+    std::vector<Decided> expected;
+    for (const std::string& path : ExpectedPaths())
+      expected.emplace_back(path, ToUtf8(GetEntryName(FromUtf8(path))), action);
+    std::vector<Decided> listed;
+    for (ListedRule& rule : ListedRules()) listed.emplace_back(rule["ApplicationName"], rule["Name"], rule["Action"]);
+    EXPECT_EQ(listed, expected);
   }
 
   fs::path dir;
@@ -131,13 +80,15 @@ TEST_F(StoreBatchTest, AllowThenBlockThenRemoveChangeTheStore) {
 }
 
 TEST_F(StoreBatchTest, AddingAgainChangesNothingAndOtherRulesAreLeftAlone) {
-  RunInspector("add 'Name=Someone else' 'Grouping=Other' 'ApplicationName=" + ExpectedPaths()[0] + "'");
+  const ChildResult added =
+      RunFwstore({"add", "Name=Someone else", "Grouping=Other", "ApplicationName=" + ExpectedPaths()[0]});
+  ASSERT_EQ(added.exitStatus, 0) << added.err;
   ASSERT_TRUE(AddVelmoraRulesToFirewall());
   ASSERT_TRUE(AddVelmoraBlockedRulesToFirewall()) << "every program already has a rule of the group";
   EXPECT_EQ(ListedRules().size(), 6u);
 
   ASSERT_TRUE(RemoveVelmoraRulesFromFirewall());
-  std::vector<Row> left = ListedRules();
+  std::vector<ListedRule> left = ListedRules();
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].at("Name"), "Someone else");
 }

@@ -3,19 +3,20 @@
 // mouse and keyboard; what it did is read back with fwstore.
 #include <gtest/gtest.h>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <sstream>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
 #include "X11Session.h"
+#include "process/testing/ChildProcess.h"
+#include "process/testing/Fwstore.h"
+#include "process/testing/Unprivileged.h"
 
 namespace {
 
@@ -36,13 +37,16 @@ constexpr ScreenRect BlockRect{200, 32, 96, 96};
 constexpr ScreenRect RemoveRect{350, 32, 96, 96};
 constexpr Point Centre(const ScreenRect& r) { return {r.Left + r.Width / 2, r.Top + r.Height / 2}; }
 
-// One line of `fwstore list`, by column name.
-using Row = std::map<std::string, std::string>;
+// The suite's programs, which the program looks for beside itself.
+constexpr const char* SuitePrograms[] = {"Beacon.exe", "BeaconCourier.exe", "Tallis2.exe", "Orbel2.exe", "Quint2.exe"};
 
+// The store's rules as the window decides them: a rule for each program of
+// the suite, allowing or blocking. Its other values are the firewall
+// module's, checked where they are made and where they land in the store.
 struct SuiteRules {
   int Allowing = 0;
   int Blocking = 0;
-  int Other = 0;  // rules of anyone else
+  int Other = 0;  // rules for anything else
   bool operator==(const SuiteRules&) const = default;
 };
 
@@ -59,37 +63,37 @@ class QuorvexWindow : public ::testing::Test {
   }
 
   void SetUp() override {
-    char pattern[] = "/tmp/quorvex-window-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    store_ = (folder_ / "rules.db").string();
+    folder_ = std::make_unique<SharedTemporaryFolder>("quorvex-window");
+    store_ = (folder_->Path() / "rules.db").string();
     fs::create_directories(ScreenshotFolder());
   }
 
   void TearDown() override {
     program_.reset();
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
+    folder_.reset();
   }
 
   static const X11Session& X() { return *session_; }
   static std::string ScreenshotFolder() { return QUORVEX_SCREENSHOT_DIR; }
 
-  // Starts the program and waits for its window.
-  Window Start(std::optional<RunAs> user = std::nullopt) {
-    std::map<std::string, std::string> environment{{"FWSTORE_PATH", store_},
-                                                    {"DISPLAY", X().DisplayName()},
-                                                    {"HOME", folder_.string()}};
-    if (user) {
+  // Starts the program (the build's own, or a copy of it run as another
+  // user) and waits for its window.
+  Window Start(const std::string& program = QUORVEX_EXE, ChildOptions options = {}) {
+    options.environment["FWSTORE_PATH"] = store_;
+    options.environment["DISPLAY"] = X().DisplayName();
+    options.environment["HOME"] = folder_->Path().string();
+    if (options.user) {
       // Another user cannot read our X cookie; hand it a copy of its own.
       if (const char* cookie = std::getenv("XAUTHORITY"); cookie != nullptr && fs::exists(cookie)) {
-        const fs::path copy = folder_ / "Xauthority";
+        const fs::path copy = folder_->Path() / "Xauthority";
         fs::copy_file(cookie, copy, fs::copy_options::overwrite_existing);
-        chown(copy.c_str(), user->User, user->Group);
-        environment["XAUTHORITY"] = copy.string();
+        chown(copy.c_str(), options.user->user, options.user->group);
+        options.environment["XAUTHORITY"] = copy.string();
       }
     }
-    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{QUORVEX_EXE}, environment, user);
+    // Where the program finds itself, as it names the suite's programs.
+    programFolder_ = fs::canonical(program).parent_path().string() + "/";
+    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{program}, options);
     const Window window = X().WaitForWindow(Caption, Appear);
     if (window == None) ADD_FAILURE() << "no window titled \"" << Caption << "\"";
     return window;
@@ -117,41 +121,34 @@ class QuorvexWindow : public ::testing::Test {
   bool MessageBoxShown(std::chrono::milliseconds within) { return X().WaitForWindow(BoxTitle, within) != None; }
 
   std::string StoreListing() {
-    const Captured listing = RunAndCapture({FWSTORE_EXE, "list"}, {{"FWSTORE_PATH", store_}});
-    EXPECT_EQ(listing.ExitStatus, 0) << "fwstore list failed";
-    return listing.Output;
+    const ChildResult listing = RunFwstore({"list"}, {.environment = {{"FWSTORE_PATH", store_}}});
+    EXPECT_EQ(listing.exitStatus, 0) << "fwstore list: " << listing.err;
+    return listing.out;
   }
 
+  // The suite's rules are those for the programs beside the program last
+  // started.
   SuiteRules Rules() {
-    std::istringstream lines(StoreListing());
-    std::string line;
-    std::vector<std::string> header;
+    std::set<std::string> suite;
+    for (const char* name : SuitePrograms) suite.insert(programFolder_ + name);
     SuiteRules rules;
-    while (std::getline(lines, line)) {
-      std::vector<std::string> fields;
-      std::istringstream cells(line);
-      std::string cell;
-      while (std::getline(cells, cell, '\t')) fields.push_back(cell);
-      if (line.size() > 0 && line.back() == '\t') fields.push_back("");
-      if (header.empty()) {
-        header = fields;
-        continue;
-      }
-      Row row;
-      for (size_t i = 0; i < header.size() && i < fields.size(); ++i) row[header[i]] = fields[i];
-      if (row["Grouping"] != "Velmora 2000")
+    for (ListedRule& rule : ListedRules({.environment = {{"FWSTORE_PATH", store_}}})) {
+      if (suite.count(rule["ApplicationName"]) == 0)
         ++rules.Other;
-      else if (row["Action"] == "1")
+      else if (rule["Action"] == "1")
         ++rules.Allowing;
-      else if (row["Action"] == "0")
+      else if (rule["Action"] == "0")
         ++rules.Blocking;
+      else
+        ADD_FAILURE() << "action " << rule["Action"] << " for " << rule["ApplicationName"];
     }
     return rules;
   }
 
   static X11Session* session_;
-  fs::path folder_;
+  std::unique_ptr<SharedTemporaryFolder> folder_;
   std::string store_;
+  std::string programFolder_;
   std::unique_ptr<ChildProcess> program_;
 };
 
@@ -282,12 +279,15 @@ TEST_F(QuorvexWindow, EscapeKeepsTheWindowAndClosingItEndsTheProgram) {
 }
 
 TEST_F(QuorvexWindow, UserWithoutWriteAccessGetsTheErrorThenTheAdministratorMessage) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
-  const passwd* nobody = getpwnam("nobody");
-  ASSERT_NE(nobody, nullptr);
+  const UnprivilegedUser unprivileged = FindUnprivilegedUser();
+  if (!unprivileged.user) GTEST_SKIP() << unprivileged.whyNot;
+  // Both run the same copy, which the user can reach wherever the build lies:
+  // the suite's programs are looked for beside it.
+  const ReachableCopy copy({QUORVEX_EXE});
+  const std::string program = copy.PathOf(QUORVEX_EXE);
 
   // An administrator allowed the programs earlier.
-  const Window adminWindow = Start();
+  const Window adminWindow = Start(program);
   ASSERT_NE(adminWindow, None);
   ClickClient(adminWindow, Centre(AllowRect));
   ASSERT_TRUE(CloseNextMessageBox());
@@ -296,11 +296,10 @@ TEST_F(QuorvexWindow, UserWithoutWriteAccessGetsTheErrorThenTheAdministratorMess
   ASSERT_EQ(Rules(), (SuiteRules{5, 0, 0}));
 
   // The store is root's: others may read it, not change it.
-  chmod(folder_.c_str(), 0755);
   chmod(store_.c_str(), 0644);
   const std::string before = StoreListing();
 
-  const Window window = Start(RunAs{nobody->pw_uid, nobody->pw_gid});
+  const Window window = Start(program, copy.OptionsFor(*unprivileged.user));
   ASSERT_NE(window, None);
   ClickClient(window, Centre(BlockRect));
   EXPECT_TRUE(CloseNextMessageBox("posix-error-box.png")) << "the refused change's own error";

@@ -59,7 +59,7 @@ X11Session::X11Session() {
       name_ = FreeDisplay();
       server_ = std::make_unique<ChildProcess>(
           std::vector<std::string>{"Xvfb", name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ac"},
-          std::map<std::string, std::string>{}, std::nullopt, true);
+          ChildOptions{}, ChildProcess::Output::Discarded);
       for (int wait = 0; wait < 100 && display_ == nullptr && server_->Running(); ++wait) {
         std::this_thread::sleep_for(100ms);
         display_ = XOpenDisplay(name_.c_str());
@@ -135,8 +135,8 @@ ScreenRect X11Session::ClientRect(Window window) const {
 void X11Session::Xdotool(const std::vector<std::string>& args) const {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), args.begin(), args.end());
-  const Captured result = RunAndCapture(argv, {{"DISPLAY", name_}});
-  if (result.ExitStatus != 0) throw std::runtime_error("xdotool failed: " + args.front());
+  const ChildResult result = RunChild(argv, {.environment = {{"DISPLAY", name_}}});
+  if (result.exitStatus != 0) throw std::runtime_error("xdotool failed: " + args.front() + ": " + result.err);
 }
 
 void X11Session::Focus(Window window) const { Xdotool({"windowfocus", "--sync", std::to_string(window)}); }
@@ -161,7 +161,7 @@ void X11Session::Close(Window window) const {
 
 bool X11Session::Screenshot(Window window, const std::string& file) const {
   const std::string target = window == None ? "root" : std::to_string(window);
-  return RunAndCapture({"import", "-window", target, file}, {{"DISPLAY", name_}}).ExitStatus == 0;
+  return RunChild({"import", "-window", target, file}, {.environment = {{"DISPLAY", name_}}}).exitStatus == 0;
 }
 
 X11Session::FrameRequest X11Session::FrameRequestOf(Window window) const {

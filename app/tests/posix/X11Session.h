@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "process/testing/ChildProcess.h"
 
 struct ScreenRect {
   int Left = 0, Top = 0, Width = 0, Height = 0;

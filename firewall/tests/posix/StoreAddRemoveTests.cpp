@@ -8,17 +8,17 @@ namespace {
 const OleString Path = OLESTR("C:\\Suite\\Beacon.exe");
 
 TEST_F(StoreTest, AllowRuleLandsInTheStoreWithTheCurrentProfiles) {
-  ASSERT_EQ(RunFwstore({"profiles", "5"}).status, 0);
+  ASSERT_EQ(RunFwstore({"profiles", "5"}).exitStatus, 0);
   EXPECT_TRUE(AddApplicationRuleToFirewall(Path));
   EXPECT_TRUE(ShownMessages().empty());
-  EXPECT_EQ(ListedRules(), std::vector<std::string>{"C Suite Beacon\tAllow network traffic\tC:\\\\Suite\\\\Beacon.exe\t6\t"
+  EXPECT_EQ(ListedLines(), std::vector<std::string>{"C Suite Beacon\tAllow network traffic\tC:\\\\Suite\\\\Beacon.exe\t6\t"
                                                     "4000\t1\ttrue\tVelmora 2000\t5\t1"});
 }
 
 TEST_F(StoreTest, BlockRuleLandsInTheStore) {
   EXPECT_TRUE(AddApplicationBlockedRuleToFirewall(OLESTR("D:\\apps.exe\\Orbel2.EXE")));
   EXPECT_TRUE(ShownMessages().empty());
-  EXPECT_EQ(ListedRules(), std::vector<std::string>{"D apps Orbel2\tBlock network traffic\tD:\\\\apps.exe\\\\Orbel2.EXE\t"
+  EXPECT_EQ(ListedLines(), std::vector<std::string>{"D apps Orbel2\tBlock network traffic\tD:\\\\apps.exe\\\\Orbel2.EXE\t"
                                                     "6\t4000\t1\ttrue\tVelmora 2000\t2\t0"});
 }
 
@@ -27,7 +27,7 @@ TEST_F(StoreTest, RemoveTakesTheRuleAway) {
   AddByHand({"Name=Other", "Grouping=Velmora 2000", "ApplicationName=C:\\Suite\\Other.exe"});
   EXPECT_TRUE(RemoveApplicationRuleFromFirewall(Path));
   EXPECT_TRUE(ShownMessages().empty());
-  const auto rules = ListedRules();
+  const auto rules = ListedLines();
   ASSERT_EQ(rules.size(), 1u);
   EXPECT_EQ(rules[0].substr(0, 6), "Other\t");
 }
@@ -36,7 +36,7 @@ TEST_F(StoreTest, RemoveAsksForTheDerivedNameNotTheRulesPresentOne) {
   AddByHand({"Name=Renamed by the user", "Grouping=Velmora 2000", "ApplicationName=C:\\Suite\\Beacon.exe"});
   EXPECT_TRUE(RuleExist(Path));
   EXPECT_TRUE(RemoveApplicationRuleFromFirewall(Path));
-  EXPECT_EQ(ListedRules().size(), 1u);
+  EXPECT_EQ(ListedLines().size(), 1u);
   EXPECT_TRUE(RuleExist(Path));
 }
 

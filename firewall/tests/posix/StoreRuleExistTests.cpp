@@ -1,3 +1,7 @@
+// The look-up over the real store: what the program adds, the store's own
+// enumerator hands back and the matching finds; and the store's own error
+// reaching the look-up. Which rules match is the business of the table over
+// fakes (RuleExistTests.cpp), not repeated here.
 #include <fstream>
 
 #include "StoreFixture.h"
@@ -7,37 +11,11 @@ namespace {
 
 const OleString Path = OLESTR("C:\\Suite\\Beacon.exe");
 
-TEST_F(StoreTest, MissingStoreHasNoRule) {
-  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::NotFound);
-  EXPECT_FALSE(RuleExist(Path));
-}
-
 TEST_F(StoreTest, FindsTheRuleItAddedWhateverTheASCIICaseOfThePath) {
   ASSERT_TRUE(AddApplicationBlockedRuleToFirewall(Path));
   EXPECT_TRUE(RuleExist(Path));
   EXPECT_TRUE(RuleExist(OLESTR("c:\\suite\\BEACON.EXE")));
   EXPECT_FALSE(RuleExist(OLESTR("C:\\Suite\\Orbel2.exe")));
-}
-
-TEST_F(StoreTest, GroupMustMatchExactly) {
-  AddByHand({"Name=A", "Grouping=velmora 2000", "ApplicationName=C:\\Suite\\Beacon.exe"});
-  AddByHand({"Name=B", "Grouping=Velmora 2000 ", "ApplicationName=C:\\Suite\\Beacon.exe"});
-  AddByHand({"Name=C", "Grouping=", "ApplicationName=C:\\Suite\\Beacon.exe"});
-  AddByHand({"Name=D", "ApplicationName=C:\\Suite\\Beacon.exe"});
-  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::NotFound);
-}
-
-TEST_F(StoreTest, NonASCIICaseDifferenceIsAnotherProgram) {
-  AddByHand({"Name=A", "Grouping=Velmora 2000", "ApplicationName=C:\\Suite\\élan.exe"});
-  EXPECT_FALSE(RuleExist(OLESTR("C:\\Suite\\Élan.exe")));
-  EXPECT_TRUE(RuleExist(OLESTR("C:\\SUITE\\élan.EXE")));
-}
-
-TEST_F(StoreTest, RuleWithoutProgramIsSkipped) {
-  AddByHand({"Name=No program", "Grouping=Velmora 2000", "ApplicationName=@null"});
-  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::NotFound);
-  AddByHand({"Name=Beacon", "Grouping=Velmora 2000", "ApplicationName=C:\\Suite\\Beacon.exe"});
-  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::Found);
 }
 
 TEST_F(StoreTest, UnreadableStoreIsSilentlyNoRuleButTheLookUpSaysWhy) {

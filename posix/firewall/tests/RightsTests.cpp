@@ -1,17 +1,20 @@
 // A user who may not change the store is refused as Windows refuses an
 // unelevated caller, and the store stays exactly as it was. Root may change
-// anything, so these tests run the refused side as `nobody`.
+// anything, so these tests run the refused side as `nobody`, from a copy of
+// fwstore that `nobody` can reach wherever the build tree lies.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include "ChildProcess.h"
+#include <memory>
+
 #include "RawDispatch.h"
 #include "SqliteFile.h"
 #include "StoreFixture.h"
 #include "ole/Automation.h"
+#include "process/testing/Fwstore.h"
+#include "process/testing/Unprivileged.h"
 
 namespace {
 
@@ -20,8 +23,15 @@ using ::testing::HasSubstr;
 class RightsTest : public StoreFixture {
  protected:
   void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a child as another user";
+    const UnprivilegedUser unprivileged = FindUnprivilegedUser();
+    if (!unprivileged.user) GTEST_SKIP() << unprivileged.whyNot;
+    nobody_ = *unprivileged.user;
     StoreFixture::SetUp();
+    fwstore_ = std::make_unique<ReachableCopy>(std::vector<std::string>{FwstoreProgram()});
+  }
+  void TearDown() override {
+    fwstore_.reset();
+    StoreFixture::TearDown();
   }
   // A store owned by root: the folder 0755, the file `fileMode`.
   void MakeRootStore(mode_t fileMode) {
@@ -29,16 +39,21 @@ class RightsTest : public StoreFixture {
     ::chmod(Folder().c_str(), 0755);
     ::chmod(StorePath().c_str(), fileMode);
   }
-  ChildResult Fwstore(const std::vector<std::string>& arguments) {
-    std::vector<std::string> argv{FWSTORE_EXECUTABLE};
+  ChildResult Fwstore(const std::vector<std::string>& arguments) const {
+    std::vector<std::string> argv{fwstore_->PathOf(FwstoreProgram())};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    return RunChild(argv, NobodyId);
+    return RunChild(argv, fwstore_->OptionsFor(nobody_));
   }
+  // The refusal as the objects report it, made in a child of this test
+  // program running as nobody.
+  std::string RefusalSeenByNobody(const std::function<RawCall(IDispatch& rules)>& change) const;
+
+  RunAs nobody_{};
+  std::unique_ptr<ReachableCopy> fwstore_;
 };
 
-// The refusal as the objects report it, made in a child running as nobody.
-std::string RefusalSeenByNobody(const std::function<RawCall(IDispatch& rules)>& change) {
-  const ChildResult child = RunForked(NobodyId, [&](int report) {
+std::string RightsTest::RefusalSeenByNobody(const std::function<RawCall(IDispatch& rules)>& change) const {
+  const ChildResult child = RunForked(nobody_, [&](int report) {
     const Variant policy = CreateOleObject(u"HNetCfg.FwPolicy2");
     const Variant rules = GetProperty(policy.get(), u"Rules");
     const RawCall call = change(*rules.get().pdispVal);

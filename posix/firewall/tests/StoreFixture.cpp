@@ -10,23 +10,17 @@
 #include "ole/Automation.h"
 
 void StoreFixture::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "fwstore-test-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  root_ = pattern;
-  // Other users (the unprivileged tests' child) must be able to reach it.
-  ::chmod(root_.c_str(), 0755);
-  folder_ = root_ + "/store";
+  root_ = std::make_unique<SharedTemporaryFolder>("fwstore-test");
+  folder_ = (root_->Path() / "store").string();
   storePath_ = folder_ + "/rules.db";
   ::setenv("FWSTORE_PATH", storePath_.c_str(), 1);
-  apartment_ = CoInitialize(nullptr);
-  ASSERT_TRUE(SUCCEEDED(apartment_));
+  apartment_.emplace();
 }
 
 void StoreFixture::TearDown() {
-  if (SUCCEEDED(apartment_)) CoUninitialize();
+  apartment_.reset();
   ::unsetenv("FWSTORE_PATH");
-  std::error_code ignored;
-  std::filesystem::remove_all(root_, ignored);
+  root_.reset();
 }
 
 Variant StoreFixture::NewPolicy() const {

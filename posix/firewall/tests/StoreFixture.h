@@ -1,7 +1,10 @@
-// Each test gets its own store: a fresh temporary folder, $FWSTORE_PATH
+// Each test gets its own store: a fresh temporary folder that other users
+// may enter (the unprivileged tests' child must reach the store), $FWSTORE_PATH
 // pointing into a not yet existing subfolder of it, and a COM apartment.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,8 @@
 
 #include "ole/OleString.h"
 #include "ole/Variant.h"
+#include "ole/testing/Apartment.h"
+#include "process/testing/Unprivileged.h"
 
 class StoreFixture : public ::testing::Test {
  protected:
@@ -31,10 +36,10 @@ class StoreFixture : public ::testing::Test {
   std::vector<OleString> EnumeratedNames() const;
 
  private:
-  std::string root_;
+  std::unique_ptr<SharedTemporaryFolder> root_;
   std::string folder_;
   std::string storePath_;
-  HRESULT apartment_ = E_FAIL;
+  std::optional<ComApartment> apartment_;
 };
 
 // The bytes of a file; empty when it cannot be read.

@@ -12,6 +12,7 @@
 
 #include "ole/Automation.h"
 #include "ole/Errors.h"
+#include "ole/testing/Apartment.h"
 
 namespace {
 
@@ -55,13 +56,11 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (FAILED(CoInitialize(nullptr))) return 1;
-  int status = 1;
   try {
-    status = Run(argc, argv);
+    const ComApartment apartment;
+    return Run(argc, argv);
   } catch (const Exception& error) {
     std::cerr << error.ClassName() << ": " << error.what() << '\n';
   }
-  CoUninitialize();
-  return status;
+  return 1;
 }

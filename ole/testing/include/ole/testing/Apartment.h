@@ -1,7 +1,7 @@
 // A single-threaded apartment for the test program's thread: creating
-// objects needs one. In a test source:
-//
-//   static auto* const apartment = ::testing::AddGlobalTestEnvironment(new ApartmentEnvironment);
+// objects needs one. A test program whose every test needs it links
+// ole_testing_apartment; a fixture that wants one of its own holds a
+// ComApartment.
 #pragma once
 
 #include <optional>

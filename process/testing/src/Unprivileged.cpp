@@ -1,0 +1,138 @@
+#include "process/testing/Unprivileged.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool OthersMay(const fs::path& path, mode_t permission) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && (info.st_mode & permission) == permission;
+}
+
+fs::path FolderOthersMayEnter() {
+  std::error_code ignored;
+  for (const fs::path& base : {fs::temp_directory_path(ignored), fs::path("/tmp"), fs::path("/var/tmp"),
+                               fs::path("/dev/shm")})
+    if (!base.empty() && OthersMayEnter(base)) return base;
+  throw std::runtime_error("no temporary folder that other users may enter");
+}
+
+fs::path CopyReadableByOthers(const fs::path& from, const fs::path& to, fs::perms permissions) {
+  fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+  fs::permissions(to, permissions);
+  return to;
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::istringstream in(text);
+  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+  return parts;
+}
+
+}  // namespace
+
+UnprivilegedUser FindUnprivilegedUser() {
+  if (::geteuid() != 0)
+    return {std::nullopt, "only root can run a program as another user: run the tests as root to see what a "
+                          "user without rights meets"};
+  const passwd* nobody = ::getpwnam("nobody");
+  if (nobody == nullptr) return {std::nullopt, "this system has no user `nobody` to run a program as"};
+  if (nobody->pw_uid == 0) return {std::nullopt, "`nobody` is root on this system"};
+  return {RunAs{nobody->pw_uid, nobody->pw_gid}, {}};
+}
+
+bool OthersMayEnter(const fs::path& folder) {
+  std::error_code error;
+  const fs::path full = fs::weakly_canonical(fs::absolute(folder, error), error);
+  if (error) return false;
+  fs::path walked = full.root_path();
+  if (!OthersMay(walked, S_IXOTH)) return false;
+  for (const fs::path& part : full.relative_path()) {
+    walked /= part;
+    if (!OthersMay(walked, S_IXOTH)) return false;
+  }
+  return true;
+}
+
+bool OthersMayRead(const fs::path& file) { return OthersMayEnter(file.parent_path()) && OthersMay(file, S_IROTH); }
+
+SharedTemporaryFolder::SharedTemporaryFolder(const std::string& prefix) {
+  std::string pattern = (FolderOthersMayEnter() / (prefix + "-XXXXXX")).string();
+  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a folder like " + pattern);
+  path_ = pattern;
+  fs::permissions(path_, fs::perms(0755));
+}
+
+SharedTemporaryFolder::~SharedTemporaryFolder() {
+  std::error_code ignored;
+  fs::remove_all(path_, ignored);
+}
+
+ReachableCopy::ReachableCopy(const std::vector<std::string>& programs) : folder_("reachable-programs") {
+  for (const std::string& program : programs) {
+    const fs::path copy = CopyReadableByOthers(program, folder_.Path() / fs::path(program).filename(), fs::perms(0755));
+    copies_[program] = copy.string();
+    CopyUnreadableLibrariesOf(copy);
+  }
+  CopyUnreadableSuppressions();
+}
+
+std::string ReachableCopy::PathOf(const std::string& program) const {
+  const auto copy = copies_.find(program);
+  if (copy == copies_.end()) throw std::logic_error(program + " was not copied");
+  return copy->second;
+}
+
+ChildOptions ReachableCopy::OptionsFor(const RunAs& user) const { return ChildOptions{environment_, user}; }
+
+// The loader's own list of what the program loads: `name => path (address)`.
+void ReachableCopy::CopyUnreadableLibrariesOf(const fs::path& program) {
+  const ChildResult loaded = RunChild({"ldd", program.string()});
+  if (loaded.exitStatus != 0) throw std::runtime_error("ldd " + program.string() + ": " + loaded.err);
+  const fs::path libraries = folder_.Path() / "lib";
+  for (const std::string& line : Split(loaded.out, '\n')) {
+    const std::size_t arrow = line.find("=> /");
+    if (arrow == std::string::npos) continue;
+    const std::string path = line.substr(arrow + 3, line.find(" (", arrow) - (arrow + 3));
+    if (OthersMayRead(path)) continue;
+    fs::create_directories(libraries);
+    fs::permissions(libraries, fs::perms(0755));
+    CopyReadableByOthers(path, libraries / fs::path(path).filename(), fs::perms(0755));
+    const char* inherited = std::getenv("LD_LIBRARY_PATH");
+    environment_["LD_LIBRARY_PATH"] =
+        libraries.string() + (inherited != nullptr && *inherited != '\0' ? ":" + std::string(inherited) : "");
+  }
+}
+
+// A sanitizer that cannot read its suppression file ends the program.
+void ReachableCopy::CopyUnreadableSuppressions() {
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const std::size_t equals = text.find('=');
+    const std::string name = text.substr(0, equals);
+    if (equals == std::string::npos || !name.ends_with("SAN_OPTIONS")) continue;
+    std::string rewritten;
+    bool changed = false;
+    for (const std::string& option : Split(text.substr(equals + 1), ':')) {
+      std::string kept = option;
+      if (option.starts_with("suppressions=") && !OthersMayRead(option.substr(13))) {
+        const fs::path copy = folder_.Path() / (name + "-suppressions.txt");
+        kept = "suppressions=" + CopyReadableByOthers(option.substr(13), copy, fs::perms(0644)).string();
+        changed = true;
+      }
+      rewritten += (rewritten.empty() ? "" : ":") + kept;
+    }
+    if (changed) environment_[name] = rewritten;
+  }
+}
