@@ -3,11 +3,11 @@
 #include <array>
 
 #include "FieldText.h"
+#include "LateBinding.h"
 #include "PropertyValue.h"
 #include "Usage.h"
+#include "base/AsciiCase.h"
 #include "fwstore/RuleStore.h"
-#include "ole/Automation.h"
-#include "ole/Errors.h"
 
 namespace {
 
@@ -16,47 +16,45 @@ constexpr std::array<const char16_t*, 10> kListedProperties{
     u"Direction", u"Enabled",   u"Grouping",        u"Profiles", u"Action",
 };
 
-bool IsNameProperty(const OleString& property) {
-  constexpr OleStringView kName = u"NAME";
-  if (property.size() != kName.size()) return false;
-  for (std::size_t i = 0; i < kName.size(); ++i) {
-    const char16_t c = property[i];
-    if ((c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c) != kName[i]) return false;
-  }
-  return true;
+ComPtr<IDispatch> Policy() {
+  return CreateObject(u"HNetCfg.FwPolicy2");
 }
 
-Variant Rules() {
-  const Variant policy = CreateOleObject(u"HNetCfg.FwPolicy2");
-  return GetProperty(policy.get(), u"Rules");
+ComPtr<IDispatch> Rules() {
+  return ObjectIn(GetValue(*Policy(), u"Rules").get());
 }
 
 }  // namespace
 
 // Nothing is printed unless the whole store could be read.
 void ListRules(std::ostream& out) {
-  const Variant rules = Rules();
-  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(rules.get());
+  const ComPtr<IDispatch> rules = Rules();
+  const ComPtr<IEnumVARIANT> enumerator = EnumeratorOf(*rules);
   std::string listing;
   for (std::size_t i = 0; i < kListedProperties.size(); ++i)
-    listing += (i ? "\t" : "") + ToUtf8(kListedProperties[i]);
+    listing += (i ? "\t" : "") + fwstore::ToUtf8(kListedProperties[i]);
   listing += '\n';
-  Variant rule;
-  while (enumerator && NextElement(*enumerator.get(), rule)) {
+  OwnedVariant element;
+  ULONG fetched = 0;
+  HRESULT status = S_OK;
+  while (enumerator && (status = enumerator->Next(1, element.put(), &fetched)) == S_OK) {
+    const ComPtr<IDispatch> rule = ObjectIn(element.get());
     for (std::size_t i = 0; i < kListedProperties.size(); ++i) {
       if (i) listing += '\t';
-      listing += FieldText(GetProperty(rule.get(), kListedProperties[i]).get());
+      listing += FieldText(GetValue(*rule, kListedProperties[i]).get());
     }
     listing += '\n';
   }
+  // The walk's failure says only what went wrong; which file it was in, the
+  // user needs as well.
+  if (FAILED(status)) throw EToolFailure(RuleStorePath() + ": " + SystemText(status));
   out << listing;
 }
 
 void ShowOrSetProfiles(const std::vector<std::string>& arguments, std::ostream& out) {
   if (arguments.size() > 1) throw EUsage("profiles takes at most one value");
   if (arguments.empty()) {
-    const Variant policy = CreateOleObject(u"HNetCfg.FwPolicy2");
-    out << FieldText(GetProperty(policy.get(), u"CurrentProfileTypes").get()) << '\n';
+    out << FieldText(GetValue(*Policy(), u"CurrentProfileTypes").get()) << '\n';
     return;
   }
   const auto profiles = ParseInt32(arguments[0]);
@@ -72,17 +70,15 @@ void AddRule(const std::vector<std::string>& assignments) {
   bool named = false;
   for (const std::string& argument : assignments) {
     properties.push_back(ParseAssignment(argument));
-    named = named || IsNameProperty(properties.back().name);
+    named = named || AsciiEqualIgnoreCase(Utf16View(properties.back().name), Utf16View(u"Name"));
   }
   if (!named) throw EUsage("add needs Name=VALUE");
-  const Variant rules = Rules();
-  const Variant rule = CreateOleObject(u"HNetCfg.FWRule");
-  for (const PropertyAssignment& property : properties) SetProperty(rule.get(), property.name, property.value.get());
-  CallMethod(rules.get(), u"Add", {rule.get()});
+  const ComPtr<IDispatch> rules = Rules();
+  const ComPtr<IDispatch> rule = CreateObject(u"HNetCfg.FWRule");
+  for (const PropertyAssignment& property : properties) PutValue(*rule, property.name, property.value.get());
+  CallWith(*rules, u"Add", DispatchVariant(rule.get()).get());
 }
 
 void RemoveRule(const std::string& name) {
-  const Variant rules = Rules();
-  const Variant text = Variant::Text(FromUtf8(name));
-  CallMethod(rules.get(), u"Remove", {text.get()});
+  CallWith(*Rules(), u"Remove", TextVariant(fwstore::FromUtf8(name)).get());
 }

@@ -1,5 +1,5 @@
 // The four commands of fwstore. Each runs inside a COM apartment and throws
-// the ole/ errors (or EFirewallFailure, EUsage) for main to report.
+// EToolFailure, EFirewallFailure or EUsage for main to report.
 #pragma once
 
 #include <ostream>

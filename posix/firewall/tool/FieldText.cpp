@@ -1,9 +1,22 @@
 #include "FieldText.h"
 
-#include "ole/Automation.h"
+#include "LateBinding.h"
 
-OleString EscapeField(OleStringView text) {
-  OleString escaped;
+namespace {
+
+Utf16String TextOf(const VARIANT& value) {
+  OwnedVariant text;
+  // The system's declaration is not const-correct; the source is only read.
+  const HRESULT hr = VariantChangeType(text.put(), const_cast<VARIANT*>(&value), 0, VT_BSTR);
+  if (FAILED(hr)) throw EToolFailure(SystemText(hr));
+  const BSTR chars = text.get().bstrVal;
+  return chars ? Utf16String(chars, SysStringLen(chars)) : Utf16String();
+}
+
+}  // namespace
+
+Utf16String EscapeField(Utf16View text) {
+  Utf16String escaped;
   escaped.reserve(text.size());
   for (const OLECHAR c : text) {
     switch (c) {
@@ -35,6 +48,6 @@ std::string FieldText(const VARIANT& value) {
     case VT_I4:
       return std::to_string(value.lVal);
     default:
-      return ToUtf8(EscapeField(VariantToText(value)));
+      return fwstore::ToUtf8(EscapeField(TextOf(value)));
   }
 }

@@ -5,12 +5,12 @@
 
 #include <oleplatform.h>
 
-#include "ole/OleString.h"
+#include "fwstore/Utf16.h"
 
 // A tab, newline or backslash becomes \t, \n, \\ so that every rule stays
 // one line and every field one field.
-OleString EscapeField(OleStringView text);
+Utf16String EscapeField(Utf16View text);
 
 // Text escaped, numbers decimal, booleans true/false, empty and null as nothing.
-// Throws the ole/ errors for a value that has no text.
+// Throws EToolFailure for a value that has no text.
 std::string FieldText(const VARIANT& value);

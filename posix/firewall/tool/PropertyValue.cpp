@@ -4,42 +4,28 @@
 #include <charconv>
 
 #include "Usage.h"
+#include "base/AsciiCase.h"
 
 namespace {
 
 enum class ValueKind { Text, Number, Boolean };
 
-bool SameIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
 ValueKind KindOf(std::string_view property) {
   constexpr std::array<std::string_view, 4> numbers{"Protocol", "Direction", "Action", "Profiles"};
   constexpr std::array<std::string_view, 2> booleans{"Enabled", "EdgeTraversal"};
   for (auto name : numbers)
-    if (SameIgnoringAsciiCase(property, name)) return ValueKind::Number;
+    if (AsciiEqualIgnoreCase<char>(property, name)) return ValueKind::Number;
   for (auto name : booleans)
-    if (SameIgnoringAsciiCase(property, name)) return ValueKind::Boolean;
+    if (AsciiEqualIgnoreCase<char>(property, name)) return ValueKind::Boolean;
   return ValueKind::Text;
 }
 
 std::optional<bool> ParseBool(std::string_view text) {
   for (auto yes : {"true", "yes", "1"})
-    if (SameIgnoringAsciiCase(text, yes)) return true;
+    if (AsciiEqualIgnoreCase<char>(text, yes)) return true;
   for (auto no : {"false", "no", "0"})
-    if (SameIgnoringAsciiCase(text, no)) return false;
+    if (AsciiEqualIgnoreCase<char>(text, no)) return false;
   return std::nullopt;
-}
-
-Variant NullValue() {
-  Variant value;
-  value.get().vt = VT_NULL;
-  return value;
 }
 
 }  // namespace
@@ -62,9 +48,9 @@ PropertyAssignment ParseAssignment(std::string_view argument) {
     throw EUsage("expected Property=VALUE, not \"" + std::string(argument) + "\"");
   const std::string_view property = argument.substr(0, equals);
   std::string_view text = argument.substr(equals + 1);
-  PropertyAssignment assignment{FromUtf8(property), Variant()};
+  PropertyAssignment assignment{fwstore::FromUtf8(property), OwnedVariant()};
   if (text == "@null") {
-    assignment.value = NullValue();
+    assignment.value = NullVariant();
     return assignment;
   }
   if (text.starts_with("@@")) text.remove_prefix(1);
@@ -72,17 +58,17 @@ PropertyAssignment ParseAssignment(std::string_view argument) {
     case ValueKind::Number: {
       const auto number = ParseInt32(text);
       if (!number) throw EUsage(std::string(property) + " takes a number, not \"" + std::string(text) + "\"");
-      assignment.value = Variant::Int32(*number);
+      assignment.value = Int32Variant(*number);
       break;
     }
     case ValueKind::Boolean: {
       const auto flag = ParseBool(text);
       if (!flag) throw EUsage(std::string(property) + " takes true or false, not \"" + std::string(text) + "\"");
-      assignment.value = Variant::Bool(*flag);
+      assignment.value = BoolVariant(*flag);
       break;
     }
     case ValueKind::Text:
-      assignment.value = Variant::Text(FromUtf8(text));
+      assignment.value = TextVariant(fwstore::FromUtf8(text));
       break;
   }
   return assignment;

@@ -6,12 +6,12 @@
 #include <optional>
 #include <string_view>
 
-#include "ole/OleString.h"
-#include "ole/Variant.h"
+#include "fwstore/OwnedVariant.h"
+#include "fwstore/Utf16.h"
 
 struct PropertyAssignment {
-  OleString name;
-  Variant value;
+  Utf16String name;
+  OwnedVariant value;
 };
 
 // Parses "Property=VALUE". Throws EUsage.

@@ -6,9 +6,8 @@
 #include <oleplatform.h>
 
 #include "Commands.h"
+#include "LateBinding.h"
 #include "Usage.h"
-#include "fwstore/EFirewallFailure.h"
-#include "ole/Errors.h"
 
 namespace {
 
@@ -27,8 +26,8 @@ class ComApartment {
   HRESULT status_;
 };
 
-// The error layer trims the final full stop of a message; a terminal line
-// reads better as a sentence.
+// Not every message ends as a sentence (an unknown member's does not); a
+// terminal line reads better as one.
 void ReportFailure(std::string message) {
   if (message.empty() || (message.back() != '.' && message.back() != '!' && message.back() != '?')) message += '.';
   std::cerr << "fwstore: " << message << '\n';
@@ -43,7 +42,7 @@ int Run(const std::vector<std::string>& arguments) {
     return ExitDone;
   }
   ComApartment apartment;
-  OleCheck(apartment.Status());
+  if (FAILED(apartment.Status())) throw EToolFailure(SystemText(apartment.Status()));
   if (command == "list" && rest.empty()) {
     ListRules(std::cout);
   } else if (command == "profiles") {
@@ -67,11 +66,8 @@ int main(int argc, char** argv) {
   } catch (const EUsage& usage) {
     std::cerr << "fwstore: " << usage.Message() << "\n\n" << UsageText;
     return ExitUsage;
-  } catch (const Exception& error) {
-    ReportFailure(error.what());
-  } catch (const EFirewallFailure& failure) {
-    ReportFailure(failure.what());
   } catch (const std::exception& error) {
+    // EToolFailure, EFirewallFailure (a change of the profiles) or bad_alloc.
     ReportFailure(error.what());
   }
   return ExitFailed;

@@ -7,20 +7,20 @@
 
 #include <oleplatform.h>
 
-#include "ole/OleString.h"
+#include "fwstore/Utf16.h"
 
 class EFirewallFailure : public std::exception {
  public:
-  EFirewallFailure(HRESULT code, OleString description);
+  EFirewallFailure(HRESULT code, Utf16String description);
   // With the system's text for the code ("Access is denied.", ...).
   explicit EFirewallFailure(HRESULT code);
 
   HRESULT Code() const noexcept { return code_; }
-  const OleString& Description() const noexcept { return description_; }
+  const Utf16String& Description() const noexcept { return description_; }
   const char* what() const noexcept override { return utf8_.c_str(); }
 
  private:
   HRESULT code_;
-  OleString description_;
+  Utf16String description_;
   std::string utf8_;
 };

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "ole/OleString.h"
+#include "fwstore/Utf16.h"
 
 enum class RuleText : std::size_t {
   Name,
@@ -44,15 +44,15 @@ inline constexpr std::int32_t NET_FW_PROFILE2_ALL = 0x7FFFFFFF;
 }  // namespace fwstore
 
 struct RuleValues {
-  std::array<std::optional<OleString>, RuleTextCount> texts;
+  std::array<std::optional<Utf16String>, RuleTextCount> texts;
   std::array<std::int32_t, RuleNumberCount> numbers{};
   std::array<bool, RuleFlagCount> flags{};
 
   // What a new rule object holds before anything is written to it.
   static RuleValues Defaults();
 
-  std::optional<OleString>& Text(RuleText field) { return texts[static_cast<std::size_t>(field)]; }
-  const std::optional<OleString>& Text(RuleText field) const { return texts[static_cast<std::size_t>(field)]; }
+  std::optional<Utf16String>& Text(RuleText field) { return texts[static_cast<std::size_t>(field)]; }
+  const std::optional<Utf16String>& Text(RuleText field) const { return texts[static_cast<std::size_t>(field)]; }
   std::int32_t& Number(RuleNumber field) { return numbers[static_cast<std::size_t>(field)]; }
   std::int32_t Number(RuleNumber field) const { return numbers[static_cast<std::size_t>(field)]; }
   bool& Flag(RuleFlag field) { return flags[static_cast<std::size_t>(field)]; }

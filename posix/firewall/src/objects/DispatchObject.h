@@ -58,7 +58,6 @@ class DispatchObject : public Interface, protected MemberHandler {
   virtual ~DispatchObject() = default;
   // Interfaces beyond IUnknown and IDispatch (without AddRef).
   virtual void* OtherInterface(REFIID) noexcept { return nullptr; }
-  ULONG References() const noexcept { return references_.load(); }
 
  private:
   std::atomic<ULONG> references_{1};

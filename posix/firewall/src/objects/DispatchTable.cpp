@@ -2,21 +2,16 @@
 
 #include <new>
 
+#include "base/AsciiCase.h"
 #include "fwstore/EFirewallFailure.h"
 
 namespace {
-
-bool SameNameIgnoringCase(const char16_t* a, const char16_t* b) noexcept {
-  for (; *a && *b; ++a, ++b)
-    if (AsciiUpper(*a) != AsciiUpper(*b)) return false;
-  return *a == *b;
-}
 
 void FillExceptionInfo(EXCEPINFO* info, const EFirewallFailure& failure) noexcept {
   if (!info) return;
   *info = EXCEPINFO{};
   info->scode = failure.Code();
-  const OleString& text = failure.Description();
+  const Utf16String& text = failure.Description();
   if (!text.empty()) info->bstrDescription = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
@@ -28,8 +23,6 @@ bool ParamsAreWellFormed(const DISPPARAMS& params) noexcept {
 }  // namespace
 
 const DispatchMember* DispatchTable::Find(DISPID id) const noexcept {
-  // Most tables number their members from 1 in order.
-  if (id >= 1 && static_cast<std::size_t>(id) <= members_.size() && members_[id - 1].id == id) return &members_[id - 1];
   for (const DispatchMember& member : members_)
     if (member.id == id) return &member;
   return nullptr;
@@ -41,10 +34,10 @@ HRESULT DispatchTable::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, D
   if (count == 0) return E_INVALIDARG;
   HRESULT hr = S_OK;
   ids[0] = DISPID_UNKNOWN;
-  if (const OLECHAR* name = names[0]) {
-    const std::uint32_t key = NameKey(name);
+  if (names[0]) {
+    const Utf16View wanted(names[0]);
     for (const DispatchMember& member : members_) {
-      if (member.key == key && SameNameIgnoringCase(name, member.name)) {
+      if (AsciiEqualIgnoreCase(wanted, Utf16View(member.name))) {
         ids[0] = member.id;
         break;
       }
@@ -79,7 +72,7 @@ HRESULT DispatchTable::Invoke(MemberHandler& handler, DISPID id, REFIID riid, WO
     if (!asMethod && !asRead) return DISP_E_MEMBERNOTFOUND;
     if (params->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
     if (params->cArgs != member->argumentCount) return DISP_E_BADPARAMCOUNT;
-    Variant value;
+    OwnedVariant value;
     handler.GetMember(id, DispatchArguments(*params), value);
     if (result) *result = value.release();
     return S_OK;

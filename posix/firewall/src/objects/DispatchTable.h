@@ -1,16 +1,15 @@
-// What a type library does for IDispatch: member names looked up without
-// regard to case, and the checks Invoke makes (interface id, member kind,
+// What a type library does for IDispatch: member names looked up ignoring
+// the case of a to z, and the checks Invoke makes (interface id, member kind,
 // argument count, the named argument of a put) before a member runs. A
 // member reports a failure by throwing EFirewallFailure (it becomes
 // DISP_E_EXCEPTION with EXCEPINFO filled) or EArgumentMismatch.
 #pragma once
 
-#include <cstdint>
 #include <span>
 
 #include <oleplatform.h>
 
-#include "ole/Variant.h"
+#include "fwstore/OwnedVariant.h"
 
 enum MemberAccess : unsigned {
   MemberGet = 1,     // a property that can be read
@@ -18,28 +17,11 @@ enum MemberAccess : unsigned {
   MemberMethod = 4,  // a method
 };
 
-constexpr char16_t AsciiUpper(char16_t c) noexcept {
-  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
-}
-
-// A name folded to ASCII upper case and hashed (FNV-1a), so that a look-up
-// by name compares one number per member; late-bound callers look up a
-// name before every call.
-constexpr std::uint32_t NameKey(const char16_t* name) noexcept {
-  std::uint32_t hash = 2166136261u;
-  for (; name && *name; ++name) {
-    hash ^= AsciiUpper(*name);
-    hash *= 16777619u;
-  }
-  return hash;
-}
-
 struct DispatchMember {
-  const char16_t* name;
+  const OLECHAR* name;
   DISPID id;
   unsigned access;
   UINT argumentCount;  // of a method or a property read
-  std::uint32_t key = NameKey(name);
 };
 
 // The arguments of a call, first to last (DISPPARAMS holds them last to first).
@@ -70,7 +52,7 @@ class EArgumentMismatch {
 class MemberHandler {
  public:
   // A read or a method call; `result` starts empty.
-  virtual void GetMember(DISPID id, const DispatchArguments& arguments, Variant& result) = 0;
+  virtual void GetMember(DISPID id, const DispatchArguments& arguments, OwnedVariant& result) = 0;
   // Called only for members marked MemberPut; `value` is in slot 0.
   virtual void PutMember(DISPID, const VARIANT&) {}
 

@@ -25,15 +25,15 @@ ComPtr<PolicyObject> PolicyObject::Create(std::string storeFileName) {
 PolicyObject::PolicyObject(std::string storeFileName)
     : DispatchObject(DispatchTable(kMembers)), storeFileName_(std::move(storeFileName)) {}
 
-void PolicyObject::GetMember(DISPID id, const DispatchArguments&, Variant& result) {
+void PolicyObject::GetMember(DISPID id, const DispatchArguments&, OwnedVariant& result) {
   switch (id) {
     case kRules: {
       ComPtr<RulesCollection> rules = RulesCollection::Create(storeFileName_);
-      result = Variant::Dispatch(rules.get());
+      result = DispatchVariant(rules.get());
       break;
     }
     case kCurrentProfileTypes:
-      result = Variant::Int32(RuleStore(storeFileName_).CurrentProfileTypes());
+      result = Int32Variant(RuleStore(storeFileName_).CurrentProfileTypes());
       break;
   }
 }

@@ -13,7 +13,7 @@ class PolicyObject final : public DispatchObject<IDispatch> {
 
  private:
   explicit PolicyObject(std::string storeFileName);
-  void GetMember(DISPID id, const DispatchArguments& arguments, Variant& result) override;
+  void GetMember(DISPID id, const DispatchArguments& arguments, OwnedVariant& result) override;
 
   std::string storeFileName_;
 };

@@ -1,9 +1,10 @@
 #include "RuleEnumerator.h"
 
+#include <algorithm>
 #include <new>
 
+#include "RuleObject.h"
 #include "fwstore/EFirewallFailure.h"
-#include "ole/Variant.h"
 
 namespace {
 
@@ -23,13 +24,13 @@ HRESULT CodeOfCurrentFailure() noexcept {
 
 }  // namespace
 
-ComPtr<RuleEnumerator> RuleEnumerator::Create(std::string storeFileName) {
-  std::unique_ptr<RuleCursor> cursor = RuleCursor::Open(storeFileName);
-  return ComPtr<RuleEnumerator>(new RuleEnumerator(std::move(storeFileName), std::move(cursor), false));
+std::shared_ptr<const RuleEnumerator::Listing> RuleEnumerator::Read(std::string storeFileName) {
+  RuleKeyList keys = RuleStore(storeFileName).ListKeys();
+  return std::make_shared<const Listing>(Listing{std::move(storeFileName), std::move(keys)});
 }
 
-RuleEnumerator::~RuleEnumerator() {
-  LeaveRule();
+ComPtr<RuleEnumerator> RuleEnumerator::Create(std::string storeFileName) {
+  return ComPtr<RuleEnumerator>(new RuleEnumerator(Read(std::move(storeFileName)), 0));
 }
 
 HRESULT RuleEnumerator::QueryInterface(REFIID riid, void** object) {
@@ -51,78 +52,51 @@ ULONG RuleEnumerator::Release() {
   return left;
 }
 
-// A rule object someone still holds gets its own copy of the values and is
-// no longer the enumerator's.
-void RuleEnumerator::LeaveRule() noexcept {
-  if (!handed_ || !handed_->HeldElsewhere()) return;
-  try {
-    handed_->KeepValues();
-  } catch (...) {
-    handed_->LoseValues();
-  }
-  handed_.reset();
+// A caller that met the end would take the rules before it for the whole
+// store, so the call that would pass the point of failure reports it, and
+// does nothing else: the rules before it are still there for smaller steps.
+HRESULT RuleEnumerator::Reach(ULONG count, ULONG& reached) const noexcept {
+  const std::size_t left = listing_->keys.rules.size() - position_;
+  if (count > left && listing_->keys.failure) return listing_->keys.failure->Code();
+  reached = static_cast<ULONG>(std::min<std::size_t>(count, left));
+  return S_OK;
 }
 
-bool RuleEnumerator::ToNextRule() {
-  if (handedOut_) {
-    if (handed_ && handed_->HeldElsewhere()) {
-      handed_->KeepValues();
-      handed_.reset();
-    }
-    cursor_->Advance();
-    handedOut_ = false;
-  }
-  return cursor_->OnRule();
-}
-
-// A walk cannot go back: a batch that fails part of the way releases what it
-// made and reports the failure, and its rules are not handed out again. One
-// element at a time (as the program and scripts ask) loses nothing: a rule
-// that could not be handed out is the next call's first.
 HRESULT RuleEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetched) {
   if (fetched) *fetched = 0;
   if (count == 0) return S_OK;
   if (!elements) return E_POINTER;
   if (!fetched && count != 1) return E_INVALIDARG;
+  ULONG reached = 0;
+  if (const HRESULT failed = Reach(count, reached); FAILED(failed)) return failed;
   ULONG made = 0;
   try {
-    for (; made < count && ToNextRule(); ++made) {
-      if (handed_) {
-        handed_->ReadInPlace(*cursor_);
-      } else {
-        handed_ = RuleObject::Create(*cursor_);
-      }
-      handed_->AddRef();
+    for (; made < reached; ++made) {
+      ComPtr<RuleObject> rule = RuleObject::Create(listing_->storeFileName, listing_->keys.rules[position_ + made]);
       VariantInit(&elements[made]);
       elements[made].vt = VT_DISPATCH;
-      elements[made].pdispVal = static_cast<IDispatch*>(handed_.get());
-      handedOut_ = true;
+      elements[made].pdispVal = static_cast<IDispatch*>(rule.release());
     }
   } catch (...) {
     for (ULONG i = 0; i < made; ++i) VariantClear(&elements[i]);
     return CodeOfCurrentFailure();
   }
+  position_ += made;
   if (fetched) *fetched = made;
   return made == count ? S_OK : S_FALSE;
 }
 
 HRESULT RuleEnumerator::Skip(ULONG count) {
-  try {
-    ULONG skipped = 0;
-    for (; skipped < count && ToNextRule(); ++skipped) handedOut_ = true;
-    return skipped == count ? S_OK : S_FALSE;
-  } catch (...) {
-    return CodeOfCurrentFailure();
-  }
+  ULONG reached = 0;
+  if (const HRESULT failed = Reach(count, reached); FAILED(failed)) return failed;
+  position_ += reached;
+  return reached == count ? S_OK : S_FALSE;
 }
 
 HRESULT RuleEnumerator::Reset() {
   try {
-    std::unique_ptr<RuleCursor> fresh = RuleCursor::Open(storeFileName_);
-    LeaveRule();
-    handed_.reset();
-    cursor_ = std::move(fresh);
-    handedOut_ = false;
+    listing_ = Read(listing_->storeFileName);
+    position_ = 0;
     return S_OK;
   } catch (...) {
     return CodeOfCurrentFailure();
@@ -133,7 +107,7 @@ HRESULT RuleEnumerator::Clone(IEnumVARIANT** copy) {
   if (!copy) return E_POINTER;
   *copy = nullptr;
   try {
-    *copy = ComPtr<RuleEnumerator>(new RuleEnumerator(storeFileName_, cursor_->Split(), handedOut_)).release();
+    *copy = ComPtr<RuleEnumerator>(new RuleEnumerator(listing_, position_)).release();
     return S_OK;
   } catch (...) {
     return CodeOfCurrentFailure();

@@ -1,22 +1,21 @@
-// IEnumVARIANT over the store's rules, in the order added, as the store held
-// them when _NewEnum was read; each element is a new rule object
-// (VT_DISPATCH). The rules are read as Next asks for them, by a walk over the
-// store (../store/RuleCursor.h says what it holds while it lives), and each
-// rule object reads its rule in place until the walk moves on; one that
-// nobody holds any more serves for the next rule. Reset starts
-// again on the store as it is then, as IEnumVARIANT allows. The enumerator
-// and the rules it hands out belong to the thread that made them.
+// IEnumVARIANT over the store's rules, in the order added. Made, and Reset,
+// by one short read of the keys of every rule (fwstore/RuleStore.h's
+// ListKeys), so that it holds nothing of the store between calls and
+// delivers the rules of that moment; each element is a new rule object
+// (VT_DISPATCH) that reads the rest of its rule when first asked for it.
+// A store that failed part of the way through that read fails the Next or
+// Skip that would go past the last rule read.
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include <oleplatform.h>
 
-#include "../store/RuleCursor.h"
-#include "RuleObject.h"
 #include "base/ComPtr.h"
+#include "fwstore/RuleStore.h"
 
 class RuleEnumerator final : public IEnumVARIANT {
  public:
@@ -33,18 +32,21 @@ class RuleEnumerator final : public IEnumVARIANT {
   HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** copy) override;
 
  private:
-  RuleEnumerator(std::string storeFileName, std::unique_ptr<RuleCursor> cursor, bool handedOut)
-      : storeFileName_(std::move(storeFileName)), cursor_(std::move(cursor)), handedOut_(handedOut) {}
-  ~RuleEnumerator();
-  // Moves past the rule handed out last; false at the end.
-  bool ToNextRule();
-  void LeaveRule() noexcept;
+  // What one read found; shared, never changed, by an enumerator and its clones.
+  struct Listing {
+    std::string storeFileName;
+    RuleKeyList keys;
+  };
+  static std::shared_ptr<const Listing> Read(std::string storeFileName);
+
+  RuleEnumerator(std::shared_ptr<const Listing> listing, std::size_t position)
+      : listing_(std::move(listing)), position_(position) {}
+  ~RuleEnumerator() = default;
+  // How many of `count` rules there are left to go; the store's code when
+  // going that far would pass the point where it failed.
+  HRESULT Reach(ULONG count, ULONG& reached) const noexcept;
 
   std::atomic<ULONG> references_{1};
-  std::string storeFileName_;
-  std::unique_ptr<RuleCursor> cursor_;
-  // Whether the rule the walk stands on has been handed out already.
-  bool handedOut_;
-  // The rule object handed out last, reading in place.
-  ComPtr<RuleObject> handed_;
+  std::shared_ptr<const Listing> listing_;
+  std::size_t position_;
 };

@@ -1,9 +1,8 @@
 #include "RuleObject.h"
 
-#include <algorithm>
-
 #include "RuleProperties.h"
 #include "ValueCoercion.h"
+#include "base/AsciiCase.h"
 #include "fwstore/EFirewallFailure.h"
 
 namespace {
@@ -20,22 +19,15 @@ const RuleProperty& PropertyOf(DISPID id) {
   return RuleProperties[static_cast<std::size_t>(id - 1)];
 }
 
-bool IsAllIgnoringAsciiCase(const OleString& text) {
-  if (text.size() != 3) return false;
-  return std::equal(text.begin(), text.end(), u"ALL", [](char16_t c, char16_t upper) {
-    return (c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c) == upper;
-  });
-}
-
 // The firewall checks each value as it is written; a rule object never
 // holds a value that Add would have to refuse.
-void CheckText(RuleText field, const OleString& text, const RuleValues& rule) {
+void CheckText(RuleText field, const Utf16String& text, const RuleValues& rule) {
   const bool valid = [&] {
     switch (field) {
       case RuleText::Name:
-        return text.find(u'|') == OleString::npos && !IsAllIgnoringAsciiCase(text);
+        return text.find(u'|') == Utf16String::npos && !AsciiEqualIgnoreCase(Utf16View(text), Utf16View(u"ALL"));
       case RuleText::Description:
-        return text.find(u'|') == OleString::npos;
+        return text.find(u'|') == Utf16String::npos;
       case RuleText::LocalPorts:
       case RuleText::RemotePorts: {
         // Ports mean something only for TCP and UDP, so Protocol comes first.
@@ -49,20 +41,14 @@ void CheckText(RuleText field, const OleString& text, const RuleValues& rule) {
   if (!valid) throw EFirewallFailure(E_INVALIDARG);
 }
 
-Variant NullValue() {
-  Variant value;
-  value.get().vt = VT_NULL;
-  return value;
-}
-
 }  // namespace
 
 ComPtr<RuleObject> RuleObject::Create(RuleValues values) {
   return ComPtr<RuleObject>(new RuleObject(RuleRow(std::move(values))));
 }
 
-ComPtr<RuleObject> RuleObject::Create(RuleCursor& cursor) {
-  return ComPtr<RuleObject>(new RuleObject(RuleRow(cursor)));
+ComPtr<RuleObject> RuleObject::Create(std::string storeFileName, RuleKeys keys) {
+  return ComPtr<RuleObject>(new RuleObject(RuleRow(std::move(storeFileName), std::move(keys))));
 }
 
 RuleObject::RuleObject(RuleRow row) : DispatchObject(DispatchTable(RuleMembers)), row_(std::move(row)) {}
@@ -71,28 +57,23 @@ void* RuleObject::OtherInterface(REFIID riid) noexcept {
   return riid == IID_IFwStoreRule ? static_cast<IFwStoreRule*>(this) : nullptr;
 }
 
-void RuleObject::GetMember(DISPID id, const DispatchArguments&, Variant& result) {
+void RuleObject::GetMember(DISPID id, const DispatchArguments&, OwnedVariant& result) {
   const RuleProperty& property = PropertyOf(id);
   switch (property.kind) {
     case PropertyKind::Text: {
       const auto text = row_.Text(static_cast<RuleText>(property.field));
-      result = text ? Variant::Text(*text) : NullValue();
+      result = text ? TextVariant(*text) : NullVariant();
       break;
     }
     case PropertyKind::Number:
-      result = Variant::Int32(row_.Number(static_cast<RuleNumber>(property.field)));
+      result = Int32Variant(row_.Number(static_cast<RuleNumber>(property.field)));
       break;
     case PropertyKind::Flag:
-      result = Variant::Bool(row_.Flag(static_cast<RuleFlag>(property.field)));
+      result = BoolVariant(row_.Flag(static_cast<RuleFlag>(property.field)));
       break;
     case PropertyKind::Interfaces:
       break;  // no interface list: empty, as on a new rule
   }
-}
-
-RuleValues& RuleObject::Writable() {
-  row_.Keep();
-  return row_.Own();
 }
 
 void RuleObject::PutMember(DISPID id, const VARIANT& value) {
@@ -103,23 +84,23 @@ void RuleObject::PutMember(DISPID id, const VARIANT& value) {
       // A rule without a program: the null value stays null, so that it
       // reads back as a rule made elsewhere without one does.
       if (field == RuleText::ApplicationName && IsNullValue(value)) {
-        Writable().Text(field).reset();
+        row_.Whole().Text(field).reset();
         return;
       }
-      OleString text = CoerceToText(value, 0);
-      RuleValues& values = Writable();
+      Utf16String text = CoerceToText(value, 0);
+      RuleValues& values = row_.Whole();
       CheckText(field, text, values);
       values.Text(field) = std::move(text);
       break;
     }
     case PropertyKind::Number: {
       const std::int32_t number = CoerceToInt32(value, 0);
-      Writable().Number(static_cast<RuleNumber>(property.field)) = number;
+      row_.Whole().Number(static_cast<RuleNumber>(property.field)) = number;
       break;
     }
     case PropertyKind::Flag: {
       const bool flag = CoerceToBool(value, 0);
-      Writable().Flag(static_cast<RuleFlag>(property.field)) = flag;
+      row_.Whole().Flag(static_cast<RuleFlag>(property.field)) = flag;
       break;
     }
     case PropertyKind::Interfaces:

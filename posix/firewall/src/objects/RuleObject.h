@@ -2,6 +2,8 @@
 // checked as each is written, as the firewall checks them.
 #pragma once
 
+#include <string>
+
 #include <oleplatform.h>
 
 #include "DispatchObject.h"
@@ -15,7 +17,7 @@ inline constexpr IID IID_IFwStoreRule{0x2c1a7e55, 0x0f3b, 0x4d7e, {0x9a, 0x61, 0
 
 struct IFwStoreRule : IDispatch {
   // A copy of the rule's values. Throws EFirewallFailure or std::bad_alloc.
-  virtual RuleValues Values() const = 0;
+  virtual RuleValues Values() = 0;
 
  protected:
   ~IFwStoreRule() = default;
@@ -25,25 +27,16 @@ class RuleObject final : public DispatchObject<IFwStoreRule> {
  public:
   // With one reference, owned by the result.
   static ComPtr<RuleObject> Create(RuleValues values);
-  // Reading the rule a walk stands on, in place, until the first write
-  // gives it values of its own.
-  static ComPtr<RuleObject> Create(RuleCursor& cursor);
+  // A rule an enumerator read the keys of; the rest is read when first needed.
+  static ComPtr<RuleObject> Create(std::string storeFileName, RuleKeys keys);
 
-  RuleValues Values() const override { return row_.Values(); }
-
-  // For the enumerator that made it and keeps a reference: whether anyone
-  // else holds one, and what becomes of the values when the walk moves on.
-  bool HeldElsewhere() const noexcept { return References() > 1; }
-  void ReadInPlace(RuleCursor& cursor) noexcept { row_.ReadInPlace(cursor); }
-  void KeepValues() { row_.Keep(); }
-  void LoseValues() noexcept { row_.Lose(); }
+  RuleValues Values() override { return row_.Whole(); }
 
  private:
   explicit RuleObject(RuleRow row);
   void* OtherInterface(REFIID riid) noexcept override;
-  void GetMember(DISPID id, const DispatchArguments& arguments, Variant& result) override;
+  void GetMember(DISPID id, const DispatchArguments& arguments, OwnedVariant& result) override;
   void PutMember(DISPID id, const VARIANT& value) override;
-  RuleValues& Writable();
 
   RuleRow row_;
 };

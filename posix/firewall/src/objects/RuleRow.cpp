@@ -1,54 +1,40 @@
 #include "RuleRow.h"
 
-#include "fwstore/EFirewallFailure.h"
-
 namespace {
 
-void ThrowIfLost(bool lost) {
-  if (lost) throw EFirewallFailure(E_OUTOFMEMORY);
+bool IsKey(RuleText field) {
+  return field == RuleText::Name || field == RuleText::Grouping || field == RuleText::ApplicationName;
 }
 
 }  // namespace
 
-std::optional<OleStringView> RuleRow::Text(RuleText field) const {
-  if (cursor_) return cursor_->Text(field);
-  ThrowIfLost(lost_);
-  const std::optional<OleString>& text = values_.Text(field);
+RuleRow::RuleRow(std::string storeFileName, RuleKeys keys)
+    : storeFileName_(std::move(storeFileName)), seq_(keys.seq), whole_(false) {
+  values_.Text(RuleText::Name) = std::move(keys.name);
+  values_.Text(RuleText::Grouping) = std::move(keys.grouping);
+  values_.Text(RuleText::ApplicationName) = std::move(keys.applicationName);
+}
+
+std::optional<Utf16View> RuleRow::Text(RuleText field) {
+  const std::optional<Utf16String>& text = IsKey(field) ? values_.Text(field) : Whole().Text(field);
   if (!text) return std::nullopt;
-  return OleStringView(*text);
+  return Utf16View(*text);
 }
 
-std::int32_t RuleRow::Number(RuleNumber field) const {
-  if (cursor_) return cursor_->Number(field);
-  ThrowIfLost(lost_);
-  return values_.Number(field);
+std::int32_t RuleRow::Number(RuleNumber field) {
+  return Whole().Number(field);
 }
 
-bool RuleRow::Flag(RuleFlag field) const {
-  if (cursor_) return cursor_->Flag(field);
-  ThrowIfLost(lost_);
-  return values_.Flag(field);
+bool RuleRow::Flag(RuleFlag field) {
+  return Whole().Flag(field);
 }
 
-RuleValues RuleRow::Values() const {
-  if (cursor_) return cursor_->Values();
-  ThrowIfLost(lost_);
+RuleValues& RuleRow::Whole() {
+  if (whole_) return values_;
+  std::optional<RuleValues> rule = RuleStore(storeFileName_).RuleAt(seq_);
+  // As Item answers for a name no rule has.
+  if (!rule) throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+  values_ = std::move(*rule);
+  whole_ = true;
   return values_;
-}
-
-void RuleRow::ReadInPlace(RuleCursor& cursor) noexcept {
-  if (!cursor_) values_ = RuleValues();
-  cursor_ = &cursor;
-  lost_ = false;
-}
-
-void RuleRow::Keep() {
-  if (!cursor_) return ThrowIfLost(lost_);
-  values_ = cursor_->Values();
-  cursor_ = nullptr;
-}
-
-void RuleRow::Lose() noexcept {
-  cursor_ = nullptr;
-  lost_ = true;
 }

@@ -1,39 +1,32 @@
-// The values a rule object reads: its own, or those of the rule an
-// enumerator's walk stands on, read in place while the walk stays there.
-// Before the walk moves on, the enumerator has a rule that someone still
-// holds keep a copy, so a rule object always reads its own rule.
+// The values a rule object reads. A new rule, or one found by name, holds
+// them all. One handed out by an enumerator holds what the enumerator read
+// of every rule (name, group, program: what a search looks at) and reads the
+// rest from the store, in a short read of its own, the first time anything
+// else is asked for or written.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
-#include "../store/RuleCursor.h"
+#include "fwstore/RuleStore.h"
 #include "fwstore/RuleValues.h"
 
 class RuleRow {
  public:
-  explicit RuleRow(RuleValues values) : values_(std::move(values)) {}
-  explicit RuleRow(RuleCursor& cursor) : cursor_(&cursor) {}
+  explicit RuleRow(RuleValues values) : values_(std::move(values)), whole_(true) {}
+  RuleRow(std::string storeFileName, RuleKeys keys);
 
-  // Throw EFirewallFailure when a row read in place cannot be read.
-  std::optional<OleStringView> Text(RuleText field) const;
-  std::int32_t Number(RuleNumber field) const;
-  bool Flag(RuleFlag field) const;
-  RuleValues Values() const;
-
-  bool InPlace() const noexcept { return cursor_ != nullptr; }
-  // From now on, the rule the walk stands on.
-  void ReadInPlace(RuleCursor& cursor) noexcept;
-  // Copies the values out of the walk, which is about to move on (or is to
-  // be written).
-  void Keep();
-  // When even that failed: the row then reads as out of memory.
-  void Lose() noexcept;
-  // Its own values, to change; only for a row that is not in place.
-  RuleValues& Own() noexcept { return values_; }
+  // Throw EFirewallFailure when the rest of the rule cannot be read (the
+  // store fails, or someone has removed the rule since it was handed out).
+  std::optional<Utf16View> Text(RuleText field);
+  std::int32_t Number(RuleNumber field);
+  bool Flag(RuleFlag field);
+  RuleValues& Whole();
 
  private:
-  RuleCursor* cursor_ = nullptr;
+  std::string storeFileName_;
+  std::int64_t seq_ = 0;
   RuleValues values_;
-  bool lost_ = false;
+  bool whole_;
 };

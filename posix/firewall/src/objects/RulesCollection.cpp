@@ -37,10 +37,10 @@ ComPtr<RulesCollection> RulesCollection::Create(std::string storeFileName) {
 RulesCollection::RulesCollection(std::string storeFileName)
     : DispatchObject(DispatchTable(kMembers)), store_(std::move(storeFileName)) {}
 
-void RulesCollection::GetMember(DISPID id, const DispatchArguments& arguments, Variant& result) {
+void RulesCollection::GetMember(DISPID id, const DispatchArguments& arguments, OwnedVariant& result) {
   switch (id) {
     case kCount:
-      result = Variant::Int32(static_cast<std::int32_t>(store_.Count()));
+      result = Int32Variant(static_cast<std::int32_t>(store_.Count()));
       break;
     case kAdd:
       store_.Add(ValuesOfRule(arguments[0], arguments.SlotOf(0)));
@@ -52,7 +52,7 @@ void RulesCollection::GetMember(DISPID id, const DispatchArguments& arguments, V
       const auto rule = store_.Find(CoerceToText(arguments[0], arguments.SlotOf(0)));
       if (!rule) throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
       ComPtr<RuleObject> object = RuleObject::Create(*rule);
-      result = Variant::Dispatch(object.get());
+      result = DispatchVariant(object.get());
       break;
     }
     case DISPID_NEWENUM: {

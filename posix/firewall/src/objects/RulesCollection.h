@@ -14,7 +14,7 @@ class RulesCollection final : public DispatchObject<IDispatch> {
 
  private:
   explicit RulesCollection(std::string storeFileName);
-  void GetMember(DISPID id, const DispatchArguments& arguments, Variant& result) override;
+  void GetMember(DISPID id, const DispatchArguments& arguments, OwnedVariant& result) override;
 
   RuleStore store_;
 };

@@ -1,14 +1,16 @@
 #include "ValueCoercion.h"
 
+#include <new>
+
 #include "DispatchTable.h"
-#include "ole/Variant.h"
+#include "fwstore/OwnedVariant.h"
 
 namespace {
 
-Variant Converted(const VARIANT& value, VARTYPE type, UINT slot) {
-  Variant direct;
+OwnedVariant Converted(const VARIANT& value, VARTYPE type, UINT slot) {
+  OwnedVariant direct;
   HRESULT hr = VariantCopyInd(direct.put(), &value);
-  Variant converted;
+  OwnedVariant converted;
   if (SUCCEEDED(hr)) hr = VariantChangeType(converted.put(), &direct.get(), 0, type);
   if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
   if (FAILED(hr)) throw EArgumentMismatch(hr, slot);
@@ -17,10 +19,10 @@ Variant Converted(const VARIANT& value, VARTYPE type, UINT slot) {
 
 }  // namespace
 
-OleString CoerceToText(const VARIANT& value, UINT slot) {
-  const Variant text = Converted(value, VT_BSTR, slot);
+Utf16String CoerceToText(const VARIANT& value, UINT slot) {
+  const OwnedVariant text = Converted(value, VT_BSTR, slot);
   const BSTR chars = text.get().bstrVal;
-  return chars ? OleString(chars, SysStringLen(chars)) : OleString();
+  return chars ? Utf16String(chars, SysStringLen(chars)) : Utf16String();
 }
 
 std::int32_t CoerceToInt32(const VARIANT& value, UINT slot) {
@@ -37,7 +39,7 @@ bool IsNullValue(const VARIANT& value) noexcept {
 }
 
 ComPtr<IUnknown> CoerceToObject(const VARIANT& value, UINT slot) {
-  Variant direct;
+  OwnedVariant direct;
   const HRESULT hr = VariantCopyInd(direct.put(), &value);
   if (FAILED(hr)) throw EArgumentMismatch(hr, slot);
   switch (direct.get().vt) {

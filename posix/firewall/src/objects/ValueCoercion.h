@@ -10,9 +10,9 @@
 #include <oleplatform.h>
 
 #include "base/ComPtr.h"
-#include "ole/OleString.h"
+#include "fwstore/Utf16.h"
 
-OleString CoerceToText(const VARIANT& value, UINT slot);
+Utf16String CoerceToText(const VARIANT& value, UINT slot);
 std::int32_t CoerceToInt32(const VARIANT& value, UINT slot);
 bool CoerceToBool(const VARIANT& value, UINT slot);
 

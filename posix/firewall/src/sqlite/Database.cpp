@@ -36,7 +36,6 @@ int Database::OnBusy(void* state, int attempts) noexcept {
   const auto now = std::chrono::steady_clock::now();
   if (attempts == 0) wait.deadline = now + wait.timeout;
   if (now >= wait.deadline) return 0;
-  if (wait.beforeWaiting && wait.beforeWaiting()) return 1;
   // Seeded on a thread's first wait, not for every connection (most never
   // wait), and from what differs between waiters rather than from a random
   // device, which is slow to open and may throw.
@@ -47,10 +46,9 @@ int Database::OnBusy(void* state, int attempts) noexcept {
   return 1;
 }
 
-void Database::SetBusyTimeout(std::chrono::milliseconds timeout, BeforeWaiting beforeWaiting) {
+void Database::SetBusyTimeout(std::chrono::milliseconds timeout) {
   busyWait_ = std::make_unique<BusyWait>();
   busyWait_->timeout = timeout;
-  busyWait_->beforeWaiting = beforeWaiting;
   const int rc = sqlite3_busy_handler(Handle(), &Database::OnBusy, busyWait_.get());
   if (rc != SQLITE_OK) Fail(rc);
 }

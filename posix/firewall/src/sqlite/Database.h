@@ -22,12 +22,9 @@ class Database {
 
   // Runs constant SQL that returns no rows we need. Throws SqliteError.
   void Execute(const char* sql);
-  // Called before each wait for a lock; true when it freed something the
-  // waiter may find useful, so the lock is tried again at once.
-  using BeforeWaiting = bool (*)() noexcept;
   // Waits up to `timeout` for a lock another connection holds, then fails
   // with SQLITE_BUSY.
-  void SetBusyTimeout(std::chrono::milliseconds timeout, BeforeWaiting beforeWaiting = nullptr);
+  void SetBusyTimeout(std::chrono::milliseconds timeout);
 
   sqlite3* Handle() const noexcept { return connection_.get(); }
   // Throws the connection's current error as a SqliteError.
@@ -36,7 +33,6 @@ class Database {
  private:
   struct BusyWait {
     std::chrono::milliseconds timeout{};
-    BeforeWaiting beforeWaiting = nullptr;
     std::chrono::steady_clock::time_point deadline{};
   };
   static int OnBusy(void* wait, int attempts) noexcept;

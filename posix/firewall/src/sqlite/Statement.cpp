@@ -14,7 +14,7 @@ void Statement::Bind(int parameter, std::int64_t value) {
   if (rc != SQLITE_OK) database_.Fail(rc);
 }
 
-void Statement::Bind(int parameter, const std::optional<OleString>& text) {
+void Statement::Bind(int parameter, const std::optional<Utf16String>& text) {
   int rc;
   if (!text) {
     rc = sqlite3_bind_null(statement_.get(), parameter);
@@ -42,27 +42,13 @@ std::int64_t Statement::ColumnInt64(int column) const {
   return sqlite3_column_int64(statement_.get(), column);
 }
 
-std::optional<OleString> Statement::ColumnText(int column) const {
+std::optional<Utf16String> Statement::ColumnText(int column) const {
   if (sqlite3_column_type(statement_.get(), column) == SQLITE_NULL) return std::nullopt;
   const void* text = sqlite3_column_text16(statement_.get(), column);
   const int bytes = sqlite3_column_bytes16(statement_.get(), column);
   if (!text) {
     if (sqlite3_errcode(database_.Handle()) == SQLITE_NOMEM) database_.Fail(SQLITE_NOMEM);
-    return OleString();
+    return Utf16String();
   }
-  return OleString(static_cast<const OLECHAR*>(text), static_cast<std::size_t>(bytes) / sizeof(OLECHAR));
-}
-
-std::optional<OleStringView> Statement::ColumnTextView(int column, bool storedAsNativeUtf16) const {
-  sqlite3_stmt* row = statement_.get();
-  // A text read as a blob is its bytes unconverted, in the database's encoding.
-  const void* text = storedAsNativeUtf16 ? sqlite3_column_blob(row, column) : sqlite3_column_text16(row, column);
-  if (!text) {
-    // NULL, an empty text, or no memory for the conversion.
-    if (sqlite3_column_type(row, column) == SQLITE_NULL) return std::nullopt;
-    if (sqlite3_errcode(database_.Handle()) == SQLITE_NOMEM) database_.Fail(SQLITE_NOMEM);
-    return OleStringView();
-  }
-  const int bytes = storedAsNativeUtf16 ? sqlite3_column_bytes(row, column) : sqlite3_column_bytes16(row, column);
-  return OleStringView(static_cast<const OLECHAR*>(text), static_cast<std::size_t>(bytes) / sizeof(OLECHAR));
+  return Utf16String(static_cast<const OLECHAR*>(text), static_cast<std::size_t>(bytes) / sizeof(OLECHAR));
 }

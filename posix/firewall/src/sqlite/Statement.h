@@ -8,8 +8,8 @@
 #include <sqlite3.h>
 
 #include "Database.h"
-#include "ole/OleString.h"
 #include "base/Unique.h"
+#include "fwstore/Utf16.h"
 
 struct SqliteStatementTraits {
   using type = sqlite3_stmt*;
@@ -25,7 +25,7 @@ class Statement {
   // Parameters count from 1, as in SQL.
   void Bind(int parameter, std::int64_t value);
   // An empty optional binds NULL.
-  void Bind(int parameter, const std::optional<OleString>& text);
+  void Bind(int parameter, const std::optional<Utf16String>& text);
 
   // True while a row is available; false when done. Throws SqliteError.
   bool Step();
@@ -34,12 +34,7 @@ class Statement {
 
   // Columns count from 0.
   std::int64_t ColumnInt64(int column) const;
-  std::optional<OleString> ColumnText(int column) const;
-  // The same text without a copy, valid until the statement steps again.
-  // With `storedAsNativeUtf16` (the database keeps its text in this
-  // machine's UTF-16), the text is read as stored, which spares SQLite a
-  // copy made only to add a terminator.
-  std::optional<OleStringView> ColumnTextView(int column, bool storedAsNativeUtf16) const;
+  std::optional<Utf16String> ColumnText(int column) const;
 
  private:
   const Database& database_;

@@ -4,14 +4,14 @@
 
 namespace {
 
-OleString SystemText(HRESULT code) {
+Utf16String SystemText(HRESULT code) {
   const OLECHAR* text = SystemMessageText(code);
-  return text ? OleString(text) : OleString();
+  return text ? Utf16String(text) : Utf16String();
 }
 
 }  // namespace
 
-EFirewallFailure::EFirewallFailure(HRESULT code, OleString description)
-    : code_(code), description_(std::move(description)), utf8_(ToUtf8(description_)) {}
+EFirewallFailure::EFirewallFailure(HRESULT code, Utf16String description)
+    : code_(code), description_(std::move(description)), utf8_(fwstore::ToUtf8(description_)) {}
 
 EFirewallFailure::EFirewallFailure(HRESULT code) : EFirewallFailure(code, SystemText(code)) {}

@@ -7,6 +7,8 @@
 
 namespace {
 
+constexpr char kSelectKeys[] = "SELECT seq, name, grouping, application_name FROM rules ORDER BY seq";
+constexpr char kSelectRuleAt[] = "SELECT " QV_RULE_COLUMNS " FROM rules WHERE seq = ?1";
 constexpr char kSelectRuleByName[] = "SELECT " QV_RULE_COLUMNS " FROM rules WHERE name = ?1 ORDER BY seq LIMIT 1";
 constexpr char kInsertRule[] = "INSERT INTO rules (" QV_RULE_COLUMNS
                                ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
@@ -17,7 +19,7 @@ constexpr char kSelectSetting[] = "SELECT value FROM settings WHERE key = ?1";
 constexpr char kUpsertSetting[] =
     "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 
-const std::optional<OleString> kProfileTypesKey = OleString(u"CurrentProfileTypes");
+const std::optional<Utf16String> kProfileTypesKey = Utf16String(u"CurrentProfileTypes");
 
 }  // namespace
 
@@ -44,11 +46,36 @@ std::int64_t RuleStore::Count() const {
   return count;
 }
 
-std::optional<RuleValues> RuleStore::Find(const OleString& name) const {
+std::optional<RuleValues> RuleStore::Find(const Utf16String& name) const {
   std::optional<RuleValues> found;
   ReadStore(fileName_, [&](const Database& database) {
     Statement query(database, kSelectRuleByName);
-    query.Bind(1, std::optional<OleString>(name));
+    query.Bind(1, std::optional<Utf16String>(name));
+    if (query.Step()) found = ReadRule(query);
+  });
+  return found;
+}
+
+RuleKeyList RuleStore::ListKeys() const {
+  RuleKeyList list;
+  try {
+    ReadStore(fileName_, [&](const Database& database) {
+      Statement query(database, kSelectKeys);
+      while (query.Step())
+        list.rules.push_back({query.ColumnInt64(0), query.ColumnText(1), query.ColumnText(2), query.ColumnText(3)});
+    });
+  } catch (const EFirewallFailure& failure) {
+    if (list.rules.empty()) throw;
+    list.failure = failure;
+  }
+  return list;
+}
+
+std::optional<RuleValues> RuleStore::RuleAt(std::int64_t seq) const {
+  std::optional<RuleValues> found;
+  ReadStore(fileName_, [&](const Database& database) {
+    Statement query(database, kSelectRuleAt);
+    query.Bind(1, seq);
     if (query.Step()) found = ReadRule(query);
   });
   return found;
@@ -66,10 +93,10 @@ void RuleStore::Add(const RuleValues& rule) {
   static_assert(RuleColumnCount == 17, "kInsertRule has one parameter per column");
 }
 
-void RuleStore::Remove(const OleString& name) {
+void RuleStore::Remove(const Utf16String& name) {
   ChangeStore(fileName_, false, [&](Database& database) {
     Statement remove(database, kDeleteOldestByName);
-    remove.Bind(1, std::optional<OleString>(name));
+    remove.Bind(1, std::optional<Utf16String>(name));
     remove.Run();
   });
 }

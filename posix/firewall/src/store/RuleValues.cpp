@@ -2,11 +2,11 @@
 
 RuleValues RuleValues::Defaults() {
   RuleValues values;
-  for (auto& text : values.texts) text = OleString();
+  for (auto& text : values.texts) text = Utf16String();
   for (RuleText anyAddressOrPort :
        {RuleText::LocalPorts, RuleText::RemotePorts, RuleText::LocalAddresses, RuleText::RemoteAddresses})
-    values.Text(anyAddressOrPort) = OleString(u"*");
-  values.Text(RuleText::InterfaceTypes) = OleString(u"All");
+    values.Text(anyAddressOrPort) = Utf16String(u"*");
+  values.Text(RuleText::InterfaceTypes) = Utf16String(u"All");
   values.Number(RuleNumber::Protocol) = fwstore::NET_FW_IP_PROTOCOL_ANY;
   values.Number(RuleNumber::Direction) = fwstore::NET_FW_RULE_DIR_IN;
   values.Number(RuleNumber::Action) = fwstore::NET_FW_ACTION_ALLOW;

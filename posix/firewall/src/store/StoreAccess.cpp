@@ -1,7 +1,6 @@
 #include "StoreAccess.h"
 
 #include "../sqlite/Transaction.h"
-#include "LiveCursors.h"
 #include "StoreFailures.h"
 #include "StoreHeader.h"
 #include "StoreRights.h"
@@ -14,11 +13,10 @@ namespace {
 constexpr std::chrono::milliseconds kBusyTimeout{5000};
 
 Database OpenConnection(const std::string& fileName, int flags) {
-  // A connection is used by one thread at a time (a walk's by the thread it
-  // belongs to), so SQLite's own locking of every call would only cost time.
+  // A connection lives within one call on one thread, so SQLite's own
+  // locking of every call would only cost time.
   Database database = Database::Open(fileName, flags | SQLITE_OPEN_NOMUTEX);
-  // A thread never waits for its own walks over the store.
-  database.SetBusyTimeout(kBusyTimeout, &LetGoOfThisThreadsCursors);
+  database.SetBusyTimeout(kBusyTimeout);
   return database;
 }
 
@@ -42,7 +40,7 @@ Database OpenForReading(const std::string& fileName) {
     if (!IsHotJournal(error)) throw;
   }
   if (!MayWriteStore(fileName))
-    throw EFirewallFailure(E_ACCESSDENIED, u"The firewall rule store \"" + FromUtf8(fileName) +
+    throw EFirewallFailure(E_ACCESSDENIED, u"The firewall rule store \"" + fwstore::FromUtf8(fileName) +
                                                u"\" was left in the middle of a change; a user allowed to change it "
                                                u"must open it before it can be read.");
   Database recovering = OpenConnection(fileName, SQLITE_OPEN_READWRITE);
@@ -53,22 +51,12 @@ Database OpenForReading(const std::string& fileName) {
 }  // namespace
 
 bool ReadStore(const std::string& fileName, const std::function<void(const Database&)>& read) {
-  std::optional<Database> database = OpenStoreForReading(fileName);
-  if (!database) return false;
-  try {
-    read(*database);
-    return true;
-  } catch (const SqliteError& error) {
-    ThrowForSqlite(fileName, error);
-  }
-}
-
-std::optional<Database> OpenStoreForReading(const std::string& fileName) {
   const HeaderKind header = InspectStoreHeader(fileName);
-  if (header == HeaderKind::Missing || header == HeaderKind::Empty) return std::nullopt;
+  if (header == HeaderKind::Missing || header == HeaderKind::Empty) return false;
   RequireNotForeign(fileName, header);
   try {
-    return OpenForReading(fileName);
+    read(OpenForReading(fileName));
+    return true;
   } catch (const SqliteError& error) {
     ThrowForSqlite(fileName, error);
   }

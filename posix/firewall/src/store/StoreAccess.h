@@ -4,7 +4,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "../sqlite/Database.h"
@@ -12,10 +11,6 @@
 // Calls `read` with a connection; returns false without calling it when
 // there is no store yet (it then reads as empty). Throws EFirewallFailure.
 bool ReadStore(const std::string& fileName, const std::function<void(const Database&)>& read);
-
-// A connection for reading that outlives the call; none when there is no
-// store yet. Throws EFirewallFailure.
-std::optional<Database> OpenStoreForReading(const std::string& fileName);
 
 // Calls `change` inside one BEGIN IMMEDIATE ... COMMIT. With createIfMissing
 // false, a store that does not exist is left so (after the rights check) and

@@ -7,11 +7,11 @@
 
 namespace {
 
-OleString Quoted(const std::string& fileName) {
-  return u"\"" + FromUtf8(fileName) + u"\"";
+Utf16String Quoted(const std::string& fileName) {
+  return u"\"" + fwstore::FromUtf8(fileName) + u"\"";
 }
 
-OleString AboutStore(const std::string& fileName, const char16_t* what) {
+Utf16String AboutStore(const std::string& fileName, const char16_t* what) {
   return u"The firewall rule store " + Quoted(fileName) + what;
 }
 
@@ -38,7 +38,7 @@ void ThrowForErrno(const std::string& fileName, int error) {
     case ENOMEM:
       throw EFirewallFailure(E_OUTOFMEMORY);
     default:
-      throw EFirewallFailure(E_FAIL, AboutStore(fileName, u" cannot be opened: ") + FromUtf8(std::strerror(error)) + u".");
+      throw EFirewallFailure(E_FAIL, AboutStore(fileName, u" cannot be opened: ") + fwstore::FromUtf8(std::strerror(error)) + u".");
   }
 }
 
@@ -66,6 +66,6 @@ EFirewallFailure FailureForSqlite(const std::string& fileName, const SqliteError
     case SQLITE_NOMEM:
       return EFirewallFailure(E_OUTOFMEMORY);
     default:
-      return EFirewallFailure(E_FAIL, AboutStore(fileName, u" cannot be used: ") + FromUtf8(error.what()) + u".");
+      return EFirewallFailure(E_FAIL, AboutStore(fileName, u" cannot be used: ") + fwstore::FromUtf8(error.what()) + u".");
   }
 }
