@@ -16,7 +16,7 @@ bool SameName(OleStringView a, OleStringView b) {
          std::equal(a.begin(), a.end(), b.begin(), [](OLECHAR x, OLECHAR y) { return AsciiUpper(x) == AsciiUpper(y); });
 }
 
-BSTR NewBstrOrNull(const OleString& text) { return text.empty() ? nullptr : Bstr(text).release(); }
+BSTR NewBstrOrNull(const OleString& text) { return text.empty() ? nullptr : Bstr::Copy(text).release(); }
 
 void Fill(EXCEPINFO& info, const FakeException& exception) {
   info.wCode = exception.wCode;
