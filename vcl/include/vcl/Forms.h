@@ -94,7 +94,8 @@ class TForm : public TComponent {
   TFont Font;
   // Designed at 96 pixels per inch: when true, the window, its controls and
   // its font grow with the screen's DPI, and again when it moves to a
-  // monitor of another DPI; when false they keep their designed pixels.
+  // monitor of another DPI where the window system tells of that; when
+  // false they keep their designed pixels.
   bool Scaled = true;
   TControl* ActiveControl = nullptr;
 
