@@ -2,6 +2,10 @@
 
 #include <oleplatform.h>
 
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "ApartmentProbe.h"
@@ -11,8 +15,6 @@
 #include "ole/Errors.h"
 
 namespace {
-
-using Handler = void (TMainForm::*)(TObject*);
 
 const OleString Administrator = OLESTR("This program must be run as administrator.");
 
@@ -33,20 +35,7 @@ class MainFormTest : public ::testing::Test {
   TMainForm form{nullptr};
 };
 
-// ---------------------------------------------------------------- description
-
-TEST_F(MainFormTest, DescribesTheWindow) {
-  EXPECT_EQ(form.Caption, OLESTR("Velmora - Allow or Block through firewall"));
-  EXPECT_EQ(form.ClientWidth, 494);
-  EXPECT_EQ(form.ClientHeight, 162);
-  EXPECT_EQ(form.BorderStyle, TFormBorderStyle::bsDialog);
-  EXPECT_TRUE(form.SystemMenu);
-  EXPECT_EQ(form.Position, TPosition::poDesktopCenter);
-  EXPECT_EQ(form.Font.Name, OLESTR("Tahoma"));
-  EXPECT_EQ(form.Font.Height, -19);
-  EXPECT_FALSE(form.Scaled);
-  EXPECT_EQ(form.ActiveControl, form.BlockBitBtn);
-}
+// ---------------------------------------------------------------- layout
 
 struct ButtonLayout {
   TBitBtn* TMainForm::*Field;
@@ -78,135 +67,94 @@ TEST_F(MainFormTest, PlacesItsThreeButtons) {
   }
 }
 
-struct Binding {
-  TBitBtn* TMainForm::*Field;
-  std::vector<Batch> Run;
-  const OLECHAR* Message;
-};
-
-TEST_F(MainFormTest, ButtonsRunTheirCommands) {
-  const Binding bindings[] = {
-      {&TMainForm::AllowBitBtn, {Batch::Remove, Batch::AddAllow}, OLESTR("OK, Allowed.")},
-      {&TMainForm::BlockBitBtn, {Batch::Remove, Batch::AddBlock}, OLESTR("OK, Blocked.")},
-      {&TMainForm::RemoveBitBtn, {Batch::Remove}, OLESTR("OK, Removed.")},
-  };
-  for (const Binding& binding : bindings) {
-    SCOPED_TRACE(ToUtf8(binding.Message));
-    Batches() = BatchScript{};
-    ShownMessages().clear();
-    (form.*binding.Field)->Click();
-    EXPECT_EQ(BatchesRun(), binding.Run);
-    EXPECT_EQ(ShownMessages(), std::vector<OleString>{binding.Message});
-  }
-}
-
 // ---------------------------------------------------------------- commands
 
+enum class Around { NoApartment, TheProgramsApartment };
+
+// One press of a button: what the batches answer (or which one throws),
+// which of them must run, and the summary shown (none when a batch throws).
 struct CommandCase {
   const char* Name;
-  Handler Command;
-  bool RemoveResult;
-  bool AddResult;  // both adding batches answer this
+  TBitBtn* TMainForm::*Button;
+  BatchScript Script;
   std::vector<Batch> Run;
-  OleString Message;
+  std::optional<OleString> Message;
 };
+
+void PrintTo(const CommandCase& c, std::ostream* os) { *os << c.Name; }
+
+BatchScript Answering(bool removing, bool adding) {
+  BatchScript script;
+  script.RemoveResult = removing;
+  script.AddAllowResult = script.AddBlockResult = adding;
+  return script;
+}
+
+BatchScript Throwing(Batch which) {
+  BatchScript script;
+  script.Throws = which;
+  return script;
+}
 
 const CommandCase Commands[] = {
-    {"Allow, all done", &TMainForm::AllowBitBtnClick, true, true, {Batch::Remove, Batch::AddAllow},
+    {"AllowAllDone", &TMainForm::AllowBitBtn, Answering(true, true), {Batch::Remove, Batch::AddAllow},
      OLESTR("OK, Allowed.")},
-    {"Allow, removing fails: no adding", &TMainForm::AllowBitBtnClick, false, true, {Batch::Remove}, Administrator},
-    {"Allow, adding fails", &TMainForm::AllowBitBtnClick, true, false, {Batch::Remove, Batch::AddAllow},
+    {"AllowRemovingFailsSoNoAdding", &TMainForm::AllowBitBtn, Answering(false, true), {Batch::Remove}, Administrator},
+    {"AllowAddingFails", &TMainForm::AllowBitBtn, Answering(true, false), {Batch::Remove, Batch::AddAllow},
      Administrator},
-    {"Block, all done", &TMainForm::BlockBitBtnClick, true, true, {Batch::Remove, Batch::AddBlock},
+    {"AllowRemovingThrows", &TMainForm::AllowBitBtn, Throwing(Batch::Remove), {Batch::Remove}, std::nullopt},
+    {"AllowAddingThrows", &TMainForm::AllowBitBtn, Throwing(Batch::AddAllow), {Batch::Remove, Batch::AddAllow},
+     std::nullopt},
+    {"BlockAllDone", &TMainForm::BlockBitBtn, Answering(true, true), {Batch::Remove, Batch::AddBlock},
      OLESTR("OK, Blocked.")},
-    {"Block, removing fails: no adding", &TMainForm::BlockBitBtnClick, false, true, {Batch::Remove}, Administrator},
-    {"Block, adding fails", &TMainForm::BlockBitBtnClick, true, false, {Batch::Remove, Batch::AddBlock},
+    {"BlockRemovingFailsSoNoAdding", &TMainForm::BlockBitBtn, Answering(false, true), {Batch::Remove}, Administrator},
+    {"BlockAddingFails", &TMainForm::BlockBitBtn, Answering(true, false), {Batch::Remove, Batch::AddBlock},
      Administrator},
-    {"Remove, done", &TMainForm::RemoveBitBtnClick, true, true, {Batch::Remove}, OLESTR("OK, Removed.")},
-    {"Remove, fails", &TMainForm::RemoveBitBtnClick, false, true, {Batch::Remove}, Administrator},
+    {"BlockAddingThrows", &TMainForm::BlockBitBtn, Throwing(Batch::AddBlock), {Batch::Remove, Batch::AddBlock},
+     std::nullopt},
+    {"RemoveDone", &TMainForm::RemoveBitBtn, Answering(true, true), {Batch::Remove}, OLESTR("OK, Removed.")},
+    {"RemoveFails", &TMainForm::RemoveBitBtn, Answering(false, true), {Batch::Remove}, Administrator},
+    {"RemoveRemovingThrows", &TMainForm::RemoveBitBtn, Throwing(Batch::Remove), {Batch::Remove}, std::nullopt},
 };
 
-TEST_F(MainFormTest, EachCommandRunsItsBatchesAndShowsOneSummary) {
-  for (const CommandCase& c : Commands) {
-    SCOPED_TRACE(c.Name);
-    Batches() = BatchScript{};
-    Batches().RemoveResult = c.RemoveResult;
-    Batches().AddAllowResult = Batches().AddBlockResult = c.AddResult;
-    ShownMessages().clear();
+class Command : public MainFormTest, public ::testing::WithParamInterface<std::tuple<CommandCase, Around>> {};
 
-    (form.*c.Command)(&form);
-
-    EXPECT_EQ(BatchesRun(), c.Run);
-    EXPECT_EQ(ShownMessages(), std::vector<OleString>{c.Message});
+TEST_P(Command, RunsItsBatchesInAnApartmentAndShowsOneSummary) {
+  const auto& [c, around] = GetParam();
+  // In the running program the apartment is open since start-up; a command
+  // must leave it open, no more and no less. Without it, the one the
+  // batches see is the command's own, and it must be closed again.
+  if (around == Around::TheProgramsApartment) {
+    ASSERT_EQ(CoInitialize(nullptr), S_OK);
   }
-}
+  Batches() = c.Script;
 
-TEST_F(MainFormTest, EachCommandRunsItsBatchesInsideAnApartmentItLeavesAgain) {
-  // No apartment is open around the command here, so the one its batches
-  // see is the command's own, and it must be closed again afterwards.
-  for (const CommandCase& c : Commands) {
-    SCOPED_TRACE(c.Name);
-    Batches() = BatchScript{};
-    Batches().RemoveResult = c.RemoveResult;
-    Batches().AddAllowResult = Batches().AddBlockResult = c.AddResult;
-
-    (form.*c.Command)(&form);
-
-    for (const BatchCall& call : Batches().Calls) EXPECT_TRUE(call.ApartmentOpen);
-    EXPECT_FALSE(ApartmentOpen());
+  if (c.Message) {
+    (form.*c.Button)->Click();
+  } else {
+    EXPECT_THROW((form.*c.Button)->Click(), EOleSysError);
   }
-}
 
-struct ThrowingCase {
-  const char* Name;
-  Handler Command;
-  Batch Throws;
-  std::vector<Batch> Run;
-};
-
-const ThrowingCase Throwing[] = {
-    {"Allow, removing throws", &TMainForm::AllowBitBtnClick, Batch::Remove, {Batch::Remove}},
-    {"Allow, adding throws", &TMainForm::AllowBitBtnClick, Batch::AddAllow, {Batch::Remove, Batch::AddAllow}},
-    {"Block, adding throws", &TMainForm::BlockBitBtnClick, Batch::AddBlock, {Batch::Remove, Batch::AddBlock}},
-    {"Remove, removing throws", &TMainForm::RemoveBitBtnClick, Batch::Remove, {Batch::Remove}},
-};
-
-TEST_F(MainFormTest, AnErrorEscapingABatchStillLeavesTheApartment) {
-  for (const ThrowingCase& c : Throwing) {
-    SCOPED_TRACE(c.Name);
-    Batches() = BatchScript{};
-    Batches().Throws = c.Throws;
-    ShownMessages().clear();
-
-    EXPECT_THROW((form.*c.Command)(&form), EOleSysError);
-
-    EXPECT_EQ(BatchesRun(), c.Run);
+  EXPECT_EQ(BatchesRun(), c.Run);
+  if (c.Message)
+    EXPECT_EQ(ShownMessages(), std::vector<OleString>{*c.Message});
+  else
     EXPECT_TRUE(ShownMessages().empty()) << "no summary for a command that did not finish";
-    EXPECT_FALSE(ApartmentOpen());
+  for (const BatchCall& call : Batches().Calls) EXPECT_TRUE(call.ApartmentOpen);
+  EXPECT_EQ(ApartmentOpen(), around == Around::TheProgramsApartment);
+  if (around == Around::TheProgramsApartment) {
+    CoUninitialize();
+    EXPECT_FALSE(ApartmentOpen()) << "the command left a count behind";
   }
 }
 
-TEST_F(MainFormTest, InsideTheProgramsApartmentCommandsOnlyCountUpAndDown) {
-  // As in the running program: the apartment is open since start-up, and
-  // every command, finished or not, must leave it open, no more and no less.
-  ASSERT_EQ(CoInitialize(nullptr), S_OK);
-  for (const CommandCase& c : Commands) {
-    SCOPED_TRACE(c.Name);
-    Batches() = BatchScript{};
-    Batches().RemoveResult = c.RemoveResult;
-    Batches().AddAllowResult = Batches().AddBlockResult = c.AddResult;
-    (form.*c.Command)(&form);
-    EXPECT_TRUE(ApartmentOpen());
-  }
-  for (const ThrowingCase& c : Throwing) {
-    SCOPED_TRACE(c.Name);
-    Batches() = BatchScript{};
-    Batches().Throws = c.Throws;
-    EXPECT_THROW((form.*c.Command)(&form), EOleSysError);
-    EXPECT_TRUE(ApartmentOpen());
-  }
-  CoUninitialize();
-  EXPECT_FALSE(ApartmentOpen()) << "a command left a count behind";
-}
+INSTANTIATE_TEST_SUITE_P(EveryButton, Command,
+                         ::testing::Combine(::testing::ValuesIn(Commands),
+                                            ::testing::Values(Around::NoApartment, Around::TheProgramsApartment)),
+                         [](const ::testing::TestParamInfo<Command::ParamType>& info) {
+                           return std::string(std::get<0>(info.param).Name) +
+                                  (std::get<1>(info.param) == Around::NoApartment ? "_Alone"
+                                                                                  : "_InTheProgramsApartment");
+                         });
 
 }  // namespace

@@ -19,7 +19,7 @@ bool AddApplicationRule(const OleString& FullExeName, const OLECHAR* description
 
     SetProperty(rule, OLESTR("Name"), Variant::Text(GetEntryName(FullExeName)).get());
     SetProperty(rule, OLESTR("Description"), Variant::Text(description).get());
-    Bstr ApplicationName(FullExeName);
+    Bstr ApplicationName = Bstr::Copy(FullExeName);
     SetProperty(rule, OLESTR("ApplicationName"), TextByRef(&ApplicationName.get()));
     SetProperty(rule, OLESTR("Protocol"), Variant::Int32(NET_FW_IP_PROTOCOL_TCP).get());
     SetProperty(rule, OLESTR("LocalPorts"), Variant::Int32(SuitePort).get());

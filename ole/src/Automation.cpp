@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Dispatch.h"
+#include "base/BstrText.h"
 #include "ole/Errors.h"
 
 namespace {
@@ -77,6 +78,5 @@ OleString VariantToText(const VARIANT& value) {
   Variant text;
   // The system's declaration is not const-correct; the source is only read.
   OleCheck(VariantChangeType(text.put(), const_cast<VARIANT*>(&value), 0, VT_BSTR));
-  const BSTR converted = text.get().bstrVal;
-  return converted ? OleString(converted, SysStringLen(converted)) : OleString();
+  return BstrText(text.get().bstrVal);
 }

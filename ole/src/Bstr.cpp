@@ -2,6 +2,8 @@
 
 #include <new>
 
-Bstr::Bstr(OleStringView text) : Unique(SysAllocStringLen(text.data(), static_cast<UINT>(text.size()))) {
-  if (!get()) throw std::bad_alloc();
+Bstr Bstr::Copy(OleStringView text) {
+  Bstr copy(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
+  if (!copy.get()) throw std::bad_alloc();
+  return copy;
 }

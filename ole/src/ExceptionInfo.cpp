@@ -1,11 +1,9 @@
 #include "ExceptionInfo.h"
 
 #include "TrimTrailing.h"
-#include "ole/Bstr.h"
+#include "base/BstrText.h"
 
 namespace {
-
-OleString TextOf(BSTR text) { return text ? OleString(text, SysStringLen(text)) : OleString(); }
 
 // An object may report a 16-bit error number (wCode) instead of an SCODE;
 // the customary mapping puts it into the interface facility from 0x200 on.
@@ -17,22 +15,15 @@ SCODE CodeOf(const EXCEPINFO& info) {
 
 }  // namespace
 
-ExceptionInfo::ExceptionInfo() noexcept : info_{} {}
-
-ExceptionInfo::~ExceptionInfo() {
-  Bstr source(info_.bstrSource);
-  Bstr description(info_.bstrDescription);
-  Bstr helpFile(info_.bstrHelpFile);
-}
-
 EOleException ExceptionInfo::ToError() {
-  if (auto fillIn = info_.pfnDeferredFillIn) {
-    info_.pfnDeferredFillIn = nullptr;
-    fillIn(&info_);
+  EXCEPINFO& info = get();
+  if (auto fillIn = info.pfnDeferredFillIn) {
+    info.pfnDeferredFillIn = nullptr;
+    fillIn(&info);
   }
-  const SCODE code = CodeOf(info_);
-  OleString message = TrimTrailing(TextOf(info_.bstrDescription));
+  const SCODE code = CodeOf(info);
+  OleString message = TrimTrailing(BstrText(info.bstrDescription));
   if (message.empty()) message = SystemErrorText(code);
-  return EOleException(std::move(message), code, TextOf(info_.bstrSource), TextOf(info_.bstrHelpFile),
-                       info_.dwHelpContext);
+  return EOleException(std::move(message), code, BstrText(info.bstrSource), BstrText(info.bstrHelpFile),
+                       info.dwHelpContext);
 }

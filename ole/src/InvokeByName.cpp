@@ -7,7 +7,7 @@
 namespace {
 
 DISPID LookUp(IDispatch& object, const OleString& name) {
-  // GetIDsOfNames takes non-const names by the interface's old declaration; it only reads them.
+  // GetIDsOfNames declares its names non-const; it only reads them.
   LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
   DISPID dispid = DISPID_UNKNOWN;
   const HRESULT hr = object.GetIDsOfNames(IID_NULL, names, 1, GetThreadLocale(), &dispid);
@@ -25,7 +25,7 @@ Variant InvokeByName(IDispatch& object, const OleString& name, WORD flags, DISPP
   UINT argumentError = 0;
   Variant result;
   const HRESULT hr = object.Invoke(dispid, IID_NULL, GetThreadLocale(), flags, &params,
-                                   wantResult ? result.put() : nullptr, exception.get(), &argumentError);
+                                   wantResult ? result.put() : nullptr, exception.put(), &argumentError);
   if (hr == DISP_E_EXCEPTION) throw exception.ToError();
   // Any status but S_OK counts as a failure of the call, success codes too:
   // a member that answers S_FALSE has not done what was asked.

@@ -13,10 +13,7 @@ namespace {
 
 class AutomationCalls : public LeakCheckedTest {};
 
-OleString TextOf(const Variant& value) {
-  const BSTR text = value.get().bstrVal;
-  return text ? OleString(text, SysStringLen(text)) : OleString();
-}
+OleString TextOf(const Variant& value) { return BstrText(value.get().bstrVal); }
 
 TEST_F(AutomationCalls, PutPassesOneValueNamedPropertyPutAndAsksNoResult) {
   auto rule = FakeDispatch::Create();
@@ -47,7 +44,7 @@ TEST_F(AutomationCalls, ValueFormsReachTheObjectUnconverted) {
     rule->AddProperty(name);
   const Variant object = Variant::Dispatch(rule.get());
 
-  Bstr path(OLESTR("C:\\Suite\\Beacon.exe"));
+  Bstr path = Bstr::Copy(OLESTR("C:\\Suite\\Beacon.exe"));
   SetProperty(object.get(), OLESTR("ApplicationName"), TextByRef(&path.get()));
   SetProperty(object.get(), OLESTR("Protocol"), Variant::Int32(6).get());
   SetProperty(object.get(), OLESTR("Enabled"), Variant::Bool(true).get());
@@ -153,7 +150,7 @@ TEST_F(AutomationCalls, TheObjectMayBeHeldByReferenceOrAsIUnknown) {
 }
 
 TEST_F(AutomationCalls, TextOfValues) {
-  Bstr path(OLESTR("C:\\Suite\\Beacon.exe"));
+  Bstr path = Bstr::Copy(OLESTR("C:\\Suite\\Beacon.exe"));
   Variant number = Variant::Int32(4000);
   EXPECT_EQ(VariantToText(Variant::Int32(4000).get()), OLESTR("4000"));
   EXPECT_EQ(VariantToText(Variant::Text(OLESTR("Velmora 2000")).get()), OLESTR("Velmora 2000"));

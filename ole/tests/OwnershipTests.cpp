@@ -102,7 +102,7 @@ TEST_F(ComPtrTest, QueryGivesAReferenceOnlyWhenTheInterfaceIsThere) {
 
 TEST(Bstr, CopiesTextWithEmbeddedNulsAndReadsNullAsEmpty) {
   const OleString text(OLESTR("a\0b"), 3);
-  Bstr copy(text);
+  const Bstr copy = Bstr::Copy(text);
   EXPECT_EQ(copy.Length(), 3u);
   EXPECT_EQ(copy.ToString(), text);
   EXPECT_NE(copy.get(), text.data());

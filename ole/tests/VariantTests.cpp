@@ -12,7 +12,7 @@ class VariantTest : public LeakCheckedTest {};
 TEST_F(VariantTest, ValueFormsHoldTheirTypesAndValues) {
   const Variant text = Variant::Text(OLESTR("Velmora 2000"));
   EXPECT_EQ(text.Type(), VT_BSTR);
-  EXPECT_EQ(OleString(text.get().bstrVal, SysStringLen(text.get().bstrVal)), OLESTR("Velmora 2000"));
+  EXPECT_EQ(BstrText(text.get().bstrVal), OLESTR("Velmora 2000"));
 
   const Variant number = Variant::Int32(-4000);
   EXPECT_EQ(number.Type(), VT_I4);
@@ -57,7 +57,7 @@ TEST_F(VariantTest, CopyOfIsDeep) {
 }
 
 TEST_F(VariantTest, ByReferenceViewsPointAtTheCallersStorage) {
-  Bstr name(OLESTR("C:\\Suite\\Beacon.exe"));
+  Bstr name = Bstr::Copy(OLESTR("C:\\Suite\\Beacon.exe"));
   const VARIANT text = TextByRef(&name.get());
   EXPECT_EQ(text.vt, VT_BSTR | VT_BYREF);
   EXPECT_EQ(text.pbstrVal, &name.get());

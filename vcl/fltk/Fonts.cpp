@@ -1,11 +1,8 @@
 #include "Fonts.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <array>
 #include <filesystem>
 #include <map>
-#include <memory>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -13,24 +10,9 @@
 #include "base/AsciiCase.h"
 #include <FL/Fl.H>
 
-namespace {
+#include "FontConfigOwners.h"
 
-struct PatternDeleter {
-  void operator()(FcPattern* p) const noexcept { FcPatternDestroy(p); }
-};
-struct ObjectSetDeleter {
-  void operator()(FcObjectSet* s) const noexcept { FcObjectSetDestroy(s); }
-};
-struct FontSetDeleter {
-  void operator()(FcFontSet* s) const noexcept { FcFontSetDestroy(s); }
-};
-struct StrSetDeleter {
-  void operator()(FcStrSet* s) const noexcept { FcStrSetDestroy(s); }
-};
-using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
-using ObjectSet = std::unique_ptr<FcObjectSet, ObjectSetDeleter>;
-using FontSet = std::unique_ptr<FcFontSet, FontSetDeleter>;
-using StrSet = std::unique_ptr<FcStrSet, StrSetDeleter>;
+namespace {
 
 // Wine's own font folders: Debian's package, then a build installed by hand.
 constexpr std::array<const char*, 2> WineFontFolders{"/usr/share/wine/fonts", "/usr/local/share/wine/fonts"};
@@ -40,27 +22,27 @@ const FcChar8* Text(const std::string& s) { return reinterpret_cast<const FcChar
 // Whether fontconfig knows a font of exactly this family; a match by
 // substitution (what FcFontMatch would give) does not count.
 bool HasFamily(const std::string& face) {
-  Pattern pattern(FcPatternCreate());
-  ObjectSet objects(FcObjectSetBuild(FC_FAMILY, nullptr));
-  if (!pattern || !objects) return false;
+  const FcPatternOwner pattern(FcPatternCreate());
+  const FcObjectSetOwner objects(FcObjectSetBuild(FC_FAMILY, nullptr));
+  if (!pattern.get() || !objects.get()) return false;
   FcPatternAddString(pattern.get(), FC_FAMILY, Text(face));
-  FontSet fonts(FcFontList(nullptr, pattern.get(), objects.get()));
-  return fonts && fonts->nfont > 0;
+  const FcFontSetOwner fonts(FcFontList(nullptr, pattern.get(), objects.get()));
+  return fonts.get() && fonts.get()->nfont > 0;
 }
 
 // Adds to the application's fonts the faces among `files` whose family is
 // `face`, and only those: a folder's other faces (Wine's "System", "Symbol",
 // "Courier") must not take the place of the system's own.
 void AddFaceFromFiles(const std::string& face, const std::vector<std::string>& files) {
-  FontSet scanned(FcFontSetCreate());
-  StrSet subfolders(FcStrSetCreate());
-  if (!scanned || !subfolders) return;
+  const FcFontSetOwner scanned(FcFontSetCreate());
+  const FcStrSetOwner subfolders(FcStrSetCreate());
+  if (!scanned.get() || !subfolders.get()) return;
   for (const std::string& file : files) FcFileScan(scanned.get(), subfolders.get(), nullptr, nullptr, Text(file), FcTrue);
-  for (int i = 0; i < scanned->nfont; ++i) {
+  for (int i = 0; i < scanned.get()->nfont; ++i) {
     FcChar8* family = nullptr;
     FcChar8* file = nullptr;
-    if (FcPatternGetString(scanned->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
-    if (FcPatternGetString(scanned->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
+    if (FcPatternGetString(scanned.get()->fonts[i], FC_FAMILY, 0, &family) != FcResultMatch) continue;
+    if (FcPatternGetString(scanned.get()->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
     if (FcStrCmpIgnoreCase(family, Text(face)) == 0) FcConfigAppFontAddFile(nullptr, file);
   }
 }

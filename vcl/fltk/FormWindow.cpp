@@ -1,6 +1,7 @@
 #include "FormWindow.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <FL/x.H>
 
 #include "DesktopCentre.h"
+#include "Display.h"
 #include "Fonts.h"
 #include "PushButton.h"
 
@@ -33,6 +35,8 @@ DesktopRect VirtualDesktop() {
   return {left, top, right - left, bottom - top};
 }
 
+constexpr int DesignedDpi = 96;
+
 // The frame offers moving and closing only: no sizing, minimising or
 // maximising, as a Windows dialog frame with a system menu. Window managers
 // read this from the Motif hints property.
@@ -55,10 +59,14 @@ void RestrictFrame(Fl_Window& window) {
 
 FormWindow::FormWindow(TForm& form, bool /*onTaskBar: every top-level X window has its own entry*/)
     : form_(form) {
+  OpenDisplay();
+  // Designed pixels; a scaled form grows with the desktop's DPI.
+  const double factor = form.Scaled ? DesktopDpi() / static_cast<double>(DesignedDpi) : 1.0;
+  const auto scale = [factor](int designed) { return static_cast<int>(std::lround(designed * factor)); };
   const Fl_Font font = FontForFace(ToUtf8(form.Font.Name));
-  const auto size = static_cast<Fl_Fontsize>(std::abs(form.Font.Height));
+  const auto size = static_cast<Fl_Fontsize>(scale(std::abs(form.Font.Height)));
 
-  window_ = std::make_unique<Fl_Double_Window>(form.ClientWidth, form.ClientHeight);
+  window_ = std::make_unique<Fl_Double_Window>(scale(form.ClientWidth), scale(form.ClientHeight));
   window_->copy_label(ToUtf8(form.Caption).c_str());
   // Desktops group windows by class: the program's own name, as Windows
   // groups taskbar buttons by executable.
@@ -67,7 +75,10 @@ FormWindow::FormWindow(TForm& form, bool /*onTaskBar: every top-level X window h
     window_->xclass(xclass_.c_str());
   }
   window_->callback(CloseUnlessEscape);
-  window_->size_range(form.ClientWidth, form.ClientHeight, form.ClientWidth, form.ClientHeight);
+  if (form.BorderStyle == TFormBorderStyle::bsDialog)
+    window_->size_range(window_->w(), window_->h(), window_->w(), window_->h());
+  else
+    window_->size_range(1, 1);  // any size; the controls keep their places
 
   // Children in tab order: FLTK moves the focus by the order of children.
   std::vector<TControl*> controls = form.Controls();
@@ -77,7 +88,8 @@ FormWindow::FormWindow(TForm& form, bool /*onTaskBar: every top-level X window h
   for (TControl* control : controls) {
     auto* button = dynamic_cast<TBitBtn*>(control);
     if (button == nullptr) continue;
-    auto* widget = new PushButton(*button, button->Left, button->Top, button->Width, button->Height);
+    auto* widget =
+        new PushButton(*button, scale(button->Left), scale(button->Top), scale(button->Width), scale(button->Height));
     widget->copy_label(ToUtf8(button->Caption).c_str());
     widget->labelfont(font);
     widget->labelsize(size);
@@ -93,7 +105,7 @@ void FormWindow::Show() {
     window_->position(origin.Left, origin.Top);
   }
   window_->show();
-  RestrictFrame(*window_);
+  if (form_.BorderStyle == TFormBorderStyle::bsDialog) RestrictFrame(*window_);
 
   for (int i = 0; i < window_->children(); ++i) {
     Fl_Widget* child = window_->child(i);

@@ -9,6 +9,7 @@
 #include <FL/Fl_Return_Button.H>
 #include <FL/fl_draw.H>
 
+#include "Display.h"
 #include "FormWindow.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
@@ -55,7 +56,7 @@ void OkPressed(Fl_Widget* button, void*) { button->window()->hide(); }
 }  // namespace
 
 void ShowMessage(const OleString& text) {
-  fl_open_display();  // measuring text needs the display's fonts
+  OpenDisplay();  // measuring text needs the display's fonts
   const std::string utf8 = ToUtf8(text);
   int textWidth = 0, textHeight = 0;
   PlainText::Measure(utf8, textWidth, textHeight);

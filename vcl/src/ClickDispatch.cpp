@@ -1,27 +1,14 @@
 #include "ClickDispatch.h"
 
-#include <exception>
-
-#include "ole/Errors.h"
+#include "ErrorText.h"
 #include "vcl/Dialogs.h"
-
-namespace {
-
-OleString MessageOf(const std::exception& error) {
-  if (const auto* own = dynamic_cast<const Exception*>(&error)) return own->Message();
-  return FromUtf8(error.what());
-}
-
-}  // namespace
 
 void DispatchClick(TBitBtn& button) noexcept {
   try {
     try {
       button.Click();
-    } catch (const std::exception& error) {
-      ShowMessage(MessageOf(error));
     } catch (...) {
-      ShowMessage(OLESTR("Unknown error"));
+      ShowMessage(CurrentErrorText());
     }
   } catch (...) {
     // Showing the error failed as well (out of memory, no display): nothing

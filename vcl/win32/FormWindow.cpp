@@ -12,12 +12,23 @@ namespace {
 
 constexpr wchar_t FormClassName[] = L"TForm";
 constexpr int FirstButtonId = 100;  // clear of IDOK and IDCANCEL
+constexpr int DesignedDpi = 96;
 
-// A dialog frame: caption, system menu and close box; no sizing border and
-// no minimise, maximise or help button. The modal-frame extended style keeps
-// the title bar free of an icon.
-constexpr DWORD FormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
-constexpr DWORD FormExStyle = WS_EX_DLGMODALFRAME;
+struct Frame {
+  DWORD Style;
+  DWORD ExStyle;
+};
+
+// A sizeable frame: caption, system menu, minimise and maximise boxes and a
+// sizing border. A dialog frame: caption, system menu and close box; no
+// sizing border and no minimise, maximise or help button; the modal-frame
+// extended style keeps the title bar free of an icon.
+Frame FrameOf(TFormBorderStyle border, bool onTaskBar) {
+  const DWORD taskBar = onTaskBar ? WS_EX_APPWINDOW : 0;
+  if (border == TFormBorderStyle::bsDialog)
+    return {WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, WS_EX_DLGMODALFRAME | taskBar};
+  return {WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, taskBar};
+}
 
 [[noreturn]] void ThrowLastError(const char* what) {
   throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
@@ -28,9 +39,16 @@ DesktopRect VirtualDesktop() {
           GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }
 
-FontHandle CreateFormFont(const TFont& font) {
+// The DPI the system gives windows when they are created.
+int SystemDpi() {
+  const ScreenDc screen(GetDC(nullptr));
+  const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
+  return dpi > 0 ? dpi : DesignedDpi;
+}
+
+FontHandle CreateFormFont(const TFont& font, int dpi) {
   LOGFONTW description{};
-  description.lfHeight = font.Height;
+  description.lfHeight = MulDiv(font.Height, dpi, DesignedDpi);
   description.lfWeight = FW_NORMAL;
   description.lfCharSet = DEFAULT_CHARSET;
   description.lfOutPrecision = OUT_DEFAULT_PRECIS;
@@ -40,7 +58,7 @@ FontHandle CreateFormFont(const TFont& font) {
   const std::size_t length = std::min<std::size_t>(font.Name.size(), LF_FACESIZE - 1);
   std::copy_n(font.Name.data(), length, description.lfFaceName);
   FontHandle handle(CreateFontIndirectW(&description));
-  if (!handle) ThrowLastError("CreateFontIndirectW");
+  if (!handle.get()) ThrowLastError("CreateFontIndirectW");
   return handle;
 }
 
@@ -48,7 +66,8 @@ bool KeyDown(int key) noexcept { return GetKeyState(key) < 0; }
 
 }  // namespace
 
-FormWindow::FormWindow(TForm& form, bool onTaskBar) : form_(form), font_(CreateFormFont(form.Font)) {
+FormWindow::FormWindow(TForm& form, bool onTaskBar)
+    : form_(form), dpi_(form.Scaled ? SystemDpi() : DesignedDpi), font_(CreateFormFont(form.Font, dpi_)) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW existing{};
   existing.cbSize = sizeof existing;
@@ -64,9 +83,9 @@ FormWindow::FormWindow(TForm& form, bool onTaskBar) : form_(form), font_(CreateF
     if (!RegisterClassExW(&windowClass)) ThrowLastError("RegisterClassExW");
   }
 
-  const DWORD exStyle = FormExStyle | (onTaskBar ? WS_EX_APPWINDOW : 0);
-  RECT frame{0, 0, form.ClientWidth, form.ClientHeight};
-  AdjustWindowRectEx(&frame, FormStyle, FALSE, exStyle);
+  const Frame style = FrameOf(form.BorderStyle, onTaskBar);
+  RECT frame{0, 0, Scale(form.ClientWidth), Scale(form.ClientHeight)};
+  AdjustWindowRectEx(&frame, style.Style, FALSE, style.ExStyle);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   int left = CW_USEDEFAULT, top = CW_USEDEFAULT;
@@ -76,17 +95,24 @@ FormWindow::FormWindow(TForm& form, bool onTaskBar) : form_(form), font_(CreateF
     top = origin.Top;
   }
 
-  window_.reset(CreateWindowExW(exStyle, FormClassName, form.Caption.c_str(), FormStyle, left, top, width, height,
-                                nullptr, nullptr, instance, this));
-  if (!window_) ThrowLastError("CreateWindowExW");
+  window_.reset(CreateWindowExW(style.ExStyle, FormClassName, form.Caption.c_str(), style.Style, left, top, width,
+                                height, nullptr, nullptr, instance, this));
+  if (!window_.get()) ThrowLastError("CreateWindowExW");
   SendMessageW(window_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  CreateButtons();
+  try {
+    CreateButtons();
+  } catch (...) {
+    DestroyWindowFirst();
+    throw;
+  }
 }
 
-FormWindow::~FormWindow() {
-  // The window procedure must not reach this half-destroyed object while
-  // the window goes.
-  if (window_) SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
+FormWindow::~FormWindow() { DestroyWindowFirst(); }
+
+void FormWindow::DestroyWindowFirst() noexcept {
+  // The window procedure must not reach this object while the window goes:
+  // its other members may be gone already.
+  if (window_.get()) SetWindowLongPtrW(window_.get(), GWLP_USERDATA, 0);
   window_.reset();
 }
 
@@ -99,13 +125,32 @@ void FormWindow::CreateButtons() {
     auto* button = dynamic_cast<TBitBtn*>(control);
     if (button == nullptr) continue;
     const auto id = static_cast<INT_PTR>(FirstButtonId + buttons_.size());
-    HWND handle = CreateWindowExW(0, L"BUTTON", button->Caption.c_str(), WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                                  button->Left, button->Top, button->Width, button->Height, window_.get(),
-                                  reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
-    if (handle == nullptr) ThrowLastError("CreateWindowExW(BUTTON)");
-    SendMessageW(handle, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-    buttons_.push_back({handle, button});
+    constexpr DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    HWND hwnd = CreateWindowExW(0, L"BUTTON", button->Caption.c_str(), style, Scale(button->Left), Scale(button->Top),
+                                Scale(button->Width), Scale(button->Height), window_.get(),
+                                reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
+    if (hwnd == nullptr) ThrowLastError("CreateWindowExW(BUTTON)");
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    buttons_.push_back({hwnd, button});
   }
+}
+
+int FormWindow::Scale(int designed) const noexcept { return MulDiv(designed, dpi_, DesignedDpi); }
+
+void FormWindow::ChangeDpi(int dpi, const RECT& suggested) {
+  FontHandle font = CreateFormFont(form_.Font, dpi);
+  dpi_ = dpi;
+  SendMessageW(window_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+  for (const Button& button : buttons_) {
+    SendMessageW(button.Hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
+    const TBitBtn& control = *button.Control;
+    SetWindowPos(button.Hwnd, nullptr, Scale(control.Left), Scale(control.Top), Scale(control.Width),
+                 Scale(control.Height), SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  font_ = std::move(font);  // frees the previous font, which no window uses any more
+  SetWindowPos(window_.get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(window_.get(), nullptr, TRUE);
 }
 
 void FormWindow::Show() {
@@ -113,8 +158,8 @@ void FormWindow::Show() {
   UpdateWindow(window_.get());
   for (const Button& button : buttons_) {
     if (button.Control == form_.ActiveControl) {
-      lastFocus_ = button.Handle;
-      SetFocus(button.Handle);
+      lastFocus_ = button.Hwnd;
+      SetFocus(button.Hwnd);
     }
   }
   TrackFocus();
@@ -122,7 +167,7 @@ void FormWindow::Show() {
 
 TBitBtn* FormWindow::ButtonOf(HWND child) const noexcept {
   for (const Button& button : buttons_)
-    if (button.Handle == child) return button.Control;
+    if (button.Hwnd == child) return button.Control;
   return nullptr;
 }
 
@@ -132,7 +177,7 @@ bool FormWindow::PreTranslate(const MSG& message) {
 
   if (message.wParam == VK_TAB && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU) && !buttons_.empty()) {
     const HWND focus = GetFocus();
-    auto current = std::find_if(buttons_.begin(), buttons_.end(), [&](const Button& b) { return b.Handle == focus; });
+    auto current = std::find_if(buttons_.begin(), buttons_.end(), [&](const Button& b) { return b.Hwnd == focus; });
     std::size_t next = 0;
     if (current != buttons_.end()) {
       const std::size_t index = static_cast<std::size_t>(current - buttons_.begin());
@@ -140,7 +185,7 @@ bool FormWindow::PreTranslate(const MSG& message) {
     } else if (KeyDown(VK_SHIFT)) {
       next = buttons_.size() - 1;
     }
-    SetFocus(buttons_[next].Handle);
+    SetFocus(buttons_[next].Hwnd);
     return true;
   }
   if (message.wParam == VK_RETURN && !KeyDown(VK_SHIFT) && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU)) {
@@ -156,7 +201,7 @@ void FormWindow::TrackFocus() {
   const HWND focus = GetFocus();
   if (focus == defaultLook_ || ButtonOf(focus) == nullptr) return;
   for (const Button& button : buttons_)
-    SendMessageW(button.Handle, BM_SETSTYLE, button.Handle == focus ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    SendMessageW(button.Hwnd, BM_SETSTYLE, button.Hwnd == focus ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
   defaultLook_ = focus;
 }
 
@@ -171,10 +216,10 @@ LRESULT CALLBACK FormWindow::WindowProc(HWND window, UINT message, WPARAM wParam
   }
   auto* self = reinterpret_cast<FormWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
-  return self->Handle(window, message, wParam, lParam);
+  return self->OnMessage(window, message, wParam, lParam);
 }
 
-LRESULT FormWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT FormWindow::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       if (HIWORD(wParam) == BN_CLICKED) {
@@ -206,8 +251,15 @@ LRESULT FormWindow::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     case WM_GETFONT:
       return reinterpret_cast<LRESULT>(shownFont_);
     case WM_DPICHANGED:
-      // Designed in pixels and never scaled: the window keeps its size on a
-      // monitor of another DPI instead of taking the suggested rectangle.
+      // A form that is not scaled keeps its designed pixels on a monitor of
+      // another DPI instead of taking the suggested rectangle.
+      if (form_.Scaled) {
+        try {
+          ChangeDpi(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+        } catch (...) {
+          // No font at the new size: the window stays as it was, usable.
+        }
+      }
       return 0;
     case WM_DESTROY:
       if (Application != nullptr && Application->MainForm() == &form_) PostQuitMessage(0);

@@ -1,5 +1,5 @@
-// The Win32 window of a form: a top-level window with a dialog frame and one
-// push button per TBitBtn.
+// The Win32 window of a form: a top-level window with the form's frame and
+// one push button per TBitBtn.
 #pragma once
 
 #include <windows.h>
@@ -14,7 +14,7 @@ class FormWindow final : public TForm::NativeWindow {
   FormWindow(TForm& form, bool onTaskBar);
   ~FormWindow() override;
 
-  HWND Handle() const noexcept { return window_.get(); }
+  HWND Hwnd() const noexcept { return window_.get(); }
   // Shows the window and gives the form's active control the focus.
   void Show();
   // Keyboard handling of a dialog, done by the form: Tab and Shift+Tab move
@@ -28,15 +28,22 @@ class FormWindow final : public TForm::NativeWindow {
 
  private:
   struct Button {
-    HWND Handle;
+    HWND Hwnd;
     TBitBtn* Control;
   };
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   TBitBtn* ButtonOf(HWND child) const noexcept;
   void CreateButtons();
+  // Ends the window before the rest of this object.
+  void DestroyWindowFirst() noexcept;
+  // Designed pixels at the window's current DPI.
+  int Scale(int designed) const noexcept;
+  // A scaled form on a monitor of another DPI: new font, buttons and frame.
+  void ChangeDpi(int dpi, const RECT& suggested);
 
   TForm& form_;
+  int dpi_;                // 96 unless the form is scaled
   FontHandle font_;        // outlives the windows that use it
   WindowHandle window_;
   std::vector<Button> buttons_;  // in tab order

@@ -1,19 +1,35 @@
-// Owners of the Win32 handles the window layer creates.
+// Owners of the Win32 handles the window layer takes.
 #pragma once
 
 #include <windows.h>
 
-#include <memory>
-#include <type_traits>
+#include "base/Unique.h"
 
-struct GdiObjectDeleter {
-  void operator()(HGDIOBJ object) const noexcept { DeleteObject(object); }
-};
-using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, GdiObjectDeleter>;
-
-struct WindowDeleter {
-  void operator()(HWND window) const noexcept {
-    if (IsWindow(window)) DestroyWindow(window);
+struct FontTraits {
+  using type = HFONT;
+  static type Empty() noexcept { return nullptr; }
+  static void Close(type& font) noexcept {
+    if (font) DeleteObject(font);
   }
 };
-using WindowHandle = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
+using FontHandle = Unique<FontTraits>;
+
+// A window the user closed is already gone; only a live one is destroyed.
+struct WindowTraits {
+  using type = HWND;
+  static type Empty() noexcept { return nullptr; }
+  static void Close(type& window) noexcept {
+    if (window && IsWindow(window)) DestroyWindow(window);
+  }
+};
+using WindowHandle = Unique<WindowTraits>;
+
+// The screen's device context, as GetDC(nullptr) lends it.
+struct ScreenDcTraits {
+  using type = HDC;
+  static type Empty() noexcept { return nullptr; }
+  static void Close(type& dc) noexcept {
+    if (dc) ReleaseDC(nullptr, dc);
+  }
+};
+using ScreenDc = Unique<ScreenDcTraits>;

@@ -10,5 +10,5 @@ void ShowMessage(const OleString& text) {
   const FormWindow* owner = FormWindow::Of(mainForm);
   const OleString title = Application != nullptr ? Application->Title() : OleString();
   // MB_OK alone: no icon and no sound beyond the default.
-  MessageBoxW(owner != nullptr ? owner->Handle() : nullptr, text.c_str(), title.c_str(), MB_OK);
+  MessageBoxW(owner != nullptr ? owner->Hwnd() : nullptr, text.c_str(), title.c_str(), MB_OK);
 }

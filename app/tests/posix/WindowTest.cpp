@@ -11,8 +11,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "TextInk.h"
 #include "X11Session.h"
 #include "process/testing/ChildProcess.h"
 #include "process/testing/Fwstore.h"
@@ -36,6 +38,9 @@ constexpr ScreenRect AllowRect{50, 32, 100, 100};
 constexpr ScreenRect BlockRect{200, 32, 96, 96};
 constexpr ScreenRect RemoveRect{350, 32, 96, 96};
 constexpr Point Centre(const ScreenRect& r) { return {r.Left + r.Width / 2, r.Top + r.Height / 2}; }
+// FLTK draws a button's caption inside its raised frame and dotted focus box.
+constexpr int CaptionInset = 5;
+constexpr const char* WineTahoma = "/usr/share/wine/fonts/tahoma.ttf";
 
 // The suite's programs, which the program looks for beside itself.
 constexpr const char* SuitePrograms[] = {"Beacon.exe", "BeaconCourier.exe", "Tallis2.exe", "Orbel2.exe", "Quint2.exe"};
@@ -118,6 +123,21 @@ class QuorvexWindow : public ::testing::Test {
     return true;
   }
 
+  // The ink of a button's caption once it is drawn (the same in two pictures).
+  InkSize CaptionInk(Window window, const ScreenRect& button) {
+    const ScreenRect inside{button.Left + CaptionInset, button.Top + CaptionInset, button.Width - 2 * CaptionInset,
+                            button.Height - 2 * CaptionInset};
+    const auto deadline = std::chrono::steady_clock::now() + Appear;
+    InkSize last;
+    while (std::chrono::steady_clock::now() < deadline) {
+      const InkSize ink = InkIn(X().Grab(window, inside));
+      if (ink.Width > 0 && ink.Width == last.Width && ink.Height == last.Height) return ink;
+      last = ink;
+      std::this_thread::sleep_for(100ms);
+    }
+    return last;
+  }
+
   bool MessageBoxShown(std::chrono::milliseconds within) { return X().WaitForWindow(BoxTitle, within) != None; }
 
   std::string StoreListing() {
@@ -178,6 +198,56 @@ TEST_F(QuorvexWindow, AsksForAFixedFrameWithCloseBoxOnlyAndNoIcon) {
   ASSERT_TRUE(frame.MotifHints);
   EXPECT_EQ(frame.MotifFunctions, 4ul | 32ul);
   EXPECT_FALSE(frame.Icon);
+}
+
+// Sets the desktop's DPI (Xft.dpi) for the programs started while it lives.
+class DesktopDpi {
+ public:
+  DesktopDpi(const X11Session& x, int dpi) : x_(x), saved_(x.DesktopResources()) {
+    x_.SetDesktopResources(saved_ + "\nXft.dpi:\t" + std::to_string(dpi) + "\n");
+  }
+  ~DesktopDpi() { x_.SetDesktopResources(saved_); }
+  DesktopDpi(const DesktopDpi&) = delete;
+  DesktopDpi& operator=(const DesktopDpi&) = delete;
+
+ private:
+  const X11Session& x_;
+  std::string saved_;
+};
+
+struct ButtonCaption {
+  const char* Text;
+  ScreenRect Rect;
+};
+constexpr ButtonCaption Captions[] = {{"Allow", AllowRect}, {"Block", BlockRect}, {"Remove", RemoveRect}};
+
+TEST_F(QuorvexWindow, DrawsTheButtonCaptionsInTahomaOf19Pixels) {
+  if (access(WineTahoma, R_OK) != 0) GTEST_SKIP() << WineTahoma << " missing (package fonts-wine)";
+  const Window window = Start();
+  ASSERT_NE(window, None);
+  for (const ButtonCaption& caption : Captions) {
+    SCOPED_TRACE(caption.Text);
+    const std::optional<InkSize> tahoma = InkOfText(X().Connection(), WineTahoma, "Tahoma", 19, caption.Text);
+    ASSERT_TRUE(tahoma) << "Tahoma cannot be opened from " << WineTahoma;
+    const InkSize shown = CaptionInk(window, caption.Rect);
+    // The faintest edge of a glyph may blend into the face entirely.
+    EXPECT_NEAR(shown.Width, tahoma->Width, 1);
+    EXPECT_NEAR(shown.Height, tahoma->Height, 1);
+  }
+}
+
+TEST_F(QuorvexWindow, KeepsItsDesignedPixelsOnADesktopOf192Dpi) {
+  const DesktopDpi twice(X(), 192);
+  const Window window = Start();
+  ASSERT_NE(window, None);
+  const ScreenRect client = X().ClientRect(window);
+  EXPECT_EQ(client.Width, 494);
+  EXPECT_EQ(client.Height, 162);
+  // The caption keeps its size too: as wide as at 96 DPI.
+  if (access(WineTahoma, R_OK) != 0) return;
+  const std::optional<InkSize> tahoma = InkOfText(X().Connection(), WineTahoma, "Tahoma", 19, "Block");
+  ASSERT_TRUE(tahoma);
+  EXPECT_NEAR(CaptionInk(window, BlockRect).Width, tahoma->Width, 1);
 }
 
 TEST_F(QuorvexWindow, BlockHasTheFocusAtStartAndEnterRunsIt) {

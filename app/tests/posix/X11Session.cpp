@@ -164,6 +164,45 @@ bool X11Session::Screenshot(Window window, const std::string& file) const {
   return RunChild({"import", "-window", target, file}, {.environment = {{"DISPLAY", name_}}}).exitStatus == 0;
 }
 
+WindowPicture X11Session::Grab(Window window, const ScreenRect& area) const {
+  WindowPicture picture;
+  XSync(display_, False);
+  XImage* image = XGetImage(display_, window, area.Left, area.Top, static_cast<unsigned>(area.Width),
+                            static_cast<unsigned>(area.Height), AllPlanes, ZPixmap);
+  if (image == nullptr) return picture;
+  picture.Width = area.Width;
+  picture.Height = area.Height;
+  for (int y = 0; y < area.Height; ++y)
+    for (int x = 0; x < area.Width; ++x) picture.Pixels.push_back(XGetPixel(image, x, y));
+  XDestroyImage(image);
+  return picture;
+}
+
+std::string X11Session::DesktopResources() const {
+  const Atom property = XInternAtom(display_, "RESOURCE_MANAGER", False);
+  Atom type;
+  int format;
+  unsigned long count, remaining;
+  unsigned char* data = nullptr;
+  std::string resources;
+  if (XGetWindowProperty(display_, DefaultRootWindow(display_), property, 0, 1 << 20, False, XA_STRING, &type,
+                         &format, &count, &remaining, &data) == Success &&
+      data != nullptr && type == XA_STRING)
+    resources.assign(reinterpret_cast<char*>(data), count);
+  if (data != nullptr) XFree(data);
+  return resources;
+}
+
+void X11Session::SetDesktopResources(const std::string& resources) const {
+  const Atom property = XInternAtom(display_, "RESOURCE_MANAGER", False);
+  if (resources.empty())
+    XDeleteProperty(display_, DefaultRootWindow(display_), property);
+  else
+    XChangeProperty(display_, DefaultRootWindow(display_), property, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(resources.data()), static_cast<int>(resources.size()));
+  XSync(display_, False);
+}
+
 X11Session::FrameRequest X11Session::FrameRequestOf(Window window) const {
   FrameRequest request;
   XSizeHints sizes{};

@@ -16,6 +16,13 @@ struct ScreenRect {
   int Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
+// What a rectangle of a window shows: one pixel value per point, row by row.
+struct WindowPicture {
+  int Width = 0, Height = 0;
+  std::vector<unsigned long> Pixels;
+  unsigned long At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+};
+
 class X11Session {
  public:
   // $DISPLAY when set, else an Xvfb of our own on a free display.
@@ -53,6 +60,15 @@ class X11Session {
   void Close(Window window) const;
   // Saves a picture of one window (or of the whole screen for None).
   bool Screenshot(Window window, const std::string& file) const;
+  // What the window shows in `area` (client coordinates); empty if it cannot be read.
+  WindowPicture Grab(Window window, const ScreenRect& area) const;
+
+  // The desktop's settings for programs (the X resources, as xrdb keeps
+  // them), read by each program when it connects.
+  std::string DesktopResources() const;
+  void SetDesktopResources(const std::string& resources) const;
+
+  Display* Connection() const noexcept { return display_; }
 
  private:
   void Xdotool(const std::vector<std::string>& args) const;

@@ -2,21 +2,26 @@
 
 #include <filesystem>
 #include <fstream>
-#include <memory>
-#include <type_traits>
 #include <vector>
+
+#include "base/Unique.h"
 
 namespace {
 
-struct ScreenDcDeleter {
-  void operator()(HDC dc) const noexcept { ReleaseDC(nullptr, dc); }
+template <typename Handle, auto Release>
+struct GdiTraits {
+  using type = Handle;
+  static type Empty() noexcept { return nullptr; }
+  static void Close(type& handle) noexcept {
+    if (handle) Release(handle);
+  }
 };
-struct MemoryDcDeleter {
-  void operator()(HDC dc) const noexcept { DeleteDC(dc); }
-};
-struct BitmapDeleter {
-  void operator()(HBITMAP bitmap) const noexcept { DeleteObject(bitmap); }
-};
+
+void ReleaseScreenDc(HDC dc) noexcept { ReleaseDC(nullptr, dc); }
+
+using ScreenDc = Unique<GdiTraits<HDC, ReleaseScreenDc>>;
+using MemoryDc = Unique<GdiTraits<HDC, DeleteDC>>;
+using Bitmap = Unique<GdiTraits<HBITMAP, DeleteObject>>;
 
 }  // namespace
 
@@ -25,11 +30,10 @@ bool SaveScreenshot(const RECT& area, const std::wstring& file) {
   const int height = area.bottom - area.top;
   if (width <= 0 || height <= 0) return false;
 
-  std::unique_ptr<std::remove_pointer_t<HDC>, ScreenDcDeleter> screen(GetDC(nullptr));
-  std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter> memory(CreateCompatibleDC(screen.get()));
-  std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter> bitmap(
-      CreateCompatibleBitmap(screen.get(), width, height));
-  if (!screen || !memory || !bitmap) return false;
+  const ScreenDc screen(GetDC(nullptr));
+  const MemoryDc memory(CreateCompatibleDC(screen.get()));
+  const Bitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
+  if (!screen.get() || !memory.get() || !bitmap.get()) return false;
   const HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
   const bool copied = BitBlt(memory.get(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY);
   SelectObject(memory.get(), previous);

@@ -5,8 +5,9 @@
 
 #include <oleplatform.h>
 
-#include "ole/OleString.h"
+#include "base/BstrText.h"
 #include "base/Unique.h"
+#include "ole/OleString.h"
 
 struct BstrTraits {
   using type = BSTR;
@@ -16,16 +17,16 @@ struct BstrTraits {
 
 class Bstr : public Unique<BstrTraits> {
  public:
-  using Unique::Unique;
   Bstr() noexcept = default;
-  // Copies the text (embedded NULs kept); throws std::bad_alloc.
-  explicit Bstr(OleStringView text);
-  // A literal is copied. Without this, the compiler's old literal-to-pointer
-  // conversion would pick the owning constructor and adopt the literal as if
-  // it were a BSTR.
+  // Takes over a BSTR that was handed to the caller (an out-parameter's).
+  explicit Bstr(BSTR owned) noexcept : Unique(owned) {}
+  // A literal is no BSTR: it would be freed as one. Copy it.
   template <std::size_t N>
-  explicit Bstr(const OLECHAR (&text)[N]) : Bstr(OleStringView(text)) {}
+  explicit Bstr(const OLECHAR (&literal)[N]) = delete;
+
+  // A new BSTR with a copy of the text (embedded NULs kept); throws std::bad_alloc.
+  static Bstr Copy(OleStringView text);
 
   UINT Length() const noexcept { return SysStringLen(get()); }
-  OleString ToString() const { return get() ? OleString(get(), SysStringLen(get())) : OleString(); }
+  OleString ToString() const { return BstrText(get()); }
 };

@@ -10,7 +10,7 @@
 
 namespace {
 
-BSTR NewBstrOrNull(const OleString& text) { return text.empty() ? nullptr : Bstr(text).release(); }
+BSTR NewBstrOrNull(const OleString& text) { return text.empty() ? nullptr : Bstr::Copy(text).release(); }
 
 void Fill(EXCEPINFO& info, const FakeException& exception) {
   info.wCode = exception.wCode;

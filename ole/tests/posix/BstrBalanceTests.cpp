@@ -24,7 +24,7 @@ TEST(BstrBalance, CallsAndTheirFailuresFreeEveryString) {
     const Variant held = Variant::Dispatch(object.get());
 
     SetProperty(held.get(), OLESTR("Name"), Variant::Text(OLESTR("C Suite Beacon")).get());
-    Bstr path(OLESTR("C:\\Suite\\Beacon.exe"));
+    Bstr path = Bstr::Copy(OLESTR("C:\\Suite\\Beacon.exe"));
     SetProperty(held.get(), OLESTR("Name"), TextByRef(&path.get()));
     EXPECT_EQ(VariantToText(GetProperty(held.get(), OLESTR("Name")).get()), OLESTR("C:\\Suite\\Beacon.exe"));
     EXPECT_EQ(CatchError([&] { CallMethod(held.get(), OLESTR("Add"), {Variant::Text(OLESTR("x")).get()}); }).className,

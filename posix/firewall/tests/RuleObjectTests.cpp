@@ -76,7 +76,7 @@ TEST_F(RuleObjectTest, ValuesByReference_AreReadThroughTheReference) {
   SetProperty(rule.get(), u"Profiles", intByRef);
   EXPECT_EQ(GetProperty(rule.get(), u"Profiles").get().lVal, 4);
 
-  Bstr path(OleStringView(u"C:\\Suite\\Beacon.exe"));
+  Bstr path = Bstr::Copy(u"C:\\Suite\\Beacon.exe");
   SetProperty(rule.get(), u"ApplicationName", TextByRef(&path.get()));
   EXPECT_EQ(ToUtf8(VariantToText(GetProperty(rule.get(), u"ApplicationName").get())), "C:\\Suite\\Beacon.exe");
 }

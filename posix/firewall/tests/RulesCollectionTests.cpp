@@ -150,7 +150,7 @@ TEST_F(RulesCollectionTest, AddAndRemove_TakeTheirArgumentsByReference) {
   SetProperty(rule.get(), u"Name", Variant::Text(u"by reference").get());
   CallMethod(rules.get(), u"Add", {VariantByRef(&rule.get())});
   EXPECT_EQ(CountOf(rules), 1);
-  Bstr name(OleStringView(u"by reference"));
+  Bstr name = Bstr::Copy(u"by reference");
   CallMethod(rules.get(), u"Remove", {TextByRef(&name.get())});
   EXPECT_EQ(CountOf(rules), 0);
 }

@@ -37,13 +37,19 @@ class TComponent : public TObject {
   std::vector<TComponent*> owned_;
 };
 
+// A fresh form's font is the VCL's default: MS Sans Serif of 8 points,
+// which is 11 pixels at the 96 pixels per inch forms are designed at.
 struct TFont {
-  OleString Name = OLESTR("Tahoma");
-  int Height = -19;  // negative: character height in pixels, as Windows' LOGFONT
+  OleString Name = OLESTR("MS Sans Serif");
+  int Height = -11;  // negative: character height in pixels, as Windows' LOGFONT
 };
 
-enum class TFormBorderStyle { bsDialog };
-enum class TPosition { poDesigned, poDesktopCenter };
+// bsSizeable: a sizing frame with system menu, minimise and maximise boxes.
+// bsDialog: fixed size, system menu and close box only, no icon.
+enum class TFormBorderStyle { bsSizeable, bsDialog };
+// poDefaultPosOnly: the window system chooses where the window goes.
+// poDesktopCenter: centred on the rectangle spanning all monitors.
+enum class TPosition { poDefaultPosOnly, poDesktopCenter };
 
 class TForm;
 
@@ -81,11 +87,16 @@ class TForm : public TComponent {
   OleString Caption;
   int ClientWidth = 0;
   int ClientHeight = 0;
-  TFormBorderStyle BorderStyle = TFormBorderStyle::bsDialog;
-  bool SystemMenu = true;  // close box and system menu; never minimise, maximise or help
-  TPosition Position = TPosition::poDesktopCenter;
+  // A fresh form has the VCL's defaults; a form class sets its own in its
+  // constructor.
+  TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
+  TPosition Position = TPosition::poDefaultPosOnly;
   TFont Font;
-  bool Scaled = false;  // never rescaled for the screen's DPI
+  // Designed at 96 pixels per inch: when true, the window, its controls and
+  // its font grow with the screen's DPI, and again when it moves to a
+  // monitor of another DPI where the window system tells of that; when
+  // false they keep their designed pixels.
+  bool Scaled = true;
   TControl* ActiveControl = nullptr;
 
   // Controls in creation order (the backend sorts by TabOrder).
@@ -139,5 +150,6 @@ extern TApplication* Application;
 
 // The program block. The library's process entry creates `Application`,
 // calls ProgramMain, then destroys the application and ends the process with
-// exit code 0.
+// exit code 0; or, when an error escapes ProgramMain, tells it (stderr and a
+// message box) and ends with a non-zero code.
 void ProgramMain();

@@ -3,9 +3,9 @@
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
-#include <memory>
 #include <string>
 
+#include "FontConfigOwners.h"
 #include "Fonts.h"
 
 namespace {
@@ -14,15 +14,13 @@ constexpr const char* WineTahoma = "/usr/share/wine/fonts/tahoma.ttf";
 
 // The file fontconfig picks for a family, as Xft will when FLTK asks.
 std::string MatchedFile(const char* family) {
-  std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> pattern(
-      FcNameParse(reinterpret_cast<const FcChar8*>(family)), FcPatternDestroy);
+  const FcPatternOwner pattern(FcNameParse(reinterpret_cast<const FcChar8*>(family)));
   FcConfigSubstitute(nullptr, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result;
-  std::unique_ptr<FcPattern, decltype(&FcPatternDestroy)> match(FcFontMatch(nullptr, pattern.get(), &result),
-                                                                 FcPatternDestroy);
+  const FcPatternOwner match(FcFontMatch(nullptr, pattern.get(), &result));
   FcChar8* file = nullptr;
-  if (!match || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return {};
+  if (!match.get() || FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return {};
   return reinterpret_cast<const char*>(file);
 }
 

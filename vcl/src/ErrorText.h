@@ -1,0 +1,9 @@
+// What the user is told about an error that reached the window layer.
+#pragma once
+
+#include "ole/OleString.h"
+
+// For the error being handled; call only inside a catch block. The
+// program's own errors give their message, other standard ones what(),
+// anything else "Unknown error".
+OleString CurrentErrorText();
