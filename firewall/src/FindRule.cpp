@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "ErrorDisplay.h"
+#include "firewall/ErrorDisplay.h"
 #include "FirewallObjects.h"
 #include "base/AsciiCase.h"
 #include "firewall/FireWall.h"

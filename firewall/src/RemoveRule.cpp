@@ -1,4 +1,4 @@
-#include "ErrorDisplay.h"
+#include "firewall/ErrorDisplay.h"
 #include "FirewallObjects.h"
 #include "firewall/FireWall.h"
 

@@ -1,15 +1,22 @@
 #include "ManagedPrograms.h"
+#include "firewall/ErrorDisplay.h"
 #include "firewall/FireWall.h"
 #include "rulesets/VelmoraRules.h"
 
 namespace {
 
 // Runs `step` on each managed program's path in turn and stops at the first
-// that fails; what was changed before it stays changed.
+// that fails; what was changed before it stays changed. The directory is
+// asked afresh for every program; when the system cannot tell it (or it is
+// not text that names the program exactly), that is shown as the firewall
+// module shows its own failures, and no rule is made for a wrong path.
 template <typename Step>
 bool ForEachManagedProgram(Step step) {
-  for (const OLECHAR* fileName : ManagedPrograms)
-    if (!step(SoftDir() + fileName)) return false;  // the directory is asked afresh for every program
+  for (const OLECHAR* fileName : ManagedPrograms) {
+    OleString path;
+    if (!RunShowingErrors([&] { path = SoftDir() + fileName; })) return false;
+    if (!step(path)) return false;
+  }
   return true;
 }
 

@@ -1,5 +1,6 @@
 #include "FakeFireWall.h"
 
+#include "firewall/ErrorDisplay.h"
 #include "firewall/FireWall.h"
 
 FakeFireWallState& FakeFireWall() {
@@ -46,3 +47,7 @@ RuleLookup FindSuiteRule(OleString FullExeName) {
 bool AddApplicationRuleToFirewall(OleString FullExeName) { return Change("allow", FullExeName); }
 bool AddApplicationBlockedRuleToFirewall(OleString FullExeName) { return Change("block", FullExeName); }
 bool RemoveApplicationRuleFromFirewall(OleString FullExeName) { return Change("remove", FullExeName); }
+
+// The batches show a program directory they could not tell through the
+// module's own box.
+void ShowCaughtError() noexcept { FakeFireWall().errorsShown.push_back("program directory"); }

@@ -7,7 +7,8 @@
 
 // The directory of the running executable, ending with its delimiter.
 // Raises EOleSysError when the system cannot tell the executable's path; a
-// batch raises it too, before it touches the store for that program.
+// batch shows that error in one box and returns false before it touches the
+// store for that program.
 OleString SoftDir();
 
 bool AddVelmoraRulesToFirewall();
