@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "RuleStoreFiles.h"
+#include "base/AsciiCase.h"
 #include "firewall/FireWall.h"
 
 namespace {
@@ -24,15 +25,6 @@ RuleStoreFiles& Stores() {
 }
 
 void UseStore(long count) { ::setenv("FWSTORE_PATH", Stores().StoreOf(count).c_str(), 1); }
-
-char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c; }
-
-bool SamePath(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
-}
 
 std::u16string_view Column16(sqlite3_stmt* statement, int column) {
   const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
@@ -53,7 +45,7 @@ bool PlainScan(const char* file, std::u16string_view program) {
   while (sqlite3_step(prepared) == SQLITE_ROW) {
     if (sqlite3_column_type(prepared, 0) == SQLITE_NULL || Column16(prepared, 0) != SuiteGroup) continue;
     if (sqlite3_column_type(prepared, 1) == SQLITE_NULL) continue;
-    if (SamePath(Column16(prepared, 1), program)) return true;
+    if (AsciiEqualIgnoreCase(Column16(prepared, 1), program)) return true;
   }
   return false;
 }

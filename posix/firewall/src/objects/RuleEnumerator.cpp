@@ -28,7 +28,7 @@ std::shared_ptr<const RuleKeyList> RuleEnumerator::Read(const std::string& store
   return std::make_shared<const RuleKeyList>(RuleStore(storeFileName).ListKeys());
 }
 
-ComPtr<RuleEnumerator> RuleEnumerator::Create(std::string storeFileName) {
+ComPtr<RuleEnumerator> RuleEnumerator::Create(const std::string& storeFileName) {
   return ComPtr<RuleEnumerator>(new RuleEnumerator(Read(storeFileName), 0));
 }
 

@@ -20,7 +20,7 @@
 class RuleEnumerator final : public IEnumVARIANT {
  public:
   // Throws EFirewallFailure.
-  static ComPtr<RuleEnumerator> Create(std::string storeFileName);
+  static ComPtr<RuleEnumerator> Create(const std::string& storeFileName);
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
