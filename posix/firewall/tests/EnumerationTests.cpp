@@ -177,8 +177,8 @@ TEST_F(WithThreeRules, WalkInProgress_LetsAnotherProcessChangeTheStore) {
 }
 
 // What the walk read when it began stays; the rest of a rule is read when
-// first asked for, and a rule removed by then is reported as Item reports a
-// name no rule has.
+// first asked for, and a rule removed by then is reported with the code Item
+// gives a name no rule has.
 TEST_F(WithThreeRules, RuleRemovedBeforeItsRestIsRead_IsNotFound) {
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
   const Variant first = NextRule(*enumerator.get());
@@ -189,6 +189,8 @@ TEST_F(WithThreeRules, RuleRemovedBeforeItsRestIsRead_IsNotFound) {
   const RawCall description = InvokeByName(*first.get().pdispVal, u"Description", DISPATCH_PROPERTYGET);
   EXPECT_EQ(description.hr, DISP_E_EXCEPTION);
   EXPECT_EQ(static_cast<std::uint32_t>(description.scode), kFileNotFound);
+  EXPECT_EQ(ToUtf8(description.description),
+            "The rule was removed from the firewall rule store \"" + StorePath() + "\" after it was listed.");
   ExpectRule(NextRule(*enumerator.get()), u"b", 17);
 }
 

@@ -38,13 +38,14 @@ class RuleKeyList {
   // A key of a rule (IsKey); none for a null value. Lasts as long as the list.
   std::optional<Utf16View> Key(std::size_t rule, RuleText field) const noexcept;
 
+  // Set when the store failed after these rules were read: it could not be
+  // read to its end, and what is missing is unknown.
+  const std::optional<EFirewallFailure>& Failure() const noexcept { return failure_; }
+
   // Throws std::bad_alloc.
   void Append(std::int64_t seq, std::optional<Utf16View> name, std::optional<Utf16View> grouping,
               std::optional<Utf16View> applicationName);
-
-  // Set when the store failed after these rules were read: it could not be
-  // read to its end, and what is missing is unknown.
-  std::optional<EFirewallFailure> failure;
+  void StopAt(EFirewallFailure failure) { failure_ = std::move(failure); }
 
  private:
   static constexpr std::uint32_t kNull = 0xFFFFFFFF;
@@ -70,4 +71,5 @@ class RuleKeyList {
   // Each filled up to the capacity it was made with, never past it.
   std::vector<Utf16String> blocks_;
   std::unordered_map<Utf16String, Span, TextHash, std::equal_to<>> groups_;
+  std::optional<EFirewallFailure> failure_;
 };

@@ -56,7 +56,7 @@ ULONG RuleEnumerator::Release() {
 // does nothing else: the rules before it are still there for smaller steps.
 HRESULT RuleEnumerator::Reach(ULONG count, ULONG& reached) const noexcept {
   const std::size_t left = listing_->Size() - position_;
-  if (count > left && listing_->failure) return listing_->failure->Code();
+  if (count > left && listing_->Failure()) return listing_->Failure()->Code();
   reached = static_cast<ULONG>(std::min<std::size_t>(count, left));
   return S_OK;
 }

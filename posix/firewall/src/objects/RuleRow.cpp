@@ -12,8 +12,11 @@ std::optional<Utf16View> RuleRow::Text(RuleText field) {
 RuleValues& RuleRow::Whole() {
   if (whole_) return *whole_;
   std::optional<RuleValues> rule = RuleStore(listing_->StoreFileName()).RuleAt(listing_->Seq(rule_));
-  // As Item answers for a name no rule has.
-  if (!rule) throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+  // The code Item answers for a name no rule has.
+  if (!rule)
+    throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),
+                           u"The rule was removed from the firewall rule store \"" +
+                               fwstore::FromUtf8(listing_->StoreFileName()) + u"\" after it was listed.");
   whole_ = std::move(rule);
   return *whole_;
 }

@@ -66,7 +66,7 @@ RuleKeyList RuleStore::ListKeys() const {
     });
   } catch (const EFirewallFailure& failure) {
     if (list.Size() == 0) throw;
-    list.failure = failure;
+    list.StopAt(failure);
   }
   return list;
 }
