@@ -69,11 +69,12 @@ void BM_PlainScan(benchmark::State& state) {
 }
 
 // What the stand-in's enumerator does before it hands out the first rule:
-// read every column of every rule into memory. Shown so that the share of
-// RuleExist's time that lies in the store rather than in the walk is visible.
+// read the name, group and program of every rule into memory. Shown so that
+// the share of RuleExist's time that lies in that read rather than in the
+// walk is visible.
 void BM_StoreSnapshot(benchmark::State& state) {
   const std::string file = Stores().StoreOf(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(ReadWholeStore(file));
+  for (auto _ : state) benchmark::DoNotOptimize(ListRuleKeys(file));
   state.SetComplexityN(state.range(0));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -101,4 +101,4 @@ const std::string& RuleStoreFiles::StoreOfOthers(long count) {
   return othersFile_;
 }
 
-std::size_t ReadWholeStore(const std::string& file) { return RuleStore(file).Rules().size(); }
+std::size_t ListRuleKeys(const std::string& file) { return RuleStore(file).ListKeys().Size(); }

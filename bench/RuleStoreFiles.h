@@ -31,9 +31,9 @@ class RuleStoreFiles {
   long othersCount_ = -1;
 };
 
-// Reads every rule of the store into memory the way the stand-in's
-// enumerator does; returns how many there were.
-std::size_t ReadWholeStore(const std::string& file);
+// Reads what the stand-in's enumerator reads of every rule when it is made
+// (name, group, program); returns how many rules there were.
+std::size_t ListRuleKeys(const std::string& file);
 
 // The group text and a path that no rule of the stores has.
 inline constexpr char16_t SuiteGroup[] = u"Velmora 2000";

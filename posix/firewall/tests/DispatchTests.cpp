@@ -27,13 +27,16 @@ TEST_F(DispatchTest, GetIDsOfNames_IgnoresCase) {
 
 TEST_F(DispatchTest, GetIDsOfNames_UnknownNameAndForeignInterface) {
   const Variant rule = NewRule();
-  OleString name = u"NoSuchMember";
-  LPOLESTR names[] = {name.data()};
-  DISPID id = 0;
-  EXPECT_EQ(Object(rule).GetIDsOfNames(IID_NULL, names, 1, 0, &id), DISP_E_UNKNOWNNAME);
-  EXPECT_EQ(id, DISPID_UNKNOWN);
+  // A member's name cut short or run on is another name.
+  for (OleString name : {u"NoSuchMember", u"Nam", u"NameX", u""}) {
+    LPOLESTR names[] = {name.data()};
+    DISPID id = 0;
+    EXPECT_EQ(Object(rule).GetIDsOfNames(IID_NULL, names, 1, 0, &id), DISP_E_UNKNOWNNAME) << ToUtf8(name);
+    EXPECT_EQ(id, DISPID_UNKNOWN) << ToUtf8(name);
+  }
   OleString known = u"Name";
-  names[0] = known.data();
+  LPOLESTR names[] = {known.data()};
+  DISPID id = 0;
   EXPECT_EQ(Object(rule).GetIDsOfNames(IID_IDispatch, names, 1, 0, &id), DISP_E_UNKNOWNINTERFACE);
 }
 

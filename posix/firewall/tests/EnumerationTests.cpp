@@ -1,7 +1,8 @@
-// The enumerator walks the store as Next asks: what a rule handed out keeps
-// once the walk moves on, what changes made meanwhile do to the walk, what
-// the walk leaves locked, and where a store failing part of the way through
-// is reported.
+// The enumerator delivers the store as it was when the walk began: what a
+// rule handed out reads (its keys from that moment, the rest when first asked
+// for), what changes made meanwhile do to the walk and to its rules, that a
+// walk in progress holds nothing another process waits for, and where a
+// store failing part of the way through is reported.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <ostream>
 
 #include "ChildProcess.h"
+#include "RawDispatch.h"
 #include "SqliteFile.h"
 #include "StoreFixture.h"
 #include "fwstore/RuleStore.h"
@@ -21,13 +23,15 @@ using ::testing::HasSubstr;
 using EnumerationTest = StoreFixture;
 
 constexpr HRESULT kFileCorrupt = static_cast<HRESULT>(0x80070570);
+constexpr std::uint32_t kFileNotFound = 0x80070002;
 
 OleString TextOf(const Variant& rule, const OleString& property) {
   return VariantToText(GetProperty(rule.get(), property).get());
 }
 
-// A rule whose every kind of value tells it apart: name, group (a key the
-// walk reads first), description and protocol (read only when asked for).
+// A rule whose every kind of value tells it apart: name, group (keys the
+// walk reads when it begins), description and protocol (read when first
+// asked for).
 void AddDistinctRule(const Variant& rules, const OleString& name, std::int32_t protocol) {
   const Variant rule = CreateOleObject(u"HNetCfg.FWRule");
   SetProperty(rule.get(), u"Name", Variant::Text(name).get());
@@ -91,29 +95,24 @@ TEST_F(WithThreeRules, ValuesBeyondTheKeys_ReadPartWayThroughTheWalk) {
   ExpectRule(second, u"b", 17);
 }
 
+// Written before anything else was read of it: a key and a value beyond the
+// keys, so that neither the walk's keys nor the rest read later undo the write.
 TEST_F(WithThreeRules, WritingAnEnumeratedRule_ChangesThatObjectOnly) {
-  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
-  const Variant first = NextRule(*enumerator.get());
-  SetProperty(first.get(), u"Name", Variant::Text(u"renamed").get());
-  EXPECT_EQ(TextOf(first, u"Name"), u"renamed");
-  EXPECT_EQ(TextOf(first, u"Description"), u"about a");
-  ExpectRule(NextRule(*enumerator.get()), u"b", 17);
-  EXPECT_EQ(TextOf(first, u"Name"), u"renamed");
-  EXPECT_THAT(EnumeratedNames(), ElementsAre(u"a", u"b", u"c"));
-}
-
-// A rule object nobody holds any more may serve for the next rule; what was
-// written to it must not come along.
-TEST_F(WithThreeRules, WrittenAndReleasedRule_LeavesNothingInTheNext) {
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
   {
     const Variant first = NextRule(*enumerator.get());
-    SetProperty(first.get(), u"Name", Variant::Text(u"renamed").get());
-    SetProperty(first.get(), u"Protocol", Variant::Int32(1).get());
     SetProperty(first.get(), u"Grouping", Variant::Text(u"other").get());
+    SetProperty(first.get(), u"Protocol", Variant::Int32(17).get());
+    EXPECT_EQ(TextOf(first, u"Grouping"), u"other");
+    EXPECT_EQ(GetProperty(first.get(), u"Protocol").get().lVal, 17);
+    EXPECT_EQ(TextOf(first, u"Name"), u"a");
+    EXPECT_EQ(TextOf(first, u"Description"), u"about a");
+    ExpectRule(NextRule(*enumerator.get()), u"b", 17);
+    EXPECT_EQ(TextOf(first, u"Grouping"), u"other");
   }
-  ExpectRule(NextRule(*enumerator.get()), u"b", 17);
   ExpectRule(NextRule(*enumerator.get()), u"c", 1);
+  const ComPtr<IEnumVARIANT> again = GetEnumerator(NewRules().get());
+  ExpectRule(NextRule(*again.get()), u"a", 6);
 }
 
 struct ChangeCase {
@@ -128,8 +127,8 @@ void PrintTo(const ChangeCase& c, std::ostream* out) {
 
 class ChangeWhileWalkingTest : public WithThreeRules, public ::testing::WithParamInterface<ChangeCase> {};
 
-// The thread's own change must neither wait for its walks (which would time
-// out as "in use") nor show in them.
+// A change made while walks are in progress goes ahead at once (waiting for
+// them would end as "in use") and does not show in them.
 TEST_P(ChangeWhileWalkingTest, GoesAheadAndLeavesTheWalksAsTheyBegan) {
   const Variant rules = NewRules();
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(rules.get());
@@ -161,25 +160,44 @@ TEST_F(WithThreeRules, Reset_StartsAgainOnTheStoreAsItIsThen) {
   EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(u"a", u"b", u"c", u"d"));
 }
 
-// Another process's change waits for a walk in progress; one that has ended
-// or been released holds nothing.
-TEST_F(WithThreeRules, FinishedOrReleasedWalk_LeavesTheStoreFreeForOthers) {
-  const ComPtr<IEnumVARIANT> finished = GetEnumerator(NewRules().get());
-  EXPECT_EQ(RestOfNames(*finished.get()).size(), 3u);
-  const ChildResult whileFinished = RunChild({FWSTORE_EXECUTABLE, "add", "Name=while finished"});
-  EXPECT_EQ(whileFinished.exitStatus, 0) << whileFinished.err;
+// Another process changes the store while a walk stands on its first rule
+// (had the walk kept a lock, the change would wait for it and then fail as
+// "in use"); the walk and the rule it handed out go on as they began.
+TEST_F(WithThreeRules, WalkInProgress_LetsAnotherProcessChangeTheStore) {
+  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
+  const Variant first = NextRule(*enumerator.get());
+  const ChildResult add = RunChild({FWSTORE_EXECUTABLE, "add", "Name=while walking"});
+  EXPECT_EQ(add.exitStatus, 0) << add.err;
+  const ChildResult remove = RunChild({FWSTORE_EXECUTABLE, "remove", "c"});
+  EXPECT_EQ(remove.exitStatus, 0) << remove.err;
 
-  ComPtr<IEnumVARIANT> released = GetEnumerator(NewRules().get());
-  NextRule(*released.get());
-  released.reset();
-  const ChildResult afterRelease = RunChild({FWSTORE_EXECUTABLE, "add", "Name=after release"});
-  EXPECT_EQ(afterRelease.exitStatus, 0) << afterRelease.err;
-
-  EXPECT_THAT(EnumeratedNames(), ElementsAre(u"a", u"b", u"c", u"while finished", u"after release"));
+  ExpectRule(first, u"a", 6);
+  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(u"b", u"c"));
+  EXPECT_THAT(EnumeratedNames(), ElementsAre(u"a", u"b", u"while walking"));
 }
 
-// Damage past the first pages is met only when the walk gets there: Next
-// reports it (and keeps reporting it) instead of ending the walk early.
+// What the walk read when it began stays; the rest of a rule is read when
+// first asked for, and a rule removed by then is reported with the code Item
+// gives a name no rule has.
+TEST_F(WithThreeRules, RuleRemovedBeforeItsRestIsRead_IsNotFound) {
+  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
+  const Variant first = NextRule(*enumerator.get());
+  RuleStore(StorePath()).Remove(u"a");
+
+  EXPECT_EQ(TextOf(first, u"Name"), u"a");
+  EXPECT_EQ(TextOf(first, u"Grouping"), u"group of a");
+  const RawCall description = InvokeByName(*first.get().pdispVal, u"Description", DISPATCH_PROPERTYGET);
+  EXPECT_EQ(description.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(static_cast<std::uint32_t>(description.scode), kFileNotFound);
+  EXPECT_EQ(ToUtf8(description.description),
+            "The rule was removed from the firewall rule store \"" + StorePath() + "\" after it was listed.");
+  ExpectRule(NextRule(*enumerator.get()), u"b", 17);
+}
+
+// Damage past the first pages stops the read the walk begins with part of the
+// way: the rules before it are handed out, then Next reports the damage (and
+// keeps reporting it) instead of ending the walk early, and so does a step
+// that would pass it. fwstore names the file.
 TEST_F(EnumerationTest, DamagedPagesPartWayThrough_AreReportedByNext) {
   RuleStore(StorePath()).SetCurrentProfileTypes(2);
   RunSql(StorePath(),
@@ -198,16 +216,27 @@ TEST_F(EnumerationTest, DamagedPagesPartWayThrough_AreReportedByNext) {
   Variant rule;
   ULONG fetched = 0;
   HRESULT hr = S_OK;
-  int delivered = 0;
+  ULONG delivered = 0;
   while ((hr = enumerator->Next(1, rule.put(), &fetched)) == S_OK) ++delivered;
-  EXPECT_GT(delivered, 0);
+  EXPECT_GT(delivered, 0u);
+  EXPECT_LT(delivered, 3000u);
   EXPECT_EQ(hr, kFileCorrupt);
   EXPECT_EQ(enumerator->Next(1, rule.put(), &fetched), kFileCorrupt);
   EXPECT_EQ(fetched, 0u);
 
+  ASSERT_EQ(enumerator->Reset(), S_OK);
+  ASSERT_EQ(enumerator->Skip(delivered - 1), S_OK);
+  VARIANT batch[2];
+  fetched = 99;
+  EXPECT_EQ(enumerator->Next(2, batch, &fetched), kFileCorrupt);
+  EXPECT_EQ(fetched, 0u);
+  EXPECT_EQ(enumerator->Skip(2), kFileCorrupt);
+  ASSERT_TRUE(NextElement(*enumerator.get(), rule));
+  EXPECT_EQ(TextOf(rule, u"Name"), u"rule " + FromUtf8(std::to_string(delivered)));
+
   const ChildResult list = RunChild({FWSTORE_EXECUTABLE, "list"});
   EXPECT_EQ(list.exitStatus, 1);
-  EXPECT_THAT(list.err, HasSubstr("corrupt"));
+  EXPECT_EQ(list.err, "fwstore: " + StorePath() + ": The file or directory is corrupted and unreadable.\n");
   EXPECT_TRUE(list.out.empty());
 }
 

@@ -19,7 +19,7 @@ struct ExceptionInfoTraits {
 constexpr WORD kRead = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
 
 DISPID IdOf(IDispatch& object, const Utf16String& name) {
-  // GetIDsOfNames takes non-const names by the interface's old declaration; it only reads them.
+  // GetIDsOfNames declares its names non-const; it only reads them.
   LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
   DISPID id = DISPID_UNKNOWN;
   const HRESULT hr = object.GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);

@@ -10,32 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "fwstore/EFirewallFailure.h"
+#include "fwstore/RuleKeyList.h"
 #include "fwstore/RuleValues.h"
 
 inline constexpr char DefaultRuleStorePath[] = "/var/lib/fwstore/rules.db";
 
 // $FWSTORE_PATH when set and not empty, else DefaultRuleStorePath.
 std::string RuleStorePath();
-
-// What a search looks at of a rule (name, group, program), and where the
-// rest of it lies.
-struct RuleKeys {
-  // The rule's place in the order added; never reused, so it names this rule
-  // and no other for as long as the rule is there.
-  std::int64_t seq = 0;
-  std::optional<Utf16String> name;
-  std::optional<Utf16String> grouping;
-  std::optional<Utf16String> applicationName;
-};
-
-// The keys of every rule, in the order added, as one read found them.
-struct RuleKeyList {
-  std::vector<RuleKeys> rules;
-  // Set when the store failed after `rules` were read: it could not be read
-  // to its end, and what is missing is unknown.
-  std::optional<EFirewallFailure> failure;
-};
 
 class RuleStore {
  public:
@@ -48,8 +29,8 @@ class RuleStore {
   // The oldest rule of that name (names compare exactly).
   std::optional<RuleValues> Find(const Utf16String& name) const;
   // Every rule's keys, in one short read: a store that fails before the
-  // first rule throws, one that fails later hands back what it read and why
-  // it stopped.
+  // first rule throws, one that fails later hands back what was read and
+  // why it stopped.
   RuleKeyList ListKeys() const;
   // The rule at that place; none once it has been removed.
   std::optional<RuleValues> RuleAt(std::int64_t seq) const;

@@ -24,13 +24,12 @@ HRESULT CodeOfCurrentFailure() noexcept {
 
 }  // namespace
 
-std::shared_ptr<const RuleEnumerator::Listing> RuleEnumerator::Read(std::string storeFileName) {
-  RuleKeyList keys = RuleStore(storeFileName).ListKeys();
-  return std::make_shared<const Listing>(Listing{std::move(storeFileName), std::move(keys)});
+std::shared_ptr<const RuleKeyList> RuleEnumerator::Read(const std::string& storeFileName) {
+  return std::make_shared<const RuleKeyList>(RuleStore(storeFileName).ListKeys());
 }
 
-ComPtr<RuleEnumerator> RuleEnumerator::Create(std::string storeFileName) {
-  return ComPtr<RuleEnumerator>(new RuleEnumerator(Read(std::move(storeFileName)), 0));
+ComPtr<RuleEnumerator> RuleEnumerator::Create(const std::string& storeFileName) {
+  return ComPtr<RuleEnumerator>(new RuleEnumerator(Read(storeFileName), 0));
 }
 
 HRESULT RuleEnumerator::QueryInterface(REFIID riid, void** object) {
@@ -56,8 +55,8 @@ ULONG RuleEnumerator::Release() {
 // store, so the call that would pass the point of failure reports it, and
 // does nothing else: the rules before it are still there for smaller steps.
 HRESULT RuleEnumerator::Reach(ULONG count, ULONG& reached) const noexcept {
-  const std::size_t left = listing_->keys.rules.size() - position_;
-  if (count > left && listing_->keys.failure) return listing_->keys.failure->Code();
+  const std::size_t left = listing_->Size() - position_;
+  if (count > left && listing_->Failure()) return listing_->Failure()->Code();
   reached = static_cast<ULONG>(std::min<std::size_t>(count, left));
   return S_OK;
 }
@@ -72,7 +71,7 @@ HRESULT RuleEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetched) {
   ULONG made = 0;
   try {
     for (; made < reached; ++made) {
-      ComPtr<RuleObject> rule = RuleObject::Create(listing_->storeFileName, listing_->keys.rules[position_ + made]);
+      ComPtr<RuleObject> rule = RuleObject::Create(listing_, position_ + made);
       VariantInit(&elements[made]);
       elements[made].vt = VT_DISPATCH;
       elements[made].pdispVal = static_cast<IDispatch*>(rule.release());
@@ -95,7 +94,7 @@ HRESULT RuleEnumerator::Skip(ULONG count) {
 
 HRESULT RuleEnumerator::Reset() {
   try {
-    listing_ = Read(listing_->storeFileName);
+    listing_ = Read(listing_->StoreFileName());
     position_ = 0;
     return S_OK;
   } catch (...) {

@@ -20,7 +20,7 @@
 class RuleEnumerator final : public IEnumVARIANT {
  public:
   // Throws EFirewallFailure.
-  static ComPtr<RuleEnumerator> Create(std::string storeFileName);
+  static ComPtr<RuleEnumerator> Create(const std::string& storeFileName);
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
@@ -32,14 +32,9 @@ class RuleEnumerator final : public IEnumVARIANT {
   HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** copy) override;
 
  private:
-  // What one read found; shared, never changed, by an enumerator and its clones.
-  struct Listing {
-    std::string storeFileName;
-    RuleKeyList keys;
-  };
-  static std::shared_ptr<const Listing> Read(std::string storeFileName);
+  static std::shared_ptr<const RuleKeyList> Read(const std::string& storeFileName);
 
-  RuleEnumerator(std::shared_ptr<const Listing> listing, std::size_t position)
+  RuleEnumerator(std::shared_ptr<const RuleKeyList> listing, std::size_t position)
       : listing_(std::move(listing)), position_(position) {}
   ~RuleEnumerator() = default;
   // How many of `count` rules there are left to go; the store's code when
@@ -47,6 +42,7 @@ class RuleEnumerator final : public IEnumVARIANT {
   HRESULT Reach(ULONG count, ULONG& reached) const noexcept;
 
   std::atomic<ULONG> references_{1};
-  std::shared_ptr<const Listing> listing_;
+  // Never changed once read; shared with clones and the rules handed out.
+  std::shared_ptr<const RuleKeyList> listing_;
   std::size_t position_;
 };

@@ -47,8 +47,8 @@ ComPtr<RuleObject> RuleObject::Create(RuleValues values) {
   return ComPtr<RuleObject>(new RuleObject(RuleRow(std::move(values))));
 }
 
-ComPtr<RuleObject> RuleObject::Create(std::string storeFileName, RuleKeys keys) {
-  return ComPtr<RuleObject>(new RuleObject(RuleRow(std::move(storeFileName), std::move(keys))));
+ComPtr<RuleObject> RuleObject::Create(std::shared_ptr<const RuleKeyList> listing, std::size_t rule) {
+  return ComPtr<RuleObject>(new RuleObject(RuleRow(std::move(listing), rule)));
 }
 
 RuleObject::RuleObject(RuleRow row) : DispatchObject(DispatchTable(RuleMembers)), row_(std::move(row)) {}

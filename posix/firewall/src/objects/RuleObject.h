@@ -2,7 +2,8 @@
 // checked as each is written, as the firewall checks them.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <memory>
 
 #include <oleplatform.h>
 
@@ -27,8 +28,8 @@ class RuleObject final : public DispatchObject<IFwStoreRule> {
  public:
   // With one reference, owned by the result.
   static ComPtr<RuleObject> Create(RuleValues values);
-  // A rule an enumerator read the keys of; the rest is read when first needed.
-  static ComPtr<RuleObject> Create(std::string storeFileName, RuleKeys keys);
+  // A rule of an enumerator's listing; the rest is read when first needed.
+  static ComPtr<RuleObject> Create(std::shared_ptr<const RuleKeyList> listing, std::size_t rule);
 
   RuleValues Values() override { return row_.Whole(); }
 

@@ -1,40 +1,22 @@
 #include "RuleRow.h"
 
-namespace {
-
-bool IsKey(RuleText field) {
-  return field == RuleText::Name || field == RuleText::Grouping || field == RuleText::ApplicationName;
-}
-
-}  // namespace
-
-RuleRow::RuleRow(std::string storeFileName, RuleKeys keys)
-    : storeFileName_(std::move(storeFileName)), seq_(keys.seq), whole_(false) {
-  values_.Text(RuleText::Name) = std::move(keys.name);
-  values_.Text(RuleText::Grouping) = std::move(keys.grouping);
-  values_.Text(RuleText::ApplicationName) = std::move(keys.applicationName);
-}
+#include "fwstore/RuleStore.h"
 
 std::optional<Utf16View> RuleRow::Text(RuleText field) {
-  const std::optional<Utf16String>& text = IsKey(field) ? values_.Text(field) : Whole().Text(field);
+  if (!whole_ && RuleKeyList::IsKey(field)) return listing_->Key(rule_, field);
+  const std::optional<Utf16String>& text = Whole().Text(field);
   if (!text) return std::nullopt;
   return Utf16View(*text);
 }
 
-std::int32_t RuleRow::Number(RuleNumber field) {
-  return Whole().Number(field);
-}
-
-bool RuleRow::Flag(RuleFlag field) {
-  return Whole().Flag(field);
-}
-
 RuleValues& RuleRow::Whole() {
-  if (whole_) return values_;
-  std::optional<RuleValues> rule = RuleStore(storeFileName_).RuleAt(seq_);
-  // As Item answers for a name no rule has.
-  if (!rule) throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
-  values_ = std::move(*rule);
-  whole_ = true;
-  return values_;
+  if (whole_) return *whole_;
+  std::optional<RuleValues> rule = RuleStore(listing_->StoreFileName()).RuleAt(listing_->Seq(rule_));
+  // The code Item answers for a name no rule has.
+  if (!rule)
+    throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),
+                           u"The rule was removed from the firewall rule store \"" +
+                               fwstore::FromUtf8(listing_->StoreFileName()) + u"\" after it was listed.");
+  whole_ = std::move(rule);
+  return *whole_;
 }

@@ -43,12 +43,19 @@ std::int64_t Statement::ColumnInt64(int column) const {
 }
 
 std::optional<Utf16String> Statement::ColumnText(int column) const {
+  const std::optional<Utf16View> text = ColumnTextView(column);
+  if (!text) return std::nullopt;
+  return Utf16String(*text);
+}
+
+std::optional<Utf16View> Statement::ColumnTextView(int column) const {
   if (sqlite3_column_type(statement_.get(), column) == SQLITE_NULL) return std::nullopt;
   const void* text = sqlite3_column_text16(statement_.get(), column);
   const int bytes = sqlite3_column_bytes16(statement_.get(), column);
   if (!text) {
+    // An empty text, or no memory for the conversion.
     if (sqlite3_errcode(database_.Handle()) == SQLITE_NOMEM) database_.Fail(SQLITE_NOMEM);
-    return Utf16String();
+    return Utf16View();
   }
-  return Utf16String(static_cast<const OLECHAR*>(text), static_cast<std::size_t>(bytes) / sizeof(OLECHAR));
+  return Utf16View(static_cast<const OLECHAR*>(text), static_cast<std::size_t>(bytes) / sizeof(OLECHAR));
 }

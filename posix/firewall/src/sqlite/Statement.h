@@ -35,6 +35,8 @@ class Statement {
   // Columns count from 0.
   std::int64_t ColumnInt64(int column) const;
   std::optional<Utf16String> ColumnText(int column) const;
+  // The same text without a copy, valid until the statement steps again.
+  std::optional<Utf16View> ColumnTextView(int column) const;
 
  private:
   const Database& database_;

@@ -3,8 +3,6 @@
 // into a rule's values.
 #pragma once
 
-#include <cstddef>
-
 #include "../sqlite/Statement.h"
 #include "fwstore/RuleValues.h"
 
@@ -18,12 +16,5 @@ inline constexpr int RuleColumnCount = static_cast<int>(RuleTextCount + RuleNumb
 // Every rule in the order added: seq is never reused, so it is that order.
 inline constexpr char SelectRulesInOrder[] = "SELECT " QV_RULE_COLUMNS " FROM rules ORDER BY seq";
 
-constexpr int ColumnOf(RuleText field) { return static_cast<int>(field); }
-constexpr int ColumnOf(RuleNumber field) { return static_cast<int>(RuleTextCount + static_cast<std::size_t>(field)); }
-constexpr int ColumnOf(RuleFlag field) {
-  return static_cast<int>(RuleTextCount + RuleNumberCount + static_cast<std::size_t>(field));
-}
-
-// The rule a statement stands on, copied out of it: QV_RULE_COLUMNS from
-// column `first` on.
-RuleValues ReadRule(const Statement& row, int first = 0);
+// The rule a statement of QV_RULE_COLUMNS stands on, copied out of it.
+RuleValues ReadRule(const Statement& row);

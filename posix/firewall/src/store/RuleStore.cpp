@@ -57,16 +57,16 @@ std::optional<RuleValues> RuleStore::Find(const Utf16String& name) const {
 }
 
 RuleKeyList RuleStore::ListKeys() const {
-  RuleKeyList list;
+  RuleKeyList list(fileName_);
   try {
     ReadStore(fileName_, [&](const Database& database) {
       Statement query(database, kSelectKeys);
       while (query.Step())
-        list.rules.push_back({query.ColumnInt64(0), query.ColumnText(1), query.ColumnText(2), query.ColumnText(3)});
+        list.Append(query.ColumnInt64(0), query.ColumnTextView(1), query.ColumnTextView(2), query.ColumnTextView(3));
     });
   } catch (const EFirewallFailure& failure) {
-    if (list.rules.empty()) throw;
-    list.failure = failure;
+    if (list.Size() == 0) throw;
+    list.StopAt(failure);
   }
   return list;
 }
