@@ -1,8 +1,7 @@
 #include "RuleObject.h"
 
-#include <algorithm>
-
 #include "RuleProperties.h"
+#include "RuleValueChecks.h"
 #include "ValueCoercion.h"
 #include "fwstore/EFirewallFailure.h"
 
@@ -18,35 +17,6 @@ static_assert(IdsCountFromOne(), "PropertyOf finds a property by its id");
 const RuleProperty& PropertyOf(DISPID id) {
   // The dispatch table only calls with ids of its members.
   return RuleProperties[static_cast<std::size_t>(id - 1)];
-}
-
-bool IsAllIgnoringAsciiCase(const OleString& text) {
-  if (text.size() != 3) return false;
-  return std::equal(text.begin(), text.end(), u"ALL", [](char16_t c, char16_t upper) {
-    return (c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c) == upper;
-  });
-}
-
-// The firewall checks each value as it is written; a rule object never
-// holds a value that Add would have to refuse.
-void CheckText(RuleText field, const OleString& text, const RuleValues& rule) {
-  const bool valid = [&] {
-    switch (field) {
-      case RuleText::Name:
-        return text.find(u'|') == OleString::npos && !IsAllIgnoringAsciiCase(text);
-      case RuleText::Description:
-        return text.find(u'|') == OleString::npos;
-      case RuleText::LocalPorts:
-      case RuleText::RemotePorts: {
-        // Ports mean something only for TCP and UDP, so Protocol comes first.
-        const std::int32_t protocol = rule.Number(RuleNumber::Protocol);
-        return protocol == fwstore::NET_FW_IP_PROTOCOL_TCP || protocol == fwstore::NET_FW_IP_PROTOCOL_UDP;
-      }
-      default:
-        return true;
-    }
-  }();
-  if (!valid) throw EFirewallFailure(E_INVALIDARG);
 }
 
 Variant NullValue() {
@@ -113,8 +83,11 @@ void RuleObject::PutMember(DISPID id, const VARIANT& value) {
       break;
     }
     case PropertyKind::Number: {
+      const auto field = static_cast<RuleNumber>(property.field);
       const std::int32_t number = CoerceToInt32(value, 0);
-      Writable().Number(static_cast<RuleNumber>(property.field)) = number;
+      RuleValues& values = Writable();
+      CheckNumber(field, number, values);
+      values.Number(field) = number;
       break;
     }
     case PropertyKind::Flag: {

@@ -15,3 +15,7 @@ EFirewallFailure::EFirewallFailure(HRESULT code, OleString description)
     : code_(code), description_(std::move(description)), utf8_(ToUtf8(description_)) {}
 
 EFirewallFailure::EFirewallFailure(HRESULT code) : EFirewallFailure(code, SystemText(code)) {}
+
+EFirewallFailure EFirewallFailure::InvalidArgument(const char16_t* what) {
+  return EFirewallFailure(E_INVALIDARG, SystemText(E_INVALIDARG) + u" " + what);
+}
