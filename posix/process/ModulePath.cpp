@@ -43,7 +43,8 @@ OleString ModuleFileName() {
       continue;  // not reached: a failing status throws
     }
     // readlink cuts silently; only a result shorter than the buffer is known whole.
-    if (static_cast<std::size_t>(length) < buffer.size()) return PathText({buffer.data(), static_cast<std::size_t>(length)});
+    if (static_cast<std::size_t>(length) < buffer.size())
+      return PathText(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
     buffer.resize(buffer.size() * 2);
   }
 }

@@ -60,7 +60,9 @@ const BadFile kBadFiles[] = {
     {"short SQLite header", [](const std::string& path) { WriteFileBytes(path, std::string("SQLite format 3\0", 16)); },
      kFileCorrupt, kNotOurVersion},
     {"another program's database",
-     [](const std::string& path) { RunSql(path, "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('x');"); },
+     [](const std::string& path) {
+       RunSql(path, "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('x');");
+     },
      kFileCorrupt, kNotOurVersion},
     {"another program's database with tables named like ours",
      [](const std::string& path) {

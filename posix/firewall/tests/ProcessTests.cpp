@@ -60,11 +60,12 @@ TEST_F(ProcessTest, List_EscapesAndFormatsEveryValue) {
 // Nothing in a value may end a line, split a field or reach the terminal as
 // a control: carriage return, escape, the other C0 controls, DEL and C1.
 TEST_F(ProcessTest, List_WritesEveryRuleOnOneLineOfTenFieldsWithoutControls) {
-  const ChildResult add = Fwstore({"add", "Name=a\rb", "Description=\x1b[31mred\x7f\x01", "Grouping=c1 \xc2\x9b \xc2\x85 \xc2\xa0"});
+  const ChildResult add =
+      Fwstore({"add", "Name=a\rb", "Description=\x1b[31mred\x7f\x01", "Grouping=c1 \xc2\x9b \xc2\x85 \xc2\xa0"});
   ASSERT_EQ(add.exitStatus, 0) << add.err;
   const ChildResult list = Fwstore({"list"});
-  EXPECT_EQ(list.out, std::string(kHeader) +
-                          "a\\rb\t\\x1b[31mred\\x7f\\x01\t\t256\t*\t1\tfalse\tc1 \\x9b \\x85 \xc2\xa0\t2147483647\t1\n");
+  EXPECT_EQ(list.out, std::string(kHeader) + "a\\rb\t\\x1b[31mred\\x7f\\x01\t\t256\t*\t1\tfalse\t" +
+                          "c1 \\x9b \\x85 \xc2\xa0\t2147483647\t1\n");
   std::size_t lines = 0;
   for (std::size_t start = 0, end; (end = list.out.find('\n', start)) != std::string::npos; start = end + 1, ++lines) {
     const std::string line = list.out.substr(start, end - start);

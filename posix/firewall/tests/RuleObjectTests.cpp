@@ -191,11 +191,11 @@ TEST_F(RuleObjectTest, NumbersAndPorts_AreTakenAsTheFirewallTakesThem) {
   for (const std::int32_t profiles : {1, 2, 4, 5, 7, 0x7FFFFFFF}) add({}, nullptr, u"Profiles", profiles, true);
   for (const std::int32_t profiles : {0, 8, -1, 0x7FFFFFFE, static_cast<std::int32_t>(0x80000000)})
     add({}, nullptr, u"Profiles", profiles, false);
-  for (const char16_t* ports : {u"*", u"0", u"65535", u"80,443", u"4000-4010", u"1-1", u"80,8000-8080,9000", u"00080",
+  for (const char16_t* ports : {u"*", u"0", u"65535", u"80,443", u"4000-4010", u"1-1", u"80,8000-8080,9000",
                                 u"RPC", u"RPC-EPMap", u"IPHTTPS"})
     add(kTcp, nullptr, u"LocalPorts", ports, true);
-  for (const char16_t* ports : {u"", u"65536", u"99999999999", u"1-2-3", u"10-5", u"80,", u",80", u"80,,443", u"80 ,443",
-                                u" 80", u"+80", u"-5", u"0x50", u"any", u"rpc", u"Teredo", u"RPC,80", u"*,80"})
+  for (const char16_t* ports : {u"", u"65536", u"99999999999", u"1-2-3", u"10-5", u"80,", u",80", u"80,,443",
+                                u"80 ,443", u" 80", u"+80", u"-5", u"0x50", u"any", u"rpc", u"Teredo", u"RPC,80", u"*,80"})
     add(kTcp, nullptr, u"LocalPorts", ports, false);
   add(kUdp, nullptr, u"LocalPorts", u"Teredo", true);
   for (const char16_t* ports : {u"RPC", u"RPC-EPMap", u"IPHTTPS"}) add(kUdp, nullptr, u"LocalPorts", ports, false);

@@ -36,7 +36,7 @@ void RequireUtf8Arguments(const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i)
     if (ToUtf8(FromUtf8(arguments[i])) != arguments[i])
       throw std::runtime_error("argument " + std::to_string(i + 1) + " (\"" + EscapeBytes(arguments[i]) +
-                     "\") is not valid UTF-8; the store keeps text exactly, so it takes only UTF-8");
+                               "\") is not valid UTF-8; the store keeps text exactly, so it takes only UTF-8");
 }
 
 // The error layer trims the final full stop of a message; a terminal line

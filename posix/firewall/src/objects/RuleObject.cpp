@@ -3,7 +3,6 @@
 #include "RuleProperties.h"
 #include "RuleValueChecks.h"
 #include "ValueCoercion.h"
-#include "fwstore/EFirewallFailure.h"
 
 namespace {
 

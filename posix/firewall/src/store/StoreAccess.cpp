@@ -1,5 +1,7 @@
 #include "StoreAccess.h"
 
+#include <cerrno>
+
 #include "../sqlite/Transaction.h"
 #include "LiveCursors.h"
 #include "StoreCreation.h"
@@ -118,8 +120,7 @@ void ChangeStore(const std::string& fileName, bool createIfMissing, const std::f
     try {
       const auto write = [&](Database& database) { WriteChange(fileName, database, change); };
       if (!exists) {
-        const auto open = [](const std::string& draft) { return OpenConnection(draft, SQLITE_OPEN_READWRITE); };
-        if (CreateStore(fileName, write, open)) return;
+        if (CreateStore(fileName, write)) return;
         if (attempt == kCreationAttempts) ThrowForErrno(fileName, EEXIST);
         continue;
       }

@@ -75,7 +75,8 @@ class DraftStore {
     const std::string folder = StoreFolderOf(fileName);
     for (;;) {
       path_ = folder + "/.fwstore-new-" + std::to_string(::getpid()) + "-" + std::to_string(drafts++);
-      Unique<FileDescriptorTraits> fd(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644));
+      const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+      Unique<FileDescriptorTraits> fd(::open(path_.c_str(), flags, 0644));
       if (fd.get() >= 0) return;
       if (errno != EEXIST) ThrowForErrno(fileName, errno);
     }
@@ -96,8 +97,7 @@ class DraftStore {
 
 }  // namespace
 
-bool CreateStore(const std::string& fileName, const std::function<void(Database&)>& write,
-                 const std::function<Database(const std::string&)>& open) {
+bool CreateStore(const std::string& fileName, const std::function<void(Database&)>& write) {
   // stat found nothing there; a name that lstat finds is a link to nothing.
   struct stat info {};
   if (::lstat(fileName.c_str(), &info) == 0) ThrowDanglingLink(fileName);
@@ -105,11 +105,14 @@ bool CreateStore(const std::string& fileName, const std::function<void(Database&
   CreatedFolders folders(fileName);
   DraftStore draft(fileName);
   {
-    Database database = open(draft.Path());
+    // Nobody else knows the draft, so nothing waits for it or is waited on.
+    Database database = Database::Open(draft.Path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
     write(database);
   }
   if (::link(draft.Path().c_str(), fileName.c_str()) != 0) {
     if (errno == EEXIST) return false;
+    // Not a missing right: the draft is ours.
+    if (errno == EPERM || errno == EOPNOTSUPP) ThrowNoHardLinks(fileName);
     ThrowForErrno(fileName, errno);
   }
   draft.Remove();

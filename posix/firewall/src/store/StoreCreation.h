@@ -17,5 +17,4 @@
 // place. False when another process put a store there first; nothing of this
 // attempt is left then. Throws EFirewallFailure or SqliteError (from `write`);
 // nothing is left then either.
-bool CreateStore(const std::string& fileName, const std::function<void(Database&)>& write,
-                 const std::function<Database(const std::string&)>& open);
+bool CreateStore(const std::string& fileName, const std::function<void(Database&)>& write);

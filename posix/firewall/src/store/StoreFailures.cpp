@@ -41,7 +41,8 @@ EFirewallFailure FailureForErrno(const std::string& fileName, int error) {
     case EISDIR:
       return NotAStore(fileName, u" is a folder, not a rule store.");
     default:
-      return EFirewallFailure(E_FAIL, AboutStore(fileName, u" cannot be opened: ") + FromUtf8(std::strerror(error)) + u".");
+      return EFirewallFailure(E_FAIL,
+                              AboutStore(fileName, u" cannot be opened: ") + FromUtf8(std::strerror(error)) + u".");
   }
 }
 
@@ -72,6 +73,11 @@ void ThrowWriteAheadLog(const std::string& fileName) {
 void ThrowDanglingLink(const std::string& fileName) {
   throw Failure(ERROR_FILE_NOT_FOUND, fileName,
                 u" is a symbolic link to a file that does not exist; a new store is not created through a link.");
+}
+
+void ThrowNoHardLinks(const std::string& fileName) {
+  throw Failure(ERROR_NOT_SUPPORTED, fileName,
+                u" cannot be created: its file system has no hard links, which a new store is put in place with.");
 }
 
 void ThrowForErrno(const std::string& fileName, int error) {

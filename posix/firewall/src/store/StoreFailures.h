@@ -20,6 +20,9 @@
 [[noreturn]] void ThrowWriteAheadLog(const std::string& fileName);
 // A symbolic link whose target does not exist, where a new store would be made.
 [[noreturn]] void ThrowDanglingLink(const std::string& fileName);
+// A file system without hard links (FAT), where a new store cannot be put in
+// place without the risk of replacing one.
+[[noreturn]] void ThrowNoHardLinks(const std::string& fileName);
 [[noreturn]] void ThrowForErrno(const std::string& fileName, int error);
 [[noreturn]] void ThrowForSqlite(const std::string& fileName, const SqliteError& error);
 // The same failure, for a caller that must keep it to report later.
