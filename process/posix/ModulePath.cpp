@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 #include <vector>
 
 #include "ole/Errors.h"
@@ -21,6 +22,16 @@ HRESULT StatusOf(int error) noexcept {
   }
 }
 
+// The path as text, exactly or not at all: bytes that are not UTF-8 would
+// become U+FFFD, and a rule would then name a program that is not this one.
+// Refused as Windows refuses bytes that do not convert (MultiByteToWideChar
+// with MB_ERR_INVALID_CHARS).
+OleString PathText(std::string_view bytes) {
+  OleString text = FromUtf8(bytes);
+  if (ToUtf8(text) != bytes) OleCheck(HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION));
+  return text;
+}
+
 }  // namespace
 
 OleString ModuleFileName() {
@@ -33,7 +44,7 @@ OleString ModuleFileName() {
     }
     // readlink cuts silently; only a result shorter than the buffer is known whole.
     if (static_cast<std::size_t>(length) < buffer.size())
-      return FromUtf8(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
+      return PathText(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
     buffer.resize(buffer.size() * 2);
   }
 }

@@ -34,6 +34,13 @@ TEST(ModuleFileName, ReadsAPathLongerThanTheOldLimitWhole) {
   EXPECT_EQ(ToUtf8(*printed), ToUtf8(copy.Path()));
 }
 
+TEST(ModuleFileName, RefusesAPathThatIsNotTextRatherThanChangeIt) {
+  const auto printed = PrintedFromAFolderNamedInBytesThatAreNotText();
+  if (!printed) GTEST_SKIP() << "every folder name on this system is text";
+  // HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION)
+  EXPECT_EQ(*printed, "EOleSysError 80070459");
+}
+
 TEST(IsPathDelimiter, HoldsForExactlyThisSystemsDelimiters) {
   const OleString delimiters = PathDelimiters();
   for (unsigned code = 0; code < 0x250; ++code) {

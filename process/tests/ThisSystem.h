@@ -3,11 +3,13 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "ole/OleString.h"
 
 // The argument that makes the test program print ModuleFileName() (UTF-8,
-// nothing else) and exit, instead of running the tests.
+// nothing else), or "EOleSysError" and the error's code when it fails, and
+// exit, instead of running the tests.
 inline constexpr char kPrintModuleFileNameArgument[] = "--print-module-file-name";
 
 // This test program's path, as another of the system's interfaces reports it.
@@ -41,3 +43,8 @@ class DeepCopyOfThisProgram {
 // that path at all (Windows' process creation is bound to MAX_PATH, and so is
 // Wine's). Throws std::runtime_error on any other failure.
 std::optional<OleString> RunPrintingModuleFileName(const OleString& program);
+
+// What the test program prints when started with kPrintModuleFileNameArgument
+// from a folder whose name is not text (bytes that are not UTF-8, on POSIX);
+// nullopt where every folder name is text (Windows names are UTF-16).
+std::optional<std::string> PrintedFromAFolderNamedInBytesThatAreNotText();

@@ -5,7 +5,6 @@
 #include "process/ModulePath.h"
 
 OleString TitleFromModulePath(OleStringView modulePath) {
-  modulePath = modulePath.substr(0, ModuleNameCapacity - 1);
   OleString title(modulePath.substr(DirectoryPartLength(modulePath)));
   if (const auto dot = title.find(OLECHAR('.')); dot != OleString::npos) title.resize(dot);
   if (title.size() > 1) Backend::LowerCase(title.data() + 1, title.size() - 1);

@@ -3,13 +3,10 @@
 
 #include "ole/OleString.h"
 
-// At most this many units of the module path are read, as a 256-unit buffer
-// with its terminator holds.
-inline constexpr std::size_t ModuleNameCapacity = 256;
-
-// The file name of `modulePath` (cut to ModuleNameCapacity - 1 units first),
-// up to its first dot, with every unit after the first in lower case.
+// The file name of `modulePath` up to its first dot, with every unit after the
+// first in lower case.
 OleString TitleFromModulePath(OleStringView modulePath);
 
-// The title for the running executable; empty when the system cannot name it.
+// The title for the running executable, from its whole path however long;
+// empty when the system cannot name it.
 OleString DefaultApplicationTitle();

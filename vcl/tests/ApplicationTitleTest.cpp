@@ -42,16 +42,13 @@ TEST(ApplicationTitle, FileNameBeforeItsFirstDotWithTheRestInLowerCase) {
   }
 }
 
-TEST(ApplicationTitle, ReadsNoMoreThanItsBufferHolds) {
-  // 255 units and the terminator fill the 256-unit buffer: a path one unit
-  // longer loses the last letter of its extension, one much longer loses
-  // part of the name itself.
-  const OleString folder244(244, OLECHAR('d'));
-  EXPECT_EQ(TitleFromModulePath(Path({folder244, OLESTR("Quorvex.exe")})), OLESTR("Quorvex"));
-  const OleString folder250(250, OLECHAR('d'));
-  EXPECT_EQ(TitleFromModulePath(Path({folder250, OLESTR("Quorvex.exe")})), OLESTR("Quor"));
-  const OleString folder254(254, OLECHAR('d'));
-  EXPECT_EQ(TitleFromModulePath(Path({folder254, OLESTR("Quorvex.exe")})), OLESTR(""));
+TEST(ApplicationTitle, ComesFromTheFileNameHoweverLongThePath) {
+  // Paths around and far beyond the 255 units an old fixed buffer held.
+  for (const std::size_t folderLength : {244u, 250u, 254u, 300u, 1000u}) {
+    SCOPED_TRACE(folderLength);
+    const OleString folder(folderLength, OLECHAR('d'));
+    EXPECT_EQ(TitleFromModulePath(Path({folder, folder, OLESTR("Quorvex.exe")})), OLESTR("Quorvex"));
+  }
 }
 
 TEST(ApplicationTitle, DefaultIsTakenFromTheRunningExecutable) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <random>
 #include <set>
 #include <thread>
@@ -47,6 +49,27 @@ TEST_F(ProcessTest, List_EscapesAndFormatsEveryValue) {
                           "tab\\there\tline\\nbreak \\\\ slash\t\t6\t4000\t2\ttrue\tVelmora 2000\t6\t0\n");
 }
 
+// Nothing in a value may end a line, split a field or reach the terminal as
+// a control: carriage return, escape, the other C0 controls, DEL and C1.
+TEST_F(ProcessTest, List_WritesEveryRuleOnOneLineOfTenFieldsWithoutControls) {
+  const ChildResult add =
+      RunFwstore({"add", "Name=a\rb", "Description=\x1b[31mred\x7f\x01", "Grouping=c1 \xc2\x9b \xc2\x85 \xc2\xa0"});
+  ASSERT_EQ(add.exitStatus, 0) << add.err;
+  const ChildResult list = RunFwstore({"list"});
+  EXPECT_EQ(list.out, std::string(kHeader) + "a\\rb\t\\x1b[31mred\\x7f\\x01\t\t256\t*\t1\tfalse\t" +
+                          "c1 \\x9b \\x85 \xc2\xa0\t2147483647\t1\n");
+  std::size_t lines = 0;
+  for (std::size_t start = 0, end; (end = list.out.find('\n', start)) != std::string::npos; start = end + 1, ++lines) {
+    const std::string line = list.out.substr(start, end - start);
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 9) << line;
+    EXPECT_EQ(std::count_if(line.begin(), line.end(),
+                            [](char c) { return c != '\t' && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F); }),
+              0)
+        << line;
+  }
+  EXPECT_EQ(lines, 2u);
+}
+
 TEST_F(ProcessTest, Add_NullApplicationNameAndTheAtEscape) {
   ASSERT_EQ(RunFwstore({"add", "Name=no program", "Grouping=Velmora 2000", "ApplicationName=@null"}).exitStatus, 0);
   ASSERT_EQ(RunFwstore({"add", "Name=at", "ApplicationName=@@null"}).exitStatus, 0);
@@ -60,7 +83,9 @@ TEST_F(ProcessTest, Add_NullApplicationNameAndTheAtEscape) {
 TEST_F(ProcessTest, Add_SetsPropertiesInTheOrderGiven) {
   const ChildResult portsFirst = RunFwstore({"add", "Name=x", "LocalPorts=4000", "Protocol=6"});
   EXPECT_EQ(portsFirst.exitStatus, 1);
-  EXPECT_EQ(portsFirst.err, "fwstore: The parameter is incorrect.\n");
+  EXPECT_EQ(portsFirst.err,
+            "fwstore: The parameter is incorrect. LocalPorts can be set only when Protocol is TCP (6) or UDP (17); set "
+            "Protocol first.\n");
   EXPECT_FALSE(FileExists(StorePath()));
   const ChildResult protocolFirst = RunFwstore({"add", "Name=x", "Protocol=6", "LocalPorts=4000"});
   EXPECT_EQ(protocolFirst.exitStatus, 0) << protocolFirst.err;
@@ -93,6 +118,67 @@ TEST_F(ProcessTest, WrongCommandLines_AreUsageErrors) {
     EXPECT_THAT(child.err, HasSubstr("usage: fwstore")) << (arguments.empty() ? "" : arguments[0]);
   }
   EXPECT_FALSE(FileExists(StorePath()));
+}
+
+struct BadInput {
+  std::vector<std::string> arguments;
+  const char* message;  // all of stderr after "fwstore: "
+};
+
+constexpr char kProtocolTakes[] = "The parameter is incorrect. Protocol takes 0 to 255, or 256 for any protocol.";
+constexpr char kLocalPortsTake[] =
+    "The parameter is incorrect. LocalPorts takes * or a comma-separated list of ports (0-65535) and port ranges "
+    "(low-high), or one of RPC, RPC-EPMap and IPHTTPS with TCP, Teredo with UDP.";
+constexpr char kProfilesTake[] =
+    "The parameter is incorrect. Profiles takes a combination of 1 (domain), 2 (private) and 4 (public), or "
+    "2147483647 (all).";
+constexpr char kCurrentProfilesTake[] =
+    "The parameter is incorrect. CurrentProfileTypes takes a combination of 1 (domain), 2 (private) and 4 (public).";
+
+// Each refused with exit status 1 and its cause, the store left as it was.
+TEST_F(ProcessTest, BadInputs_AreRefusedNamingTheCauseAndChangeNothing) {
+  const BadInput inputs[] = {
+      {{"add", "Name=c", "Protocol=999"}, kProtocolTakes},
+      {{"add", "Name=c", "Protocol=-5"}, kProtocolTakes},
+      {{"add", "Name=c", "Action=7"}, "The parameter is incorrect. Action takes 0 (block) or 1 (allow)."},
+      {{"add", "Name=c", "Direction=0"}, "The parameter is incorrect. Direction takes 1 (in) or 2 (out)."},
+      {{"add", "Name=c", "Profiles=-1"}, kProfilesTake},
+      {{"add", "Name=c", "Profiles=0"}, kProfilesTake},
+      {{"add", "Name=c", "Protocol=6", "LocalPorts=70000"}, kLocalPortsTake},
+      {{"add", "Name=c", "Protocol=6", "LocalPorts=1-2-3"}, kLocalPortsTake},
+      {{"add", "Name=c", "Protocol=17", "LocalPorts=RPC"}, kLocalPortsTake},
+      {{"add", "Name=c", "Protocol=6", "RemotePorts=80 443"},
+       "The parameter is incorrect. RemotePorts takes * or a comma-separated list of ports (0-65535) and port ranges "
+       "(low-high)."},
+      {{"add", "Name=c", "Protocol=6", "LocalPorts=80", "Protocol=1"},
+       "The parameter is incorrect. Protocol cannot change to one that the rule's LocalPorts or RemotePorts do not "
+       "fit; set them to * first."},
+      {{"add", "Name=a|b"}, "The parameter is incorrect. Name may not contain \"|\" nor be \"all\"."},
+      {{"profiles", "0"}, kCurrentProfilesTake},
+      {{"profiles", "8"}, kCurrentProfilesTake},
+      {{"profiles", "-1"}, kCurrentProfilesTake},
+      {{"profiles", "0x7FFFFFFF"}, kCurrentProfilesTake},
+      {{"add", "Name=latin\xe9"},
+       "argument 2 (\"Name=latin\\xe9\") is not valid UTF-8; the store keeps text exactly, so it takes only UTF-8."},
+      {{"remove", "latin\xe8"},
+       "argument 2 (\"latin\\xe8\") is not valid UTF-8; the store keeps text exactly, so it takes only UTF-8."},
+      {{"add", "Name=surrogate \xed\xa0\x80"},
+       "argument 2 (\"Name=surrogate \\xed\\xa0\\x80\") is not valid UTF-8; the store keeps text exactly, so it "
+       "takes only UTF-8."},
+  };
+  ASSERT_EQ(RunFwstore({"add", "Name=latin\xc3\xa9"}).exitStatus, 0);
+  const std::string original = FileBytes(StorePath());
+  for (const BadInput& input : inputs) {
+    std::string command;
+    for (const std::string& argument : input.arguments) command += argument + " ";
+    const ChildResult child = RunFwstore(input.arguments);
+    EXPECT_EQ(child.exitStatus, 1) << command;
+    EXPECT_EQ(child.err, "fwstore: " + std::string(input.message) + "\n") << command;
+    EXPECT_EQ(FileBytes(StorePath()), original) << command;
+    EXPECT_FALSE(FileExists(StorePath() + "-journal")) << command;
+  }
+  EXPECT_EQ(RunFwstore({"profiles"}).out, "2\n");
+  EXPECT_THAT(EnumeratedNames(), ElementsAre(u"latin\u00e9"));
 }
 
 TEST_F(ProcessTest, UnknownProperty_IsTheObjectsRefusal) {

@@ -133,6 +133,21 @@ TEST_F(RightsTest, UnreadableStore_IsDenied) {
   EXPECT_EQ(countRefusal, "80020009 80070005 Access is denied.");
 }
 
+// Not "Access is denied.": no right is missing, the journal mode is foreign.
+// And reading creates nothing beside the store.
+TEST_F(RightsTest, StoreInWriteAheadLogMode_IsNamedAsSuchToAReader) {
+  MakeRootStore(0644);
+  RunSql(StorePath(), "PRAGMA journal_mode = WAL;");
+  const std::string original = FileBytes(StorePath());
+  const ChildResult list = Fwstore({"list"});
+  EXPECT_EQ(list.exitStatus, 1);
+  EXPECT_EQ(list.err, "fwstore: The firewall rule store \"" + StorePath() +
+                          "\" was switched to write-ahead logging, a journal mode this system does not use; it is left "
+                          "as it is.\n");
+  EXPECT_EQ(FileBytes(StorePath()), original);
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(FileExists(StorePath() + suffix)) << suffix;
+}
+
 TEST_F(RightsTest, InterruptedChange_IsRecoveredOnlyBySomeoneAllowedToWrite) {
   MakeRootStore(0644);
   LeaveInterruptedChange(StorePath());

@@ -1,6 +1,11 @@
 // A new rule's values, and how a rule takes the values written to it.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
+#include <variant>
+#include <vector>
+
 #include "RawDispatch.h"
 #include "StoreFixture.h"
 #include "ole/Automation.h"
@@ -142,14 +147,83 @@ TEST_F(RuleObjectTest, NameAndDescription_RefuseWhatTheFirewallRefuses) {
   }
 }
 
-TEST_F(RuleObjectTest, RefusedWrite_ReportsTheParameterIsIncorrect) {
+TEST_F(RuleObjectTest, RefusedWrite_ReportsTheParameterIsIncorrectAndNamesTheProperty) {
   const Variant rule = NewRule();
   const Variant name = Variant::Text(u"a|b");
   const RawCall call = InvokeByName(*rule.get().pdispVal, u"Name", DISPATCH_PROPERTYPUT, {name.get()});
   EXPECT_EQ(call.hr, DISP_E_EXCEPTION);
   EXPECT_EQ(call.scode, E_INVALIDARG);
-  EXPECT_EQ(ToUtf8(call.description), "The parameter is incorrect.");
+  EXPECT_EQ(ToUtf8(call.description), "The parameter is incorrect. Name may not contain \"|\" nor be \"all\".");
   EXPECT_EQ(ToUtf8(VariantToText(GetProperty(rule.get(), u"Name").get())), "");
+}
+
+// One value written to a new rule, after its Protocol and LocalPorts when given.
+struct WriteCase {
+  std::optional<std::int32_t> protocol;
+  const char16_t* localPorts;  // nullptr: not written
+  const char16_t* property;
+  std::variant<std::int32_t, const char16_t*> value;
+  bool accepted;
+};
+
+Variant ValueOf(const std::variant<std::int32_t, const char16_t*>& value) {
+  if (const auto* number = std::get_if<std::int32_t>(&value)) return Variant::Int32(*number);
+  return Variant::Text(std::get<const char16_t*>(value));
+}
+
+// What the firewall's rule object takes: every number in its range, ports
+// in its syntax and only for the protocols that have them. A refused value
+// leaves the one written before.
+TEST_F(RuleObjectTest, NumbersAndPorts_AreTakenAsTheFirewallTakesThem) {
+  constexpr std::int32_t kTcp = 6;
+  constexpr std::int32_t kUdp = 17;
+  std::vector<WriteCase> cases;
+  const auto add = [&](std::optional<std::int32_t> protocol, const char16_t* localPorts, const char16_t* property,
+                       std::variant<std::int32_t, const char16_t*> value, bool accepted) {
+    cases.push_back({protocol, localPorts, property, value, accepted});
+  };
+  for (const std::int32_t protocol : {0, 1, 6, 17, 255, 256}) add({}, nullptr, u"Protocol", protocol, true);
+  for (const std::int32_t protocol : {-1, 257, 999}) add({}, nullptr, u"Protocol", protocol, false);
+  for (const std::int32_t direction : {1, 2}) add({}, nullptr, u"Direction", direction, true);
+  for (const std::int32_t direction : {0, 3, -1}) add({}, nullptr, u"Direction", direction, false);
+  for (const std::int32_t action : {0, 1}) add({}, nullptr, u"Action", action, true);
+  for (const std::int32_t action : {2, -1, 7}) add({}, nullptr, u"Action", action, false);
+  for (const std::int32_t profiles : {1, 2, 4, 5, 7, 0x7FFFFFFF}) add({}, nullptr, u"Profiles", profiles, true);
+  for (const std::int32_t profiles : {0, 8, -1, 0x7FFFFFFE, static_cast<std::int32_t>(0x80000000)})
+    add({}, nullptr, u"Profiles", profiles, false);
+  for (const char16_t* ports : {u"*", u"0", u"65535", u"80,443", u"4000-4010", u"1-1", u"80,8000-8080,9000",
+                                u"RPC", u"RPC-EPMap", u"IPHTTPS"})
+    add(kTcp, nullptr, u"LocalPorts", ports, true);
+  for (const char16_t* ports : {u"", u"65536", u"99999999999", u"1-2-3", u"10-5", u"80,", u",80", u"80,,443",
+                                u"80 ,443", u" 80", u"+80", u"-5", u"0x50", u"any", u"rpc", u"Teredo", u"RPC,80", u"*,80"})
+    add(kTcp, nullptr, u"LocalPorts", ports, false);
+  add(kUdp, nullptr, u"LocalPorts", u"Teredo", true);
+  for (const char16_t* ports : {u"RPC", u"RPC-EPMap", u"IPHTTPS"}) add(kUdp, nullptr, u"LocalPorts", ports, false);
+  for (const char16_t* ports : {u"*", u"53", u"1024-65535"}) add(kUdp, nullptr, u"RemotePorts", ports, true);
+  for (const char16_t* ports : {u"RPC", u"Teredo", u"70000"}) add(kUdp, nullptr, u"RemotePorts", ports, false);
+  // A new protocol must fit the ports the rule already holds.
+  add(kTcp, u"80", u"Protocol", kUdp, true);
+  add(kTcp, u"80", u"Protocol", 1, false);
+  add(kTcp, u"80", u"Protocol", 256, false);
+  add(kTcp, u"RPC", u"Protocol", kUdp, false);
+  add(kTcp, u"*", u"Protocol", 1, true);
+
+  for (const WriteCase& c : cases) {
+    const Variant rule = NewRule();
+    if (c.protocol) {
+      ASSERT_EQ(WriteStatus(rule, u"Protocol", Variant::Int32(*c.protocol).get()), S_OK);
+    }
+    if (c.localPorts) {
+      ASSERT_EQ(WriteStatus(rule, u"LocalPorts", Variant::Text(c.localPorts).get()), S_OK);
+    }
+    const Variant value = ValueOf(c.value);
+    const OleString previous = VariantToText(GetProperty(rule.get(), c.property).get());
+    const std::string what = ToUtf8(c.property) + "=" + ToUtf8(VariantToText(value.get()));
+    EXPECT_EQ(WriteStatus(rule, c.property, value.get()), c.accepted ? S_OK : E_INVALIDARG) << what;
+    EXPECT_EQ(VariantToText(GetProperty(rule.get(), c.property).get()),
+              c.accepted ? VariantToText(value.get()) : previous)
+        << what;
+  }
 }
 
 TEST_F(RuleObjectTest, ApplicationName_TakesNullAndEmpty) {

@@ -46,4 +46,7 @@ class StoreFixture : public ::testing::Test {
 std::string FileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// What is at `path`, without opening anything but a regular file: its type
+// and inode, and for a regular file its bytes; empty when nothing is there.
+std::string FileState(const std::string& path);
 unsigned FileMode(const std::string& path);

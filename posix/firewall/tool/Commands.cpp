@@ -58,8 +58,8 @@ void ShowOrSetProfiles(const std::vector<std::string>& arguments, std::ostream& 
     return;
   }
   const auto profiles = ParseInt32(arguments[0]);
-  if (!profiles || *profiles < 0) throw EUsage("profiles takes a bitmask (1 domain, 2 private, 4 public), not \"" +
-                                               arguments[0] + "\"");
+  if (!profiles)
+    throw EUsage("profiles takes a bitmask (1 domain, 2 private, 4 public), not \"" + arguments[0] + "\"");
   // The policy's CurrentProfileTypes is read-only, as on Windows: the store
   // is set directly, under the same rights as any change.
   RuleStore(RuleStorePath()).SetCurrentProfileTypes(*profiles);

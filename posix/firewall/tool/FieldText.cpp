@@ -13,6 +13,19 @@ Utf16String TextOf(const VARIANT& value) {
   return chars ? Utf16String(chars, SysStringLen(chars)) : Utf16String();
 }
 
+// C0, DEL and C1: none of them is shown as itself by a terminal, and a
+// carriage return or a line feed ends a line for most readers of the list.
+bool IsControl(OLECHAR c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+void AppendHexEscape(Utf16String& escaped, OLECHAR c) {
+  constexpr char16_t kDigits[] = u"0123456789abcdef";
+  escaped += u"\\x";
+  escaped += kDigits[(c >> 4) & 0xF];
+  escaped += kDigits[c & 0xF];
+}
+
 }  // namespace
 
 Utf16String EscapeField(Utf16View text) {
@@ -26,11 +39,17 @@ Utf16String EscapeField(Utf16View text) {
       case u'\n':
         escaped += u"\\n";
         break;
+      case u'\r':
+        escaped += u"\\r";
+        break;
       case u'\\':
         escaped += u"\\\\";
         break;
       default:
-        escaped += c;
+        if (IsControl(c))
+          AppendHexEscape(escaped, c);
+        else
+          escaped += c;
     }
   }
   return escaped;
@@ -50,4 +69,22 @@ std::string FieldText(const VARIANT& value) {
     default:
       return fwstore::ToUtf8(EscapeField(TextOf(value)));
   }
+}
+
+std::string EscapeBytes(std::string_view bytes) {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::string escaped;
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\\') {
+      escaped += "\\\\";
+    } else if (byte >= 0x20 && byte < 0x7F) {
+      escaped += c;
+    } else {
+      escaped += "\\x";
+      escaped += kDigits[byte >> 4];
+      escaped += kDigits[byte & 0xF];
+    }
+  }
+  return escaped;
 }

@@ -2,15 +2,23 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include <oleplatform.h>
 
 #include "fwstore/Utf16.h"
 
-// A tab, newline or backslash becomes \t, \n, \\ so that every rule stays
-// one line and every field one field.
+// A tab, line feed, carriage return or backslash becomes \t, \n, \r, \\,
+// and every other control character (U+0000 to U+001F, U+007F to U+009F)
+// \xhh, its code in two lower-case hexadecimal digits, so that every rule
+// stays one line, every field one field, and nothing reaches the terminal
+// that it would act on.
 Utf16String EscapeField(Utf16View text);
 
 // Text escaped, numbers decimal, booleans true/false, empty and null as nothing.
 // Throws EToolFailure for a value that has no text.
 std::string FieldText(const VARIANT& value);
+
+// Bytes of unknown encoding for a message: printable ASCII as itself, a
+// backslash as \\, every other byte \xhh.
+std::string EscapeBytes(std::string_view bytes);

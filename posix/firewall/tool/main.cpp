@@ -1,11 +1,13 @@
 // fwstore: the firewall rule store as the program sees it, from a terminal.
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <oleplatform.h>
 
 #include "Commands.h"
+#include "FieldText.h"
 #include "LateBinding.h"
 #include "Usage.h"
 
@@ -26,6 +28,16 @@ class ComApartment {
   HRESULT status_;
 };
 
+// Text reaches the store exactly as given or not at all: an argument that
+// is not UTF-8 would otherwise be stored with U+FFFD in place of its bad
+// bytes, and then stand for other text too (for example in remove).
+void RequireUtf8Arguments(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i)
+    if (fwstore::ToUtf8(fwstore::FromUtf8(arguments[i])) != arguments[i])
+      throw std::runtime_error("argument " + std::to_string(i + 1) + " (\"" + EscapeBytes(arguments[i]) +
+                               "\") is not valid UTF-8; the store keeps text exactly, so it takes only UTF-8");
+}
+
 // Not every message ends as a sentence (an unknown member's does not); a
 // terminal line reads better as one.
 void ReportFailure(std::string message) {
@@ -35,6 +47,7 @@ void ReportFailure(std::string message) {
 
 int Run(const std::vector<std::string>& arguments) {
   if (arguments.empty()) throw EUsage("no command given");
+  RequireUtf8Arguments(arguments);
   const std::string& command = arguments[0];
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
   if (command == "help" || command == "--help" || command == "-h") {

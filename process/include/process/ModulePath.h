@@ -6,7 +6,9 @@
 
 #include "ole/OleString.h"
 
-// The whole path, however long. Throws EOleSysError when the system cannot tell.
+// The whole path, however long, exactly as the system names the file. Throws
+// EOleSysError when the system cannot tell, or when the path cannot be held
+// exactly as text (bytes that are not UTF-8 on POSIX).
 OleString ModuleFileName();
 
 // Whether `c` ends a directory part of a path on this system.

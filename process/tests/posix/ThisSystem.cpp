@@ -25,7 +25,7 @@ fs::path PathOf(const OleString& text) { return fs::path(ToUtf8(text)); }
   throw std::runtime_error(what + ": " + std::generic_category().message(error));
 }
 
-// Closes a descriptor on every path out of RunPrintingModuleFileName.
+// Closes a descriptor on every path out of RunPrinting.
 struct Descriptor {
   int fd = -1;
   ~Descriptor() {
@@ -65,7 +65,9 @@ DeepCopyOfThisProgram::~DeepCopyOfThisProgram() {
   fs::remove_all(PathOf(root_), ignored);
 }
 
-std::optional<OleString> RunPrintingModuleFileName(const OleString& program) {
+namespace {
+
+std::string RunPrinting(const std::string& program) {
   int ends[2];
   if (pipe(ends) != 0) Fail("pipe", errno);
   Descriptor readEnd{ends[0]}, writeEnd{ends[1]};
@@ -74,7 +76,7 @@ std::optional<OleString> RunPrintingModuleFileName(const OleString& program) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, writeEnd.fd, STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, readEnd.fd);
-  std::string path = ToUtf8(program);
+  std::string path = program;
   std::string argument = kPrintModuleFileNameArgument;
   char* argv[] = {path.data(), argument.data(), nullptr};
   pid_t child = 0;
@@ -97,5 +99,32 @@ std::optional<OleString> RunPrintingModuleFileName(const OleString& program) {
   while (waitpid(child, &status, 0) < 0)
     if (errno != EINTR) Fail("waitpid", errno);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the copy failed: " + path);
-  return FromUtf8(printed);
+  return printed;
+}
+
+}  // namespace
+
+std::optional<OleString> RunPrintingModuleFileName(const OleString& program) {
+  return FromUtf8(RunPrinting(ToUtf8(program)));
+}
+
+std::optional<std::string> PrintedFromAFolderNamedInBytesThatAreNotText() {
+  std::string pattern = (fs::temp_directory_path() / "process_tests.XXXXXX").string();
+  if (!mkdtemp(pattern.data())) Fail("mkdtemp", errno);
+  struct RemovedAtTheEnd {
+    fs::path root;
+    ~RemovedAtTheEnd() {
+      std::error_code ignored;
+      fs::remove_all(root, ignored);
+    }
+  } root{fs::canonical(pattern)};
+  // "latin" and a lone Latin-1 e-acute: a folder named by a system whose
+  // names are Latin-1.
+  const fs::path folder = root.root / "latin\xe9";
+  fs::create_directory(folder);
+  const fs::path copy = folder / ToUtf8(ProgramFileName());
+  std::error_code linkError;
+  fs::create_hard_link(OwnExecutable(), copy, linkError);
+  if (linkError) fs::copy_file(OwnExecutable(), copy);
+  return RunPrinting(copy.string());
 }

@@ -99,3 +99,5 @@ std::optional<OleString> RunPrintingModuleFileName(const OleString& program) {
   if (!GetExitCodeProcess(process.h, &exitCode) || exitCode != 0) throw std::runtime_error("the copy failed");
   return FromUtf8(printed);
 }
+
+std::optional<std::string> PrintedFromAFolderNamedInBytesThatAreNotText() { return std::nullopt; }

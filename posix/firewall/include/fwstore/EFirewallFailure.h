@@ -14,6 +14,9 @@ class EFirewallFailure : public std::exception {
   EFirewallFailure(HRESULT code, Utf16String description);
   // With the system's text for the code ("Access is denied.", ...).
   explicit EFirewallFailure(HRESULT code);
+  // E_INVALIDARG, "The parameter is incorrect." followed by `what` (which
+  // names the refused property and what it takes).
+  static EFirewallFailure InvalidArgument(const char16_t* what);
 
   HRESULT Code() const noexcept { return code_; }
   const Utf16String& Description() const noexcept { return description_; }

@@ -41,6 +41,8 @@ class RuleStore {
 
   // NET_FW_PROFILE2_PRIVATE until set.
   std::int32_t CurrentProfileTypes() const;
+  // A non-empty combination of domain, private and public, as the system
+  // reports them; anything else is refused (E_INVALIDARG).
   void SetCurrentProfileTypes(std::int32_t profileTypes);
 
  private:

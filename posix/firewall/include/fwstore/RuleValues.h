@@ -38,8 +38,12 @@ inline constexpr std::int32_t NET_FW_IP_PROTOCOL_TCP = 6;
 inline constexpr std::int32_t NET_FW_IP_PROTOCOL_UDP = 17;
 inline constexpr std::int32_t NET_FW_IP_PROTOCOL_ANY = 256;
 inline constexpr std::int32_t NET_FW_RULE_DIR_IN = 1;
+inline constexpr std::int32_t NET_FW_RULE_DIR_OUT = 2;
+inline constexpr std::int32_t NET_FW_ACTION_BLOCK = 0;
 inline constexpr std::int32_t NET_FW_ACTION_ALLOW = 1;
+inline constexpr std::int32_t NET_FW_PROFILE2_DOMAIN = 1;
 inline constexpr std::int32_t NET_FW_PROFILE2_PRIVATE = 2;
+inline constexpr std::int32_t NET_FW_PROFILE2_PUBLIC = 4;
 inline constexpr std::int32_t NET_FW_PROFILE2_ALL = 0x7FFFFFFF;
 }  // namespace fwstore
 

@@ -1,8 +1,8 @@
 #include "RuleObject.h"
 
 #include "RuleProperties.h"
+#include "RuleValueChecks.h"
 #include "ValueCoercion.h"
-#include "base/AsciiCase.h"
 #include "fwstore/EFirewallFailure.h"
 
 namespace {
@@ -17,28 +17,6 @@ static_assert(IdsCountFromOne(), "PropertyOf finds a property by its id");
 const RuleProperty& PropertyOf(DISPID id) {
   // The dispatch table only calls with ids of its members.
   return RuleProperties[static_cast<std::size_t>(id - 1)];
-}
-
-// The firewall checks each value as it is written; a rule object never
-// holds a value that Add would have to refuse.
-void CheckText(RuleText field, const Utf16String& text, const RuleValues& rule) {
-  const bool valid = [&] {
-    switch (field) {
-      case RuleText::Name:
-        return text.find(u'|') == Utf16String::npos && !AsciiEqualIgnoreCase(Utf16View(text), Utf16View(u"ALL"));
-      case RuleText::Description:
-        return text.find(u'|') == Utf16String::npos;
-      case RuleText::LocalPorts:
-      case RuleText::RemotePorts: {
-        // Ports mean something only for TCP and UDP, so Protocol comes first.
-        const std::int32_t protocol = rule.Number(RuleNumber::Protocol);
-        return protocol == fwstore::NET_FW_IP_PROTOCOL_TCP || protocol == fwstore::NET_FW_IP_PROTOCOL_UDP;
-      }
-      default:
-        return true;
-    }
-  }();
-  if (!valid) throw EFirewallFailure(E_INVALIDARG);
 }
 
 }  // namespace
@@ -94,8 +72,11 @@ void RuleObject::PutMember(DISPID id, const VARIANT& value) {
       break;
     }
     case PropertyKind::Number: {
+      const auto field = static_cast<RuleNumber>(property.field);
       const std::int32_t number = CoerceToInt32(value, 0);
-      row_.Whole().Number(static_cast<RuleNumber>(property.field)) = number;
+      RuleValues& values = row_.Whole();
+      CheckNumber(field, number, values);
+      values.Number(field) = number;
       break;
     }
     case PropertyKind::Flag: {

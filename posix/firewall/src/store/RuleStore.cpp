@@ -4,6 +4,7 @@
 
 #include "RuleColumns.h"
 #include "StoreAccess.h"
+#include "fwstore/EFirewallFailure.h"
 
 namespace {
 
@@ -112,6 +113,13 @@ std::int32_t RuleStore::CurrentProfileTypes() const {
 }
 
 void RuleStore::SetCurrentProfileTypes(std::int32_t profileTypes) {
+  // What the system can report as active: at least one profile, and no
+  // "all", which names no network's profile.
+  constexpr std::int32_t kEveryProfile =
+      fwstore::NET_FW_PROFILE2_DOMAIN | fwstore::NET_FW_PROFILE2_PRIVATE | fwstore::NET_FW_PROFILE2_PUBLIC;
+  if (profileTypes < 1 || profileTypes > kEveryProfile)
+    throw EFirewallFailure::InvalidArgument(
+        u"CurrentProfileTypes takes a combination of 1 (domain), 2 (private) and 4 (public).");
   ChangeStore(fileName_, true, [&](Database& database) {
     Statement upsert(database, kUpsertSetting);
     upsert.Bind(1, kProfileTypesKey);

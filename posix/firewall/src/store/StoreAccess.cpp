@@ -1,6 +1,9 @@
 #include "StoreAccess.h"
 
+#include <cerrno>
+
 #include "../sqlite/Transaction.h"
+#include "StoreCreation.h"
 #include "StoreFailures.h"
 #include "StoreHeader.h"
 #include "StoreRights.h"
@@ -22,6 +25,9 @@ Database OpenConnection(const std::string& fileName, int flags) {
 
 void RequireNotForeign(const std::string& fileName, HeaderKind header) {
   if (header == HeaderKind::Foreign || header == HeaderKind::Newer) ThrowNotAStore(fileName);
+  // Such a store can only be read by someone able to create its -shm file
+  // beside it, and its last changes may lie in a -wal file beside it.
+  if (header == HeaderKind::WriteAheadLog) ThrowWriteAheadLog(fileName);
 }
 
 bool IsHotJournal(const SqliteError& error) {
@@ -62,35 +68,57 @@ bool ReadStore(const std::string& fileName, const std::function<void(const Datab
   }
 }
 
+namespace {
+
+// One change, in one transaction, laying out the tables first when the
+// database is still blank.
+void WriteChange(const std::string& fileName, Database& database, const std::function<void(Database&)>& change) {
+  // Rollback journal rather than WAL: a WAL store can only be read by
+  // someone able to create its -shm file beside it, and any user may read
+  // the firewall's rules. FULL syncs the journal's folder too, so a change
+  // that reported success survives a power cut.
+  database.Execute("PRAGMA encoding = 'UTF-16le'; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;");
+  Transaction transaction(database);
+  switch (ClassifyStore(database)) {
+    case StoreKind::Blank:
+      CreateStoreSchema(database);
+      break;
+    case StoreKind::Ours:
+      break;
+    default:
+      ThrowNotAStore(fileName);
+  }
+  change(database);
+  transaction.Commit();
+}
+
+// Another process may create the store between the look and the creation;
+// the change then goes into that store, looked at afresh.
+constexpr int kCreationAttempts = 3;
+
+}  // namespace
+
 void ChangeStore(const std::string& fileName, bool createIfMissing, const std::function<void(Database&)>& change) {
-  const HeaderKind header = InspectStoreHeader(fileName);
-  RequireNotForeign(fileName, header);
-  const bool exists = header != HeaderKind::Missing;
-  RequireWriteAccess(fileName, exists);
-  if (!exists && !createIfMissing) return;
-  try {
-    // Tables are checked read-only before the file is ever opened for writing.
-    if (header == HeaderKind::Ours) OpenForReading(fileName);
-    if (!exists) CreateStoreFolder(fileName);
-    Database database = OpenConnection(fileName, SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE));
-    // Rollback journal rather than WAL: a WAL store can only be read by
-    // someone able to create its -shm file beside it, and any user may read
-    // the firewall's rules. FULL syncs the journal's folder too, so a change
-    // that reported success survives a power cut.
-    database.Execute("PRAGMA encoding = 'UTF-16le'; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;");
-    Transaction transaction(database);
-    switch (ClassifyStore(database)) {
-      case StoreKind::Blank:
-        CreateStoreSchema(database);
-        break;
-      case StoreKind::Ours:
-        break;
-      default:
-        ThrowNotAStore(fileName);
+  for (int attempt = 1;; ++attempt) {
+    const HeaderKind header = InspectStoreHeader(fileName);
+    RequireNotForeign(fileName, header);
+    const bool exists = header != HeaderKind::Missing;
+    RequireWriteAccess(fileName, exists);
+    if (!exists && !createIfMissing) return;
+    try {
+      const auto write = [&](Database& database) { WriteChange(fileName, database, change); };
+      if (!exists) {
+        if (CreateStore(fileName, write)) return;
+        if (attempt == kCreationAttempts) ThrowForErrno(fileName, EEXIST);
+        continue;
+      }
+      // Tables are checked read-only before the file is ever opened for writing.
+      if (header == HeaderKind::Ours) OpenForReading(fileName);
+      Database database = OpenConnection(fileName, SQLITE_OPEN_READWRITE);
+      write(database);
+      return;
+    } catch (const SqliteError& error) {
+      ThrowForSqlite(fileName, error);
     }
-    change(database);
-    transaction.Commit();
-  } catch (const SqliteError& error) {
-    ThrowForSqlite(fileName, error);
   }
 }

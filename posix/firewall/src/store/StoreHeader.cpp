@@ -24,6 +24,11 @@ struct FileDescriptorTraits {
 
 constexpr std::size_t kHeaderSize = 100;
 constexpr char kMagic[] = "SQLite format 3";  // with its NUL: 16 bytes
+// The file format's write and read versions: 1 with a rollback journal, 2
+// in write-ahead logging.
+constexpr std::size_t kWriteVersionOffset = 18;
+constexpr std::size_t kReadVersionOffset = 19;
+constexpr unsigned char kWriteAheadLogVersion = 2;
 constexpr std::size_t kUserVersionOffset = 60;
 constexpr std::size_t kApplicationIdOffset = 68;
 
@@ -34,14 +39,23 @@ std::uint32_t BigEndian32(const unsigned char* p) {
 }  // namespace
 
 HeaderKind InspectStoreHeader(const std::string& fileName) {
-  Unique<FileDescriptorTraits> file(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+  // Only a regular file is opened: opening a named pipe for reading waits for
+  // a writer, and opening a device may do anything the device does on open.
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0) {
+    if (errno == ENOENT) return HeaderKind::Missing;
+    ThrowForErrno(fileName, errno);
+  }
+  if (!S_ISREG(info.st_mode)) ThrowNotAFile(fileName, info.st_mode);
+  // Another process may put something else there in the meantime: the open
+  // itself does not wait, and the file is looked at again once open.
+  Unique<FileDescriptorTraits> file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) {
     if (errno == ENOENT) return HeaderKind::Missing;
     ThrowForErrno(fileName, errno);
   }
-  struct stat info {};
   if (::fstat(file.get(), &info) != 0) ThrowForErrno(fileName, errno);
-  if (!S_ISREG(info.st_mode)) return HeaderKind::Foreign;
+  if (!S_ISREG(info.st_mode)) ThrowNotAFile(fileName, info.st_mode);
   // SQLite writes nothing until the first transaction commits, so a store
   // that another process has just created is empty for a moment.
   if (info.st_size == 0) return HeaderKind::Empty;
@@ -59,5 +73,8 @@ HeaderKind InspectStoreHeader(const std::string& fileName) {
   if (BigEndian32(header + kApplicationIdOffset) != StoreApplicationId) return HeaderKind::Foreign;
   const auto version = static_cast<std::int32_t>(BigEndian32(header + kUserVersionOffset));
   if (version > StoreFormatVersion) return HeaderKind::Newer;
-  return version == StoreFormatVersion ? HeaderKind::Ours : HeaderKind::Foreign;
+  if (version != StoreFormatVersion) return HeaderKind::Foreign;
+  if (header[kWriteVersionOffset] == kWriteAheadLogVersion || header[kReadVersionOffset] == kWriteAheadLogVersion)
+    return HeaderKind::WriteAheadLog;
+  return HeaderKind::Ours;
 }

@@ -5,7 +5,16 @@
 
 #include <string>
 
-enum class HeaderKind { Missing, Empty, Ours, Newer, Foreign };
+enum class HeaderKind {
+  Missing,
+  Empty,
+  Ours,
+  WriteAheadLog,  // ours, switched to write-ahead logging by another program
+  Newer,
+  Foreign,
+};
 
-// Throws EFirewallFailure: E_ACCESSDENIED when the file cannot be read.
+// Throws EFirewallFailure: E_ACCESSDENIED when the file cannot be read, and
+// "not a rule store" at once for anything but a regular file, which is never
+// opened (a named pipe would block the open).
 HeaderKind InspectStoreHeader(const std::string& fileName);

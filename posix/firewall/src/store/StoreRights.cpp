@@ -53,11 +53,3 @@ void RequireWriteAccess(const std::string& fileName, bool fileExists) {
 bool MayWriteStore(const std::string& fileName) noexcept {
   return WriteAccessError(fileName, true) == 0;
 }
-
-void CreateStoreFolder(const std::string& fileName) {
-  std::filesystem::path partial;
-  for (const auto& part : std::filesystem::path(StoreFolderOf(fileName))) {
-    partial /= part;
-    if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) ThrowForErrno(fileName, errno);
-  }
-}

@@ -14,6 +14,3 @@ void RequireWriteAccess(const std::string& fileName, bool fileExists);
 
 // The same question without the exception.
 bool MayWriteStore(const std::string& fileName) noexcept;
-
-// Creates the store's folder and any missing parents (mode 0755 less the umask).
-void CreateStoreFolder(const std::string& fileName);

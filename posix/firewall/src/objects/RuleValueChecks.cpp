@@ -1,0 +1,139 @@
+#include "RuleValueChecks.h"
+
+#include <array>
+
+#include "base/AsciiCase.h"
+#include "fwstore/EFirewallFailure.h"
+
+namespace {
+
+using fwstore::NET_FW_IP_PROTOCOL_TCP;
+using fwstore::NET_FW_IP_PROTOCOL_UDP;
+
+constexpr std::int32_t kHighestProtocol = fwstore::NET_FW_IP_PROTOCOL_ANY;
+constexpr std::int32_t kHighestPort = 65535;
+constexpr std::int32_t kEveryProfileBit =
+    fwstore::NET_FW_PROFILE2_DOMAIN | fwstore::NET_FW_PROFILE2_PRIVATE | fwstore::NET_FW_PROFILE2_PUBLIC;
+constexpr Utf16View kAnyPort = u"*";
+
+// The local ports the system assigns itself, each meaningful for one protocol.
+struct PortKeyword {
+  Utf16View name;
+  std::int32_t protocol;
+};
+constexpr std::array<PortKeyword, 4> kLocalPortKeywords{{
+    {u"RPC", NET_FW_IP_PROTOCOL_TCP},
+    {u"RPC-EPMap", NET_FW_IP_PROTOCOL_TCP},
+    {u"IPHTTPS", NET_FW_IP_PROTOCOL_TCP},
+    {u"Teredo", NET_FW_IP_PROTOCOL_UDP},
+}};
+
+bool HasPorts(std::int32_t protocol) {
+  return protocol == NET_FW_IP_PROTOCOL_TCP || protocol == NET_FW_IP_PROTOCOL_UDP;
+}
+
+// Decimal digits only, no sign, no spaces.
+bool ParsePort(Utf16View text, std::int32_t& port) {
+  if (text.empty() || text.size() > 5) return false;
+  port = 0;
+  for (const OLECHAR c : text) {
+    if (c < u'0' || c > u'9') return false;
+    port = port * 10 + (c - u'0');
+  }
+  return port <= kHighestPort;
+}
+
+// "80", "4000-4010", "80,443,8000-8080": every item a port or a range whose
+// low end comes first.
+bool IsPortList(Utf16View text) {
+  for (;;) {
+    const std::size_t comma = text.find(u',');
+    const Utf16View item = text.substr(0, comma);
+    const std::size_t dash = item.find(u'-');
+    std::int32_t low = 0;
+    std::int32_t high = 0;
+    if (dash == Utf16View::npos) {
+      if (!ParsePort(item, low)) return false;
+    } else if (!ParsePort(item.substr(0, dash), low) || !ParsePort(item.substr(dash + 1), high) || low > high) {
+      return false;
+    }
+    if (comma == Utf16View::npos) return true;
+    text.remove_prefix(comma + 1);
+  }
+}
+
+// Whether ports written while Protocol is `protocol` are taken.
+bool PortsFit(RuleText field, Utf16View ports, std::int32_t protocol) {
+  if (!HasPorts(protocol)) return false;
+  if (ports == kAnyPort) return true;
+  if (field == RuleText::LocalPorts)
+    for (const PortKeyword& keyword : kLocalPortKeywords)
+      if (ports == keyword.name) return protocol == keyword.protocol;
+  return IsPortList(ports);
+}
+
+// Whether ports the rule already holds stay meaningful under a new protocol.
+bool HeldPortsFit(const RuleValues& rule, std::int32_t protocol) {
+  for (RuleText field : {RuleText::LocalPorts, RuleText::RemotePorts}) {
+    const auto& ports = rule.Text(field);
+    if (ports && *ports != kAnyPort && !PortsFit(field, *ports, protocol)) return false;
+  }
+  return true;
+}
+
+[[noreturn]] void Refuse(const char16_t* what) {
+  throw EFirewallFailure::InvalidArgument(what);
+}
+
+}  // namespace
+
+void CheckText(RuleText field, Utf16View text, const RuleValues& rule) {
+  switch (field) {
+    case RuleText::Name:
+      if (text.find(u'|') != Utf16View::npos || AsciiEqualIgnoreCase(text, Utf16View(u"all")))
+        Refuse(u"Name may not contain \"|\" nor be \"all\".");
+      break;
+    case RuleText::Description:
+      if (text.find(u'|') != Utf16View::npos) Refuse(u"Description may not contain \"|\".");
+      break;
+    case RuleText::LocalPorts:
+    case RuleText::RemotePorts: {
+      const std::int32_t protocol = rule.Number(RuleNumber::Protocol);
+      if (!HasPorts(protocol))
+        Refuse(field == RuleText::LocalPorts
+                   ? u"LocalPorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first."
+                   : u"RemotePorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first.");
+      if (!PortsFit(field, text, protocol))
+        Refuse(field == RuleText::LocalPorts
+                   ? u"LocalPorts takes * or a comma-separated list of ports (0-65535) and port ranges (low-high), "
+                     u"or one of RPC, RPC-EPMap and IPHTTPS with TCP, Teredo with UDP."
+                   : u"RemotePorts takes * or a comma-separated list of ports (0-65535) and port ranges (low-high).");
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void CheckNumber(RuleNumber field, std::int32_t number, const RuleValues& rule) {
+  switch (field) {
+    case RuleNumber::Protocol:
+      if (number < 0 || number > kHighestProtocol) Refuse(u"Protocol takes 0 to 255, or 256 for any protocol.");
+      if (!HeldPortsFit(rule, number))
+        Refuse(u"Protocol cannot change to one that the rule's LocalPorts or RemotePorts do not fit; set them to * "
+               u"first.");
+      break;
+    case RuleNumber::Direction:
+      if (number != fwstore::NET_FW_RULE_DIR_IN && number != fwstore::NET_FW_RULE_DIR_OUT)
+        Refuse(u"Direction takes 1 (in) or 2 (out).");
+      break;
+    case RuleNumber::Action:
+      if (number != fwstore::NET_FW_ACTION_BLOCK && number != fwstore::NET_FW_ACTION_ALLOW)
+        Refuse(u"Action takes 0 (block) or 1 (allow).");
+      break;
+    case RuleNumber::Profiles:
+      if ((number < 1 || number > kEveryProfileBit) && number != fwstore::NET_FW_PROFILE2_ALL)
+        Refuse(u"Profiles takes a combination of 1 (domain), 2 (private) and 4 (public), or 2147483647 (all).");
+      break;
+  }
+}
