@@ -236,7 +236,7 @@ TEST_F(BadStoreTest, ReadOnlyFileSystem_IsNamedAsTheCause) {
                                                   std::vector<std::string>{"profiles", "4"}}) {
     // A mount namespace of the child's own: the read-only view of the store's
     // folder ends with the child.
-    const ChildResult child = RunForked(0, [&](int report) {
+    const ChildResult child = RunForked(RunAs{0, 0}, [&](int report) {
       if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
           ::mount(Folder().c_str(), Folder().c_str(), nullptr, MS_BIND, nullptr) != 0 ||
           ::mount(nullptr, Folder().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
