@@ -49,7 +49,7 @@ const BadFile kBadFiles[] = {
      [](const std::string& path, const std::string&) {
        RuleStore store(path);
        RuleValues rule = RuleValues::Defaults();
-       rule.Text(RuleText::Name) = OleString(u"x");
+       rule.Text(RuleText::Name) = OleString(OLESTR("x"));
        store.Add(rule);
        std::string bytes = FileBytes(path);
        ASSERT_GT(bytes.size(), 4096u);
@@ -83,14 +83,14 @@ TEST_P(BadStoreTest, IsReportedByNameAndLeftAsItWas) {
   const Variant rules = NewRules();
   IDispatch& collection = *rules.get().pdispVal;
   const Variant rule = NewRule();
-  SetProperty(rule.get(), u"Name", Variant::Text(u"new").get());
-  const Variant name = Variant::Text(u"x");
+  SetProperty(rule.get(), OLESTR("Name"), Variant::Text(OLESTR("new")).get());
+  const Variant name = Variant::Text(OLESTR("x"));
 
-  ExpectReportedAsCorrupt(InvokeByName(collection, u"Add", DISPATCH_METHOD, {rule.get()}), "Add");
-  ExpectReportedAsCorrupt(InvokeByName(collection, u"Remove", DISPATCH_METHOD, {name.get()}), "Remove");
-  ExpectReportedAsCorrupt(InvokeByName(collection, u"Count", DISPATCH_PROPERTYGET), "Count");
-  ExpectReportedAsCorrupt(InvokeByName(collection, u"_NewEnum", DISPATCH_PROPERTYGET), "_NewEnum");
-  ExpectReportedAsCorrupt(InvokeByName(collection, u"Item", DISPATCH_METHOD, {name.get()}), "Item");
+  ExpectReportedAsCorrupt(InvokeByName(collection, OLESTR("Add"), DISPATCH_METHOD, {rule.get()}), "Add");
+  ExpectReportedAsCorrupt(InvokeByName(collection, OLESTR("Remove"), DISPATCH_METHOD, {name.get()}), "Remove");
+  ExpectReportedAsCorrupt(InvokeByName(collection, OLESTR("Count"), DISPATCH_PROPERTYGET), "Count");
+  ExpectReportedAsCorrupt(InvokeByName(collection, OLESTR("_NewEnum"), DISPATCH_PROPERTYGET), "_NewEnum");
+  ExpectReportedAsCorrupt(InvokeByName(collection, OLESTR("Item"), DISPATCH_METHOD, {name.get()}), "Item");
   EXPECT_THROW(RuleStore(StorePath()).SetCurrentProfileTypes(1), EFirewallFailure);
   ExpectUntouched(original);
 }
@@ -116,8 +116,8 @@ TEST_F(BadStoreTest, ForeignFile_DescriptionSaysWhatIsWrong) {
 TEST_F(BadStoreTest, EmptyFile_IsAStoreNotYetWritten) {
   WriteFileBytes(StorePath(), "");
   EXPECT_EQ(RuleStore(StorePath()).Count(), 0);
-  AddNamedRule(NewRules(), u"first");
-  EXPECT_THAT(EnumeratedNames(), ::testing::ElementsAre(u"first"));
+  AddNamedRule(NewRules(), OLESTR("first"));
+  EXPECT_THAT(EnumeratedNames(), ::testing::ElementsAre(OLESTR("first")));
 }
 
 }  // namespace

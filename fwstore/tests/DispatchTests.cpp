@@ -17,22 +17,22 @@ IDispatch& Object(const Variant& v) {
 
 TEST_F(DispatchTest, GetIDsOfNames_IgnoresCase) {
   const Variant rule = NewRule();
-  const DISPID id = IdOf(Object(rule), u"LocalPorts");
+  const DISPID id = IdOf(Object(rule), OLESTR("LocalPorts"));
   ASSERT_NE(id, DISPID_UNKNOWN);
-  for (const char16_t* spelling : {u"localports", u"LOCALPORTS", u"lOcAlPoRtS"})
+  for (const OLECHAR* spelling : {OLESTR("localports"), OLESTR("LOCALPORTS"), OLESTR("lOcAlPoRtS")})
     EXPECT_EQ(IdOf(Object(rule), spelling), id) << ToUtf8(spelling);
   const Variant rules = NewRules();
-  EXPECT_EQ(IdOf(Object(rules), u"_newenum"), DISPID_NEWENUM);
+  EXPECT_EQ(IdOf(Object(rules), OLESTR("_newenum")), DISPID_NEWENUM);
 }
 
 TEST_F(DispatchTest, GetIDsOfNames_UnknownNameAndForeignInterface) {
   const Variant rule = NewRule();
-  OleString name = u"NoSuchMember";
+  OleString name = OLESTR("NoSuchMember");
   LPOLESTR names[] = {name.data()};
   DISPID id = 0;
   EXPECT_EQ(Object(rule).GetIDsOfNames(IID_NULL, names, 1, 0, &id), DISP_E_UNKNOWNNAME);
   EXPECT_EQ(id, DISPID_UNKNOWN);
-  OleString known = u"Name";
+  OleString known = OLESTR("Name");
   names[0] = known.data();
   EXPECT_EQ(Object(rule).GetIDsOfNames(IID_IDispatch, names, 1, 0, &id), DISP_E_UNKNOWNINTERFACE);
 }
@@ -41,7 +41,7 @@ TEST_F(DispatchTest, Invoke_RefusesForeignInterfaceAndUnknownMember) {
   const Variant rule = NewRule();
   DISPPARAMS none{nullptr, nullptr, 0, 0};
   Variant result;
-  EXPECT_EQ(Object(rule).Invoke(IdOf(Object(rule), u"Name"), IID_IDispatch, 0, DISPATCH_PROPERTYGET, &none,
+  EXPECT_EQ(Object(rule).Invoke(IdOf(Object(rule), OLESTR("Name")), IID_IDispatch, 0, DISPATCH_PROPERTYGET, &none,
                                 result.put(), nullptr, nullptr),
             DISP_E_UNKNOWNINTERFACE);
   EXPECT_EQ(Invoke(Object(rule), 4711, DISPATCH_PROPERTYGET).hr, DISP_E_MEMBERNOTFOUND);
@@ -50,7 +50,7 @@ TEST_F(DispatchTest, Invoke_RefusesForeignInterfaceAndUnknownMember) {
 struct ShapeCase {
   const char* what;
   enum { Policy, Rules, Rule } object;
-  const char16_t* member;
+  const OLECHAR* member;
   WORD flags;
   int argumentCount;
   bool namedPut;
@@ -65,7 +65,7 @@ TEST_P(InvokeShapeTest, RefusesCallsOfTheWrongShape) {
   std::vector<VARIANT> arguments;
   std::vector<Variant> owned;
   for (int i = 0; i < c.argumentCount; ++i) {
-    owned.push_back(Variant::Text(u"x"));
+    owned.push_back(Variant::Text(OLESTR("x")));
     arguments.push_back(owned.back().get());
   }
   const RawCall call = Invoke(Object(object), IdOf(Object(object), c.member), c.flags, arguments, c.namedPut);
@@ -75,34 +75,34 @@ TEST_P(InvokeShapeTest, RefusesCallsOfTheWrongShape) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InvokeShapeTest,
     ::testing::Values(
-        ShapeCase{"put on read-only Count", ShapeCase::Rules, u"Count", DISPATCH_PROPERTYPUT, 1, true,
+        ShapeCase{"put on read-only Count", ShapeCase::Rules, OLESTR("Count"), DISPATCH_PROPERTYPUT, 1, true,
                   DISP_E_MEMBERNOTFOUND},
-        ShapeCase{"put on read-only CurrentProfileTypes", ShapeCase::Policy, u"CurrentProfileTypes",
+        ShapeCase{"put on read-only CurrentProfileTypes", ShapeCase::Policy, OLESTR("CurrentProfileTypes"),
                   DISPATCH_PROPERTYPUT, 1, true, DISP_E_MEMBERNOTFOUND},
-        ShapeCase{"put on a method", ShapeCase::Rules, u"Item", DISPATCH_PROPERTYPUT, 1, true,
+        ShapeCase{"put on a method", ShapeCase::Rules, OLESTR("Item"), DISPATCH_PROPERTYPUT, 1, true,
                   DISP_E_MEMBERNOTFOUND},
-        ShapeCase{"putref of a value property", ShapeCase::Rule, u"Name", DISPATCH_PROPERTYPUTREF, 1, true,
+        ShapeCase{"putref of a value property", ShapeCase::Rule, OLESTR("Name"), DISPATCH_PROPERTYPUTREF, 1, true,
                   DISP_E_MEMBERNOTFOUND},
-        ShapeCase{"method as a plain property read", ShapeCase::Rules, u"Item", DISPATCH_PROPERTYGET, 1, true,
+        ShapeCase{"method as a plain property read", ShapeCase::Rules, OLESTR("Item"), DISPATCH_PROPERTYGET, 1, true,
                   DISP_E_MEMBERNOTFOUND},
-        ShapeCase{"put without DISPID_PROPERTYPUT", ShapeCase::Rule, u"Name", DISPATCH_PROPERTYPUT, 1, false,
+        ShapeCase{"put without DISPID_PROPERTYPUT", ShapeCase::Rule, OLESTR("Name"), DISPATCH_PROPERTYPUT, 1, false,
                   DISP_E_PARAMNOTFOUND},
-        ShapeCase{"put with two values", ShapeCase::Rule, u"Name", DISPATCH_PROPERTYPUT, 2, true,
+        ShapeCase{"put with two values", ShapeCase::Rule, OLESTR("Name"), DISPATCH_PROPERTYPUT, 2, true,
                   DISP_E_BADPARAMCOUNT},
-        ShapeCase{"method without its argument", ShapeCase::Rules, u"Item", DISPATCH_METHOD, 0, true,
+        ShapeCase{"method without its argument", ShapeCase::Rules, OLESTR("Item"), DISPATCH_METHOD, 0, true,
                   DISP_E_BADPARAMCOUNT},
-        ShapeCase{"method with an argument too many", ShapeCase::Rules, u"Remove", DISPATCH_METHOD, 2, true,
+        ShapeCase{"method with an argument too many", ShapeCase::Rules, OLESTR("Remove"), DISPATCH_METHOD, 2, true,
                   DISP_E_BADPARAMCOUNT},
-        ShapeCase{"property read with an argument", ShapeCase::Rules, u"Count", DISPATCH_PROPERTYGET, 1, true,
+        ShapeCase{"property read with an argument", ShapeCase::Rules, OLESTR("Count"), DISPATCH_PROPERTYGET, 1, true,
                   DISP_E_BADPARAMCOUNT},
-        ShapeCase{"read as method or property", ShapeCase::Rules, u"Count",
+        ShapeCase{"read as method or property", ShapeCase::Rules, OLESTR("Count"),
                   DISPATCH_METHOD | DISPATCH_PROPERTYGET, 0, true, S_OK}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(DispatchTest, FailingMember_ReportsExceptionWithSystemText) {
   const Variant rules = NewRules();
-  const Variant name = Variant::Text(u"not there");
-  const RawCall call = InvokeByName(Object(rules), u"Item", DISPATCH_METHOD | DISPATCH_PROPERTYGET, {name.get()});
+  const Variant name = Variant::Text(OLESTR("not there"));
+  const RawCall call = InvokeByName(Object(rules), OLESTR("Item"), DISPATCH_METHOD | DISPATCH_PROPERTYGET, {name.get()});
   EXPECT_EQ(call.hr, DISP_E_EXCEPTION);
   EXPECT_EQ(call.scode, static_cast<SCODE>(0x80070002));
   EXPECT_EQ(ToUtf8(call.description), "The system cannot find the file specified.");
@@ -112,11 +112,11 @@ TEST_F(DispatchTest, ValueOfTheWrongType_IsTypeMismatchWithItsSlot) {
   const Variant rule = NewRule();
   Variant null;
   null.get().vt = VT_NULL;
-  const RawCall call = InvokeByName(Object(rule), u"Grouping", DISPATCH_PROPERTYPUT, {null.get()});
+  const RawCall call = InvokeByName(Object(rule), OLESTR("Grouping"), DISPATCH_PROPERTYPUT, {null.get()});
   EXPECT_EQ(call.hr, DISP_E_TYPEMISMATCH);
   EXPECT_EQ(call.argumentError, 0u);
   const Variant rules = NewRules();
-  const RawCall add = InvokeByName(Object(rules), u"Add", DISPATCH_METHOD, {Variant::Int32(5).get()});
+  const RawCall add = InvokeByName(Object(rules), OLESTR("Add"), DISPATCH_METHOD, {Variant::Int32(5).get()});
   EXPECT_EQ(add.hr, DISP_E_TYPEMISMATCH);
 }
 
@@ -135,7 +135,7 @@ TEST_F(DispatchTest, ReferenceCounting_IsReal) {
 
 TEST_F(DispatchTest, Enumerator_NextSkipResetCloneFollowTheContract) {
   const Variant rules = NewRules();
-  for (const char16_t* name : {u"a", u"b", u"c"}) AddNamedRule(rules, name);
+  for (const OLECHAR* name : {OLESTR("a"), OLESTR("b"), OLESTR("c")}) AddNamedRule(rules, name);
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(rules.get());
   ASSERT_TRUE(enumerator);
 
@@ -152,14 +152,14 @@ TEST_F(DispatchTest, Enumerator_NextSkipResetCloneFollowTheContract) {
   ASSERT_EQ(enumerator->Clone(copy.put()), S_OK);
   ASSERT_EQ(enumerator->Next(5, batch, &fetched), S_FALSE);
   ASSERT_EQ(fetched, 1u);
-  EXPECT_EQ(ToUtf8(VariantToText(GetProperty(batch[0], u"Name").get())), "c");
+  EXPECT_EQ(ToUtf8(VariantToText(GetProperty(batch[0], OLESTR("Name")).get())), "c");
   VariantClear(&batch[0]);
   EXPECT_EQ(enumerator->Next(1, batch, &fetched), S_FALSE);
   EXPECT_EQ(fetched, 0u);
 
   Variant element;
   ASSERT_TRUE(NextElement(*copy.get(), element));
-  EXPECT_EQ(ToUtf8(VariantToText(GetProperty(element.get(), u"Name").get())), "c");
+  EXPECT_EQ(ToUtf8(VariantToText(GetProperty(element.get(), OLESTR("Name")).get())), "c");
   EXPECT_EQ(enumerator->Reset(), S_OK);
   EXPECT_EQ(enumerator->Skip(2), S_OK);
   EXPECT_EQ(enumerator->Skip(2), S_FALSE);
@@ -167,14 +167,14 @@ TEST_F(DispatchTest, Enumerator_NextSkipResetCloneFollowTheContract) {
 
 TEST_F(DispatchTest, NewEnum_IsASnapshotOfThatMoment) {
   const Variant rules = NewRules();
-  AddNamedRule(rules, u"before");
+  AddNamedRule(rules, OLESTR("before"));
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(rules.get());
-  AddNamedRule(rules, u"after");
+  AddNamedRule(rules, OLESTR("after"));
   std::vector<OleString> seen;
   Variant element;
-  while (NextElement(*enumerator.get(), element)) seen.push_back(VariantToText(GetProperty(element.get(), u"Name").get()));
-  EXPECT_THAT(seen, ::testing::ElementsAre(u"before"));
-  const RawCall newEnum = InvokeByName(*rules.get().pdispVal, u"_NewEnum", DISPATCH_PROPERTYGET);
+  while (NextElement(*enumerator.get(), element)) seen.push_back(VariantToText(GetProperty(element.get(), OLESTR("Name")).get()));
+  EXPECT_THAT(seen, ::testing::ElementsAre(OLESTR("before")));
+  const RawCall newEnum = InvokeByName(*rules.get().pdispVal, OLESTR("_NewEnum"), DISPATCH_PROPERTYGET);
   EXPECT_EQ(newEnum.result.get().vt, VT_UNKNOWN);
 }
 

@@ -1,14 +1,13 @@
 // The enumerator walks the store as Next asks: what a rule handed out keeps
-// once the walk moves on, what changes made meanwhile do to the walk, what
-// the walk leaves locked, and where a store failing part of the way through
-// is reported.
+// once the walk moves on, what changes made meanwhile do to the walk, and
+// where a store failing part of the way through is reported. What a walk
+// leaves locked for other processes: posix/WalkProcessTests.cpp.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <ostream>
 
-#include "ChildProcess.h"
 #include "SqliteFile.h"
 #include "StoreFixture.h"
 #include "fwstore/RuleStore.h"
@@ -17,7 +16,6 @@
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using EnumerationTest = StoreFixture;
 
 constexpr HRESULT kFileCorrupt = static_cast<HRESULT>(0x80070570);
@@ -29,19 +27,19 @@ OleString TextOf(const Variant& rule, const OleString& property) {
 // A rule whose every kind of value tells it apart: name, group (a key the
 // walk reads first), description and protocol (read only when asked for).
 void AddDistinctRule(const Variant& rules, const OleString& name, std::int32_t protocol) {
-  const Variant rule = CreateOleObject(u"HNetCfg.FWRule");
-  SetProperty(rule.get(), u"Name", Variant::Text(name).get());
-  SetProperty(rule.get(), u"Grouping", Variant::Text(u"group of " + name).get());
-  SetProperty(rule.get(), u"Description", Variant::Text(u"about " + name).get());
-  SetProperty(rule.get(), u"Protocol", Variant::Int32(protocol).get());
-  CallMethod(rules.get(), u"Add", {rule.get()});
+  const Variant rule = CreateOleObject(OLESTR("HNetCfg.FWRule"));
+  SetProperty(rule.get(), OLESTR("Name"), Variant::Text(name).get());
+  SetProperty(rule.get(), OLESTR("Grouping"), Variant::Text(OLESTR("group of ") + name).get());
+  SetProperty(rule.get(), OLESTR("Description"), Variant::Text(OLESTR("about ") + name).get());
+  SetProperty(rule.get(), OLESTR("Protocol"), Variant::Int32(protocol).get());
+  CallMethod(rules.get(), OLESTR("Add"), {rule.get()});
 }
 
 void ExpectRule(const Variant& rule, const OleString& name, std::int32_t protocol) {
-  EXPECT_EQ(TextOf(rule, u"Name"), name);
-  EXPECT_EQ(TextOf(rule, u"Grouping"), u"group of " + name);
-  EXPECT_EQ(TextOf(rule, u"Description"), u"about " + name);
-  EXPECT_EQ(GetProperty(rule.get(), u"Protocol").get().lVal, protocol) << ToUtf8(name);
+  EXPECT_EQ(TextOf(rule, OLESTR("Name")), name);
+  EXPECT_EQ(TextOf(rule, OLESTR("Grouping")), OLESTR("group of ") + name);
+  EXPECT_EQ(TextOf(rule, OLESTR("Description")), OLESTR("about ") + name);
+  EXPECT_EQ(GetProperty(rule.get(), OLESTR("Protocol")).get().lVal, protocol) << ToUtf8(name);
 }
 
 Variant NextRule(IEnumVARIANT& enumerator) {
@@ -53,7 +51,7 @@ Variant NextRule(IEnumVARIANT& enumerator) {
 std::vector<OleString> RestOfNames(IEnumVARIANT& enumerator) {
   std::vector<OleString> names;
   Variant rule;
-  while (NextElement(enumerator, rule)) names.push_back(TextOf(rule, u"Name"));
+  while (NextElement(enumerator, rule)) names.push_back(TextOf(rule, OLESTR("Name")));
   return names;
 }
 
@@ -62,9 +60,9 @@ class WithThreeRules : public EnumerationTest {
   void SetUp() override {
     EnumerationTest::SetUp();
     const Variant rules = NewRules();
-    AddDistinctRule(rules, u"a", 6);
-    AddDistinctRule(rules, u"b", 17);
-    AddDistinctRule(rules, u"c", 1);
+    AddDistinctRule(rules, OLESTR("a"), 6);
+    AddDistinctRule(rules, OLESTR("b"), 17);
+    AddDistinctRule(rules, OLESTR("c"), 1);
   }
 };
 
@@ -76,30 +74,30 @@ TEST_F(WithThreeRules, HeldRules_KeepTheirValuesAfterTheWalkMovesOnAndEnds) {
     while (NextElement(*enumerator.get(), rule)) held.push_back(std::move(rule));
   }
   ASSERT_EQ(held.size(), 3u);
-  ExpectRule(held[0], u"a", 6);
-  ExpectRule(held[1], u"b", 17);
-  ExpectRule(held[2], u"c", 1);
+  ExpectRule(held[0], OLESTR("a"), 6);
+  ExpectRule(held[1], OLESTR("b"), 17);
+  ExpectRule(held[2], OLESTR("c"), 1);
 }
 
 TEST_F(WithThreeRules, ValuesBeyondTheKeys_ReadPartWayThroughTheWalk) {
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
-  EXPECT_EQ(TextOf(NextRule(*enumerator.get()), u"Grouping"), u"group of a");
+  EXPECT_EQ(TextOf(NextRule(*enumerator.get()), OLESTR("Grouping")), OLESTR("group of a"));
   const Variant second = NextRule(*enumerator.get());
-  EXPECT_EQ(GetProperty(second.get(), u"Protocol").get().lVal, 17);
-  EXPECT_EQ(TextOf(second, u"Description"), u"about b");
-  ExpectRule(NextRule(*enumerator.get()), u"c", 1);
-  ExpectRule(second, u"b", 17);
+  EXPECT_EQ(GetProperty(second.get(), OLESTR("Protocol")).get().lVal, 17);
+  EXPECT_EQ(TextOf(second, OLESTR("Description")), OLESTR("about b"));
+  ExpectRule(NextRule(*enumerator.get()), OLESTR("c"), 1);
+  ExpectRule(second, OLESTR("b"), 17);
 }
 
 TEST_F(WithThreeRules, WritingAnEnumeratedRule_ChangesThatObjectOnly) {
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
   const Variant first = NextRule(*enumerator.get());
-  SetProperty(first.get(), u"Name", Variant::Text(u"renamed").get());
-  EXPECT_EQ(TextOf(first, u"Name"), u"renamed");
-  EXPECT_EQ(TextOf(first, u"Description"), u"about a");
-  ExpectRule(NextRule(*enumerator.get()), u"b", 17);
-  EXPECT_EQ(TextOf(first, u"Name"), u"renamed");
-  EXPECT_THAT(EnumeratedNames(), ElementsAre(u"a", u"b", u"c"));
+  SetProperty(first.get(), OLESTR("Name"), Variant::Text(OLESTR("renamed")).get());
+  EXPECT_EQ(TextOf(first, OLESTR("Name")), OLESTR("renamed"));
+  EXPECT_EQ(TextOf(first, OLESTR("Description")), OLESTR("about a"));
+  ExpectRule(NextRule(*enumerator.get()), OLESTR("b"), 17);
+  EXPECT_EQ(TextOf(first, OLESTR("Name")), OLESTR("renamed"));
+  EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("a"), OLESTR("b"), OLESTR("c")));
 }
 
 // A rule object nobody holds any more may serve for the next rule; what was
@@ -108,12 +106,12 @@ TEST_F(WithThreeRules, WrittenAndReleasedRule_LeavesNothingInTheNext) {
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
   {
     const Variant first = NextRule(*enumerator.get());
-    SetProperty(first.get(), u"Name", Variant::Text(u"renamed").get());
-    SetProperty(first.get(), u"Protocol", Variant::Int32(1).get());
-    SetProperty(first.get(), u"Grouping", Variant::Text(u"other").get());
+    SetProperty(first.get(), OLESTR("Name"), Variant::Text(OLESTR("renamed")).get());
+    SetProperty(first.get(), OLESTR("Protocol"), Variant::Int32(1).get());
+    SetProperty(first.get(), OLESTR("Grouping"), Variant::Text(OLESTR("other")).get());
   }
-  ExpectRule(NextRule(*enumerator.get()), u"b", 17);
-  ExpectRule(NextRule(*enumerator.get()), u"c", 1);
+  ExpectRule(NextRule(*enumerator.get()), OLESTR("b"), 17);
+  ExpectRule(NextRule(*enumerator.get()), OLESTR("c"), 1);
 }
 
 struct ChangeCase {
@@ -136,62 +134,35 @@ TEST_P(ChangeWhileWalkingTest, GoesAheadAndLeavesTheWalksAsTheyBegan) {
   const ComPtr<IEnumVARIANT> second = GetEnumerator(rules.get());
   const Variant first = NextRule(*enumerator.get());
   EXPECT_NO_THROW(GetParam().change(rules));
-  ExpectRule(first, u"a", 6);
-  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(u"b", u"c"));
-  EXPECT_THAT(RestOfNames(*second.get()), ElementsAre(u"a", u"b", u"c"));
+  ExpectRule(first, OLESTR("a"), 6);
+  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(OLESTR("b"), OLESTR("c")));
+  EXPECT_THAT(RestOfNames(*second.get()), ElementsAre(OLESTR("a"), OLESTR("b"), OLESTR("c")));
   EXPECT_EQ(EnumeratedNames(), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ChangeWhileWalkingTest,
     ::testing::Values(
-        ChangeCase{"add", [](const Variant& rules) { AddDistinctRule(rules, u"d", 6); }, {u"a", u"b", u"c", u"d"}},
+        ChangeCase{"add", [](const Variant& rules) { AddDistinctRule(rules, OLESTR("d"), 6); }, {OLESTR("a"), OLESTR("b"), OLESTR("c"), OLESTR("d")}},
         ChangeCase{"remove",
-                   [](const Variant& rules) { CallMethod(rules.get(), u"Remove", {Variant::Text(u"b").get()}); },
-                   {u"a", u"c"}}),
+                   [](const Variant& rules) { CallMethod(rules.get(), OLESTR("Remove"), {Variant::Text(OLESTR("b")).get()}); },
+                   {OLESTR("a"), OLESTR("c")}}),
     [](const auto& info) { return std::string(info.param.what); });
 
 TEST_F(WithThreeRules, Reset_StartsAgainOnTheStoreAsItIsThen) {
   const Variant rules = NewRules();
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(rules.get());
   NextRule(*enumerator.get());
-  AddDistinctRule(rules, u"d", 6);
-  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(u"b", u"c"));
+  AddDistinctRule(rules, OLESTR("d"), 6);
+  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(OLESTR("b"), OLESTR("c")));
   ASSERT_EQ(enumerator->Reset(), S_OK);
-  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(u"a", u"b", u"c", u"d"));
-}
-
-// Another process's change waits for a walk in progress; one that has ended
-// or been released holds nothing.
-TEST_F(WithThreeRules, FinishedOrReleasedWalk_LeavesTheStoreFreeForOthers) {
-  const ComPtr<IEnumVARIANT> finished = GetEnumerator(NewRules().get());
-  EXPECT_EQ(RestOfNames(*finished.get()).size(), 3u);
-  const ChildResult whileFinished = RunChild({FWSTORE_EXECUTABLE, "add", "Name=while finished"});
-  EXPECT_EQ(whileFinished.exitStatus, 0) << whileFinished.err;
-
-  ComPtr<IEnumVARIANT> released = GetEnumerator(NewRules().get());
-  NextRule(*released.get());
-  released.reset();
-  const ChildResult afterRelease = RunChild({FWSTORE_EXECUTABLE, "add", "Name=after release"});
-  EXPECT_EQ(afterRelease.exitStatus, 0) << afterRelease.err;
-
-  EXPECT_THAT(EnumeratedNames(), ElementsAre(u"a", u"b", u"c", u"while finished", u"after release"));
+  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(OLESTR("a"), OLESTR("b"), OLESTR("c"), OLESTR("d")));
 }
 
 // Damage past the first pages is met only when the walk gets there: Next
 // reports it (and keeps reporting it) instead of ending the walk early.
 TEST_F(EnumerationTest, DamagedPagesPartWayThrough_AreReportedByNext) {
-  RuleStore(StorePath()).SetCurrentProfileTypes(2);
-  RunSql(StorePath(),
-         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
-         " INSERT INTO rules (name, description, protocol, direction, action, profiles, enabled, edge_traversal)"
-         " SELECT 'rule ' || i, printf('%.200c', 'x'), 256, 1, 1, 2147483647, 0, 0 FROM n;");
-  std::string bytes = FileBytes(StorePath());
-  const std::size_t pages = bytes.size() / 4096;
-  ASSERT_GT(pages, 100u);
-  const std::size_t from = (pages / 2) * 4096;
-  bytes.replace(from, bytes.size() - from, std::string(bytes.size() - from, '\x5A'));
-  WriteFileBytes(StorePath(), bytes);
+  ASSERT_NO_FATAL_FAILURE(MakeStoreDamagedHalfWay(StorePath()));
 
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
   ASSERT_TRUE(enumerator);
@@ -204,11 +175,6 @@ TEST_F(EnumerationTest, DamagedPagesPartWayThrough_AreReportedByNext) {
   EXPECT_EQ(hr, kFileCorrupt);
   EXPECT_EQ(enumerator->Next(1, rule.put(), &fetched), kFileCorrupt);
   EXPECT_EQ(fetched, 0u);
-
-  const ChildResult list = RunChild({FWSTORE_EXECUTABLE, "list"});
-  EXPECT_EQ(list.exitStatus, 1);
-  EXPECT_THAT(list.err, HasSubstr("corrupt"));
-  EXPECT_TRUE(list.out.empty());
 }
 
 }  // namespace

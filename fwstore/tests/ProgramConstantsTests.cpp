@@ -16,10 +16,10 @@ using ProgramConstantsTest = StoreFixture;
 
 TEST_F(ProgramConstantsTest, NewRule_AllowsAsTheProgramSpellsIt) {
   const Variant rule = NewRule();
-  EXPECT_EQ(GetProperty(rule.get(), u"Action").get().lVal, NET_FW_ACTION_ALLOW);
-  SetProperty(rule.get(), u"Protocol", Variant::Int32(NET_FW_IP_PROTOCOL_TCP).get());
-  SetProperty(rule.get(), u"LocalPorts", Variant::Text(u"4000").get());
-  EXPECT_EQ(VariantToText(GetProperty(rule.get(), u"LocalPorts").get()), u"4000");
+  EXPECT_EQ(GetProperty(rule.get(), OLESTR("Action")).get().lVal, NET_FW_ACTION_ALLOW);
+  SetProperty(rule.get(), OLESTR("Protocol"), Variant::Int32(NET_FW_IP_PROTOCOL_TCP).get());
+  SetProperty(rule.get(), OLESTR("LocalPorts"), Variant::Text(OLESTR("4000")).get());
+  EXPECT_EQ(VariantToText(GetProperty(rule.get(), OLESTR("LocalPorts")).get()), OLESTR("4000"));
 }
 
 }  // namespace

@@ -3,11 +3,12 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "StoreFixture.h"
 #include "base/Unique.h"
+#include "fwstore/RuleStore.h"
 
 namespace {
 
@@ -47,23 +48,18 @@ std::string QuerySql(const std::string& path, const std::string& sql) {
   return text ? reinterpret_cast<const char*>(text) : "";
 }
 
-void LeaveInterruptedChange(const std::string& path) {
-  const pid_t child = ::fork();
-  if (child == 0) {
-    sqlite3* db = nullptr;  // deliberately never closed: the process dies holding it
-    sqlite3_open(path.c_str(), &db);
-    // A one-page cache makes SQLite write changed pages into the file
-    // before the commit, which is what makes the journal hot.
-    sqlite3_exec(db,
-                 "PRAGMA cache_size = 1; BEGIN IMMEDIATE;"
-                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
-                 " INSERT INTO rules (name, protocol, direction, action, profiles, enabled, edge_traversal)"
-                 " SELECT 'uncommitted ' || i, 256, 1, 1, 2147483647, 0, 0 FROM n;",
-                 nullptr, nullptr, nullptr);
-    _exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
+void MakeStoreDamagedHalfWay(const std::string& path) {
+  RuleStore(path).SetCurrentProfileTypes(2);
+  RunSql(path,
+         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+         " INSERT INTO rules (name, description, protocol, direction, action, profiles, enabled, edge_traversal)"
+         " SELECT 'rule ' || i, printf('%.200c', 'x'), 256, 1, 1, 2147483647, 0, 0 FROM n;");
+  std::string bytes = FileBytes(path);
+  const std::size_t pages = bytes.size() / 4096;
+  ASSERT_GT(pages, 100u);
+  const std::size_t from = (pages / 2) * 4096;
+  bytes.replace(from, bytes.size() - from, std::string(bytes.size() - from, '\x5A'));
+  WriteFileBytes(path, bytes);
 }
 
 struct HeldStoreLock::Connection {

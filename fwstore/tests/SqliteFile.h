@@ -1,5 +1,6 @@
 // Makes SQLite files for the tests: another program's database, a store
 // whose format is newer than ours, and the result of PRAGMA integrity_check.
+// (posix/InterruptedChange.h leaves a change interrupted by a crash.)
 #pragma once
 
 #include <memory>
@@ -10,10 +11,10 @@ void RunSql(const std::string& path, const std::string& sql);
 // The first column of the first row.
 std::string QuerySql(const std::string& path, const std::string& sql);
 
-// Starts a change of the store in a child process that dies before it
-// commits, leaving the rollback journal a crash leaves (the change's pages
-// already partly written into the file).
-void LeaveInterruptedChange(const std::string& path);
+// A store of 3,000 rules whose second half of pages is overwritten, so that
+// a walk meets the damage only part of the way through. Fails the test
+// (ASSERT) when the store came out too small for that.
+void MakeStoreDamagedHalfWay(const std::string& path);
 
 // Holds the store's exclusive lock, as a process in the middle of a long
 // change would, until destroyed.

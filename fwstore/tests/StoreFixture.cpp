@@ -1,51 +1,45 @@
 #include "StoreFixture.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
-#include <sys/stat.h>
-
+#include "TestSystem.h"
 #include "ole/Automation.h"
 
 void StoreFixture::SetUp() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "fwstore-test-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  root_ = pattern;
-  // Other users (the unprivileged tests' child) must be able to reach it.
-  ::chmod(root_.c_str(), 0755);
+  ASSERT_NO_THROW(root_ = NewScratchFolder());
   folder_ = root_ + "/store";
   storePath_ = folder_ + "/rules.db";
-  ::setenv("FWSTORE_PATH", storePath_.c_str(), 1);
+  SetEnvironmentValue("FWSTORE_PATH", storePath_);
   apartment_ = CoInitialize(nullptr);
   ASSERT_TRUE(SUCCEEDED(apartment_));
 }
 
 void StoreFixture::TearDown() {
   if (SUCCEEDED(apartment_)) CoUninitialize();
-  ::unsetenv("FWSTORE_PATH");
+  RemoveEnvironmentValue("FWSTORE_PATH");
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }
 
 Variant StoreFixture::NewPolicy() const {
-  return CreateOleObject(u"HNetCfg.FwPolicy2");
+  return CreateOleObject(OLESTR("HNetCfg.FwPolicy2"));
 }
 
 Variant StoreFixture::NewRules() const {
-  return GetProperty(NewPolicy().get(), u"Rules");
+  return GetProperty(NewPolicy().get(), OLESTR("Rules"));
 }
 
 Variant StoreFixture::NewRule() const {
-  return CreateOleObject(u"HNetCfg.FWRule");
+  return CreateOleObject(OLESTR("HNetCfg.FWRule"));
 }
 
 void StoreFixture::AddNamedRule(const Variant& rules, const OleString& name, const OleString& grouping) const {
   const Variant rule = NewRule();
-  SetProperty(rule.get(), u"Name", Variant::Text(name).get());
-  SetProperty(rule.get(), u"Grouping", Variant::Text(grouping).get());
-  CallMethod(rules.get(), u"Add", {rule.get()});
+  SetProperty(rule.get(), OLESTR("Name"), Variant::Text(name).get());
+  SetProperty(rule.get(), OLESTR("Grouping"), Variant::Text(grouping).get());
+  CallMethod(rules.get(), OLESTR("Add"), {rule.get()});
 }
 
 std::vector<OleString> StoreFixture::EnumeratedNames() const {
@@ -54,7 +48,7 @@ std::vector<OleString> StoreFixture::EnumeratedNames() const {
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(rules.get());
   Variant rule;
   while (enumerator && NextElement(*enumerator.get(), rule))
-    names.push_back(VariantToText(GetProperty(rule.get(), u"Name").get()));
+    names.push_back(VariantToText(GetProperty(rule.get(), OLESTR("Name")).get()));
   return names;
 }
 
@@ -70,11 +64,6 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 bool FileExists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
-unsigned FileMode(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }

@@ -26,7 +26,7 @@ class StoreFixture : public ::testing::Test {
   Variant NewRules() const;
   Variant NewRule() const;
   // A rule with the given name (and the defaults otherwise), added.
-  void AddNamedRule(const Variant& rules, const OleString& name, const OleString& grouping = u"") const;
+  void AddNamedRule(const Variant& rules, const OleString& name, const OleString& grouping = OLESTR("")) const;
   // The names of the rules, in enumeration order.
   std::vector<OleString> EnumeratedNames() const;
 
@@ -41,4 +41,3 @@ class StoreFixture : public ::testing::Test {
 std::string FileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
-unsigned FileMode(const std::string& path);

@@ -4,31 +4,33 @@
 
 #include "FieldText.h"
 #include "PropertyValue.h"
+#include "StoreObjects.h"
 #include "Usage.h"
+#include "fwstore/FirewallClasses.h"
 #include "fwstore/RuleStore.h"
 #include "ole/Automation.h"
 #include "ole/Errors.h"
 
 namespace {
 
-constexpr std::array<const char16_t*, 10> kListedProperties{
-    u"Name",    u"Description", u"ApplicationName", u"Protocol", u"LocalPorts",
-    u"Direction", u"Enabled",   u"Grouping",        u"Profiles", u"Action",
+constexpr std::array<const OLECHAR*, 10> kListedProperties{
+    OLESTR("Name"),    OLESTR("Description"), OLESTR("ApplicationName"), OLESTR("Protocol"), OLESTR("LocalPorts"),
+    OLESTR("Direction"), OLESTR("Enabled"),   OLESTR("Grouping"),        OLESTR("Profiles"), OLESTR("Action"),
 };
 
 bool IsNameProperty(const OleString& property) {
-  constexpr OleStringView kName = u"NAME";
+  constexpr OleStringView kName = OLESTR("NAME");
   if (property.size() != kName.size()) return false;
   for (std::size_t i = 0; i < kName.size(); ++i) {
-    const char16_t c = property[i];
-    if ((c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c) != kName[i]) return false;
+    const OLECHAR c = property[i];
+    if ((c >= OLESTR('a') && c <= OLESTR('z') ? static_cast<OLECHAR>(c - 0x20) : c) != kName[i]) return false;
   }
   return true;
 }
 
 Variant Rules() {
-  const Variant policy = CreateOleObject(u"HNetCfg.FwPolicy2");
-  return GetProperty(policy.get(), u"Rules");
+  const Variant policy = NewStoreObject(CLSID_FwStorePolicy2);
+  return GetProperty(policy.get(), OLESTR("Rules"));
 }
 
 }  // namespace
@@ -55,8 +57,8 @@ void ListRules(std::ostream& out) {
 void ShowOrSetProfiles(const std::vector<std::string>& arguments, std::ostream& out) {
   if (arguments.size() > 1) throw EUsage("profiles takes at most one value");
   if (arguments.empty()) {
-    const Variant policy = CreateOleObject(u"HNetCfg.FwPolicy2");
-    out << FieldText(GetProperty(policy.get(), u"CurrentProfileTypes").get()) << '\n';
+    const Variant policy = NewStoreObject(CLSID_FwStorePolicy2);
+    out << FieldText(GetProperty(policy.get(), OLESTR("CurrentProfileTypes")).get()) << '\n';
     return;
   }
   const auto profiles = ParseInt32(arguments[0]);
@@ -76,13 +78,13 @@ void AddRule(const std::vector<std::string>& assignments) {
   }
   if (!named) throw EUsage("add needs Name=VALUE");
   const Variant rules = Rules();
-  const Variant rule = CreateOleObject(u"HNetCfg.FWRule");
+  const Variant rule = NewStoreObject(CLSID_FwStoreRule);
   for (const PropertyAssignment& property : properties) SetProperty(rule.get(), property.name, property.value.get());
-  CallMethod(rules.get(), u"Add", {rule.get()});
+  CallMethod(rules.get(), OLESTR("Add"), {rule.get()});
 }
 
 void RemoveRule(const std::string& name) {
   const Variant rules = Rules();
   const Variant text = Variant::Text(FromUtf8(name));
-  CallMethod(rules.get(), u"Remove", {text.get()});
+  CallMethod(rules.get(), OLESTR("Remove"), {text.get()});
 }

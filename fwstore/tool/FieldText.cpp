@@ -7,14 +7,14 @@ OleString EscapeField(OleStringView text) {
   escaped.reserve(text.size());
   for (const OLECHAR c : text) {
     switch (c) {
-      case u'\t':
-        escaped += u"\\t";
+      case OLESTR('\t'):
+        escaped += OLESTR("\\t");
         break;
-      case u'\n':
-        escaped += u"\\n";
+      case OLESTR('\n'):
+        escaped += OLESTR("\\n");
         break;
-      case u'\\':
-        escaped += u"\\\\";
+      case OLESTR('\\'):
+        escaped += OLESTR("\\\\");
         break;
       default:
         escaped += c;

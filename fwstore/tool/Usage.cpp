@@ -1,15 +1,13 @@
 #include "Usage.h"
 
-const char UsageText[] =
-    "usage: fwstore list\n"
+#include "ToolPlatform.h"
+
+const std::string UsageText =
+    std::string("usage: fwstore list\n"
     "       fwstore profiles [N]\n"
     "       fwstore add Name=VALUE [Property=VALUE ...]\n"
-    "       fwstore remove NAME\n"
-    "\n"
-    "Shows and changes the firewall rule store, the file $FWSTORE_PATH\n"
-    "(default /var/lib/fwstore/rules.db), through the same HNetCfg.FwPolicy2 and\n"
-    "HNetCfg.FWRule objects and with the same rights as any program: changes need\n"
-    "write access to the store and its folder.\n"
+    "       fwstore remove NAME\n") +
+    PlatformUsageLines + "\n" + PlatformStoreParagraph +
     "\n"
     "list      prints every rule in the order added, one line each under a header,\n"
     "          fields separated by tabs:\n"
@@ -32,6 +30,7 @@ const char UsageText[] =
     "          null value, as a rule made by another tool can. A value that begins\n"
     "          with @@ stands for itself less one @ (@@null is the text \"@null\").\n"
     "          Example: fwstore add Name=x \"Grouping=Velmora 2000\" ApplicationName=@null\n"
-    "remove    removes the oldest rule named NAME; none of that name: nothing.\n"
+    "remove    removes the oldest rule named NAME; none of that name: nothing.\n" +
+    PlatformCommandDescriptions +
     "\n"
     "Exit status: 0 done, 1 refused or failed (the reason on stderr), 2 usage error.\n";

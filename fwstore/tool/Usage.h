@@ -7,7 +7,7 @@ inline constexpr int ExitDone = 0;
 inline constexpr int ExitFailed = 1;  // the firewall refused or failed; the reason is on stderr
 inline constexpr int ExitUsage = 2;   // the command line was wrong
 
-extern const char UsageText[];
+extern const std::string UsageText;
 
 // A wrong command line: the message goes to stderr before the usage line.
 class EUsage {

@@ -6,6 +6,7 @@
 #include <oleplatform.h>
 
 #include "Commands.h"
+#include "ToolPlatform.h"
 #include "Usage.h"
 #include "fwstore/EFirewallFailure.h"
 #include "ole/Errors.h"
@@ -52,6 +53,8 @@ int Run(const std::vector<std::string>& arguments) {
     AddRule(rest);
   } else if (command == "remove" && rest.size() == 1) {
     RemoveRule(rest[0]);
+  } else if (const std::optional<int> status = RunPlatformCommand(command, rest)) {
+    return *status;
   } else {
     throw EUsage("unknown command or wrong number of arguments: " + command);
   }
@@ -62,8 +65,9 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  PrepareStandardStreams();
   try {
-    return Run(std::vector<std::string>(argv + 1, argv + argc));
+    return Run(CommandLineArguments(argc, argv));
   } catch (const EUsage& usage) {
     std::cerr << "fwstore: " << usage.Message() << "\n\n" << UsageText;
     return ExitUsage;

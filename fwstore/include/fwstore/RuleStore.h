@@ -1,8 +1,9 @@
-// The firewall's rule store on POSIX: a SQLite file at $FWSTORE_PATH
-// (default /var/lib/fwstore/rules.db). Every call opens the file afresh, so
-// what it returns is the store as it is at that moment. A missing store reads
-// as empty; the first change creates it. Every failure is an EFirewallFailure
-// carrying the code and text the firewall reports.
+// The firewall's rule store: a SQLite file at FWSTORE_PATH (default
+// DefaultRuleStorePath()), in the same format on every target. Every call
+// opens the file afresh, so what it returns is the store as it is at that
+// moment. A missing store reads as empty; the first change creates it. Every
+// failure is an EFirewallFailure carrying the code and text the firewall
+// reports.
 #pragma once
 
 #include <cstdint>
@@ -12,9 +13,11 @@
 
 #include "fwstore/RuleValues.h"
 
-inline constexpr char DefaultRuleStorePath[] = "/var/lib/fwstore/rules.db";
+// /var/lib/fwstore/rules.db on POSIX, %ProgramData%\fwstore\rules.db on
+// Windows. File names are UTF-8 throughout, as SQLite takes them.
+std::string DefaultRuleStorePath();
 
-// $FWSTORE_PATH when set and not empty, else DefaultRuleStorePath.
+// The environment's FWSTORE_PATH when set and not empty, else DefaultRuleStorePath().
 std::string RuleStorePath();
 
 class RuleStore {

@@ -8,6 +8,7 @@
 #include <oleplatform.h>
 
 #include "DispatchTable.h"
+#include "LiveObject.h"
 
 template <typename Interface>
 class DispatchObject : public Interface, protected MemberHandler {
@@ -63,4 +64,5 @@ class DispatchObject : public Interface, protected MemberHandler {
  private:
   std::atomic<ULONG> references_{1};
   DispatchTable table_;
+  LiveObject live_;
 };

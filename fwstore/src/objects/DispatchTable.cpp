@@ -6,7 +6,7 @@
 
 namespace {
 
-bool SameNameIgnoringCase(const char16_t* a, const char16_t* b) noexcept {
+bool SameNameIgnoringCase(const OLECHAR* a, const OLECHAR* b) noexcept {
   for (; *a && *b; ++a, ++b)
     if (AsciiUpper(*a) != AsciiUpper(*b)) return false;
   return *a == *b;

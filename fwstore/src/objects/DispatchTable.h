@@ -18,14 +18,14 @@ enum MemberAccess : unsigned {
   MemberMethod = 4,  // a method
 };
 
-constexpr char16_t AsciiUpper(char16_t c) noexcept {
-  return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c;
+constexpr OLECHAR AsciiUpper(OLECHAR c) noexcept {
+  return c >= OLESTR('a') && c <= OLESTR('z') ? static_cast<OLECHAR>(c - 0x20) : c;
 }
 
 // A name folded to ASCII upper case and hashed (FNV-1a), so that a look-up
 // by name compares one number per member; late-bound callers look up a
 // name before every call.
-constexpr std::uint32_t NameKey(const char16_t* name) noexcept {
+constexpr std::uint32_t NameKey(const OLECHAR* name) noexcept {
   std::uint32_t hash = 2166136261u;
   for (; name && *name; ++name) {
     hash ^= AsciiUpper(*name);
@@ -35,7 +35,7 @@ constexpr std::uint32_t NameKey(const char16_t* name) noexcept {
 }
 
 struct DispatchMember {
-  const char16_t* name;
+  const OLECHAR* name;
   DISPID id;
   unsigned access;
   UINT argumentCount;  // of a method or a property read

@@ -1,6 +1,6 @@
 #include "fwstore/FirewallClasses.h"
 
-#include <comregistry.h>
+#include <new>
 
 #include "PolicyObject.h"
 #include "RuleObject.h"
@@ -15,13 +15,16 @@ HRESULT HandOut(const ComPtr<Object>& object, REFIID riid, void** ppv) {
 
 }  // namespace
 
-HRESULT RegisterFirewallClasses() {
-  // The registry turns std::bad_alloc escaping a factory into E_OUTOFMEMORY.
-  HRESULT hr = CoRegisterClass(u"HNetCfg.FwPolicy2", CLSID_FwStorePolicy2, [](REFIID riid, void** ppv) {
-    return HandOut(PolicyObject::Create(RuleStorePath()), riid, ppv);
-  });
-  if (FAILED(hr)) return hr;
-  return CoRegisterClass(u"HNetCfg.FWRule", CLSID_FwStoreRule, [](REFIID riid, void** ppv) {
-    return HandOut(RuleObject::Create(RuleValues::Defaults()), riid, ppv);
-  });
+HRESULT CreateFirewallObject(REFCLSID clsid, REFIID riid, void** object) noexcept {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  try {
+    if (clsid == CLSID_FwStorePolicy2) return HandOut(PolicyObject::Create(RuleStorePath()), riid, object);
+    if (clsid == CLSID_FwStoreRule) return HandOut(RuleObject::Create(RuleValues::Defaults()), riid, object);
+    return E_INVALIDARG;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
 }

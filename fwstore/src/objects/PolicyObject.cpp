@@ -12,8 +12,8 @@ enum : DISPID { kRules = 1, kCurrentProfileTypes = 2 };
 // CurrentProfileTypes is read-only, as on Windows; fwstore sets it through
 // RuleStore::SetCurrentProfileTypes.
 constexpr std::array<DispatchMember, 2> kMembers{{
-    {u"Rules", kRules, MemberGet, 0},
-    {u"CurrentProfileTypes", kCurrentProfileTypes, MemberGet, 0},
+    {OLESTR("Rules"), kRules, MemberGet, 0},
+    {OLESTR("CurrentProfileTypes"), kCurrentProfileTypes, MemberGet, 0},
 }};
 
 }  // namespace

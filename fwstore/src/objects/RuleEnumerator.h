@@ -15,6 +15,7 @@
 #include <oleplatform.h>
 
 #include "../store/RuleCursor.h"
+#include "LiveObject.h"
 #include "RuleObject.h"
 #include "base/ComPtr.h"
 
@@ -41,6 +42,7 @@ class RuleEnumerator final : public IEnumVARIANT {
   void LeaveRule() noexcept;
 
   std::atomic<ULONG> references_{1};
+  LiveObject live_;
   std::string storeFileName_;
   std::unique_ptr<RuleCursor> cursor_;
   // Whether the rule the walk stands on has been handed out already.

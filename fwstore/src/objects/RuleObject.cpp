@@ -22,8 +22,8 @@ const RuleProperty& PropertyOf(DISPID id) {
 
 bool IsAllIgnoringAsciiCase(const OleString& text) {
   if (text.size() != 3) return false;
-  return std::equal(text.begin(), text.end(), u"ALL", [](char16_t c, char16_t upper) {
-    return (c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 0x20) : c) == upper;
+  return std::equal(text.begin(), text.end(), OLESTR("ALL"), [](OLECHAR c, OLECHAR upper) {
+    return (c >= OLESTR('a') && c <= OLESTR('z') ? static_cast<OLECHAR>(c - 0x20) : c) == upper;
   });
 }
 
@@ -33,9 +33,9 @@ void CheckText(RuleText field, const OleString& text, const RuleValues& rule) {
   const bool valid = [&] {
     switch (field) {
       case RuleText::Name:
-        return text.find(u'|') == OleString::npos && !IsAllIgnoringAsciiCase(text);
+        return text.find(OLESTR('|')) == OleString::npos && !IsAllIgnoringAsciiCase(text);
       case RuleText::Description:
-        return text.find(u'|') == OleString::npos;
+        return text.find(OLESTR('|')) == OleString::npos;
       case RuleText::LocalPorts:
       case RuleText::RemotePorts: {
         // Ports mean something only for TCP and UDP, so Protocol comes first.

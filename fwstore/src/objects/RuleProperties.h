@@ -10,7 +10,7 @@
 enum class PropertyKind { Text, Number, Flag, Interfaces };
 
 struct RuleProperty {
-  const char16_t* name;
+  const OLECHAR* name;
   DISPID id;
   PropertyKind kind;
   std::size_t field;  // index into RuleValues' array of that kind
@@ -22,24 +22,24 @@ constexpr std::size_t FieldIndex(Field field) {
 }
 
 inline constexpr std::array<RuleProperty, 18> RuleProperties{{
-    {u"Name", 1, PropertyKind::Text, FieldIndex(RuleText::Name)},
-    {u"Description", 2, PropertyKind::Text, FieldIndex(RuleText::Description)},
-    {u"ApplicationName", 3, PropertyKind::Text, FieldIndex(RuleText::ApplicationName)},
-    {u"serviceName", 4, PropertyKind::Text, FieldIndex(RuleText::ServiceName)},
-    {u"Protocol", 5, PropertyKind::Number, FieldIndex(RuleNumber::Protocol)},
-    {u"LocalPorts", 6, PropertyKind::Text, FieldIndex(RuleText::LocalPorts)},
-    {u"RemotePorts", 7, PropertyKind::Text, FieldIndex(RuleText::RemotePorts)},
-    {u"LocalAddresses", 8, PropertyKind::Text, FieldIndex(RuleText::LocalAddresses)},
-    {u"RemoteAddresses", 9, PropertyKind::Text, FieldIndex(RuleText::RemoteAddresses)},
-    {u"IcmpTypesAndCodes", 10, PropertyKind::Text, FieldIndex(RuleText::IcmpTypesAndCodes)},
-    {u"Direction", 11, PropertyKind::Number, FieldIndex(RuleNumber::Direction)},
-    {u"Interfaces", 12, PropertyKind::Interfaces, 0},
-    {u"InterfaceTypes", 13, PropertyKind::Text, FieldIndex(RuleText::InterfaceTypes)},
-    {u"Enabled", 14, PropertyKind::Flag, FieldIndex(RuleFlag::Enabled)},
-    {u"Grouping", 15, PropertyKind::Text, FieldIndex(RuleText::Grouping)},
-    {u"Profiles", 16, PropertyKind::Number, FieldIndex(RuleNumber::Profiles)},
-    {u"EdgeTraversal", 17, PropertyKind::Flag, FieldIndex(RuleFlag::EdgeTraversal)},
-    {u"Action", 18, PropertyKind::Number, FieldIndex(RuleNumber::Action)},
+    {OLESTR("Name"), 1, PropertyKind::Text, FieldIndex(RuleText::Name)},
+    {OLESTR("Description"), 2, PropertyKind::Text, FieldIndex(RuleText::Description)},
+    {OLESTR("ApplicationName"), 3, PropertyKind::Text, FieldIndex(RuleText::ApplicationName)},
+    {OLESTR("serviceName"), 4, PropertyKind::Text, FieldIndex(RuleText::ServiceName)},
+    {OLESTR("Protocol"), 5, PropertyKind::Number, FieldIndex(RuleNumber::Protocol)},
+    {OLESTR("LocalPorts"), 6, PropertyKind::Text, FieldIndex(RuleText::LocalPorts)},
+    {OLESTR("RemotePorts"), 7, PropertyKind::Text, FieldIndex(RuleText::RemotePorts)},
+    {OLESTR("LocalAddresses"), 8, PropertyKind::Text, FieldIndex(RuleText::LocalAddresses)},
+    {OLESTR("RemoteAddresses"), 9, PropertyKind::Text, FieldIndex(RuleText::RemoteAddresses)},
+    {OLESTR("IcmpTypesAndCodes"), 10, PropertyKind::Text, FieldIndex(RuleText::IcmpTypesAndCodes)},
+    {OLESTR("Direction"), 11, PropertyKind::Number, FieldIndex(RuleNumber::Direction)},
+    {OLESTR("Interfaces"), 12, PropertyKind::Interfaces, 0},
+    {OLESTR("InterfaceTypes"), 13, PropertyKind::Text, FieldIndex(RuleText::InterfaceTypes)},
+    {OLESTR("Enabled"), 14, PropertyKind::Flag, FieldIndex(RuleFlag::Enabled)},
+    {OLESTR("Grouping"), 15, PropertyKind::Text, FieldIndex(RuleText::Grouping)},
+    {OLESTR("Profiles"), 16, PropertyKind::Number, FieldIndex(RuleNumber::Profiles)},
+    {OLESTR("EdgeTraversal"), 17, PropertyKind::Flag, FieldIndex(RuleFlag::EdgeTraversal)},
+    {OLESTR("Action"), 18, PropertyKind::Number, FieldIndex(RuleNumber::Action)},
 }};
 
 inline constexpr auto RuleMembers = [] {

@@ -12,11 +12,11 @@ namespace {
 enum : DISPID { kCount = 1, kAdd = 2, kRemove = 3, kItem = 4 };
 
 constexpr std::array<DispatchMember, 5> kMembers{{
-    {u"Count", kCount, MemberGet, 0},
-    {u"Add", kAdd, MemberMethod, 1},
-    {u"Remove", kRemove, MemberMethod, 1},
-    {u"Item", kItem, MemberMethod, 1},
-    {u"_NewEnum", DISPID_NEWENUM, MemberGet, 0},
+    {OLESTR("Count"), kCount, MemberGet, 0},
+    {OLESTR("Add"), kAdd, MemberMethod, 1},
+    {OLESTR("Remove"), kRemove, MemberMethod, 1},
+    {OLESTR("Item"), kItem, MemberMethod, 1},
+    {OLESTR("_NewEnum"), DISPID_NEWENUM, MemberGet, 0},
 }};
 
 // Only a rule object of this firewall can be added; anything else, a null

@@ -5,9 +5,8 @@
 #include <random>
 #include <thread>
 
-#include <unistd.h>
-
 #include "SqliteError.h"
+#include "ThisProcess.h"
 
 Database Database::Open(const std::string& fileName, int flags) {
   Unique<SqliteConnectionTraits> connection;
@@ -41,7 +40,7 @@ int Database::OnBusy(void* state, int attempts) noexcept {
   // wait), and from what differs between waiters rather than from a random
   // device, which is slow to open and may throw.
   thread_local std::minstd_rand random{static_cast<std::minstd_rand::result_type>(
-      static_cast<std::uint64_t>(now.time_since_epoch().count()) ^ (static_cast<std::uint64_t>(::getpid()) << 20) ^
+      static_cast<std::uint64_t>(now.time_since_epoch().count()) ^ (ThisProcessId() << 20) ^
       std::hash<std::thread::id>{}(std::this_thread::get_id()))};
   std::this_thread::sleep_for(std::chrono::microseconds(100 + random() % 1900));
   return 1;

@@ -1,11 +1,11 @@
 #include "fwstore/EFirewallFailure.h"
 
-#include <sysmessages.h>
+#include "FailureTexts.h"
 
 namespace {
 
 OleString SystemText(HRESULT code) {
-  const OLECHAR* text = SystemMessageText(code);
+  const OLECHAR* text = FailureText(code);
   return text ? OleString(text) : OleString();
 }
 

@@ -36,7 +36,7 @@ class SteppingGuard {
 
 bool StoresNativeUtf16(const Database& database) {
   Statement encoding(database, "PRAGMA encoding");
-  return std::endian::native == std::endian::little && encoding.Step() && encoding.ColumnText(0) == u"UTF-16le";
+  return std::endian::native == std::endian::little && encoding.Step() && encoding.ColumnText(0) == OLESTR("UTF-16le");
 }
 
 void KeepFailure(std::exception_ptr& failure, const std::string& fileName, const SqliteError& error) noexcept {

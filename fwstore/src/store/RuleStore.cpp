@@ -1,7 +1,5 @@
 #include "fwstore/RuleStore.h"
 
-#include <cstdlib>
-
 #include "RuleColumns.h"
 #include "StoreAccess.h"
 
@@ -17,14 +15,9 @@ constexpr char kSelectSetting[] = "SELECT value FROM settings WHERE key = ?1";
 constexpr char kUpsertSetting[] =
     "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 
-const std::optional<OleString> kProfileTypesKey = OleString(u"CurrentProfileTypes");
+const std::optional<OleString> kProfileTypesKey = OleString(OLESTR("CurrentProfileTypes"));
 
 }  // namespace
-
-std::string RuleStorePath() {
-  const char* configured = std::getenv("FWSTORE_PATH");
-  return configured && *configured ? std::string(configured) : std::string(DefaultRuleStorePath);
-}
 
 std::vector<RuleValues> RuleStore::Rules() const {
   std::vector<RuleValues> rules;

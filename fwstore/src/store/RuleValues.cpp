@@ -5,8 +5,8 @@ RuleValues RuleValues::Defaults() {
   for (auto& text : values.texts) text = OleString();
   for (RuleText anyAddressOrPort :
        {RuleText::LocalPorts, RuleText::RemotePorts, RuleText::LocalAddresses, RuleText::RemoteAddresses})
-    values.Text(anyAddressOrPort) = OleString(u"*");
-  values.Text(RuleText::InterfaceTypes) = OleString(u"All");
+    values.Text(anyAddressOrPort) = OleString(OLESTR("*"));
+  values.Text(RuleText::InterfaceTypes) = OleString(OLESTR("All"));
   values.Number(RuleNumber::Protocol) = fwstore::NET_FW_IP_PROTOCOL_ANY;
   values.Number(RuleNumber::Direction) = fwstore::NET_FW_RULE_DIR_IN;
   values.Number(RuleNumber::Action) = fwstore::NET_FW_ACTION_ALLOW;

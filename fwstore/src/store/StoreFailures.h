@@ -9,7 +9,9 @@
 
 [[noreturn]] void ThrowAccessDenied();
 [[noreturn]] void ThrowNotAStore(const std::string& fileName);
-[[noreturn]] void ThrowForErrno(const std::string& fileName, int error);
+// E_FAIL naming the file, for a failure of the platform's file functions
+// that no other code fits; `reason` is the platform's text for it.
+[[noreturn]] void ThrowCannotOpen(const std::string& fileName, const OleString& reason);
 [[noreturn]] void ThrowForSqlite(const std::string& fileName, const SqliteError& error);
 // The same failure, for a caller that must keep it to report later.
 EFirewallFailure FailureForSqlite(const std::string& fileName, const SqliteError& error);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "ChildProcess.h"
+#include "InterruptedChange.h"
 #include "RawDispatch.h"
 #include "SqliteFile.h"
 #include "StoreFixture.h"
@@ -25,7 +26,7 @@ class RightsTest : public StoreFixture {
   }
   // A store owned by root: the folder 0755, the file `fileMode`.
   void MakeRootStore(mode_t fileMode) {
-    AddNamedRule(NewRules(), u"existing");
+    AddNamedRule(NewRules(), OLESTR("existing"));
     ::chmod(Folder().c_str(), 0755);
     ::chmod(StorePath().c_str(), fileMode);
   }
@@ -39,8 +40,8 @@ class RightsTest : public StoreFixture {
 // The refusal as the objects report it, made in a child running as nobody.
 std::string RefusalSeenByNobody(const std::function<RawCall(IDispatch& rules)>& change) {
   const ChildResult child = RunForked(NobodyId, [&](int report) {
-    const Variant policy = CreateOleObject(u"HNetCfg.FwPolicy2");
-    const Variant rules = GetProperty(policy.get(), u"Rules");
+    const Variant policy = CreateOleObject(OLESTR("HNetCfg.FwPolicy2"));
+    const Variant rules = GetProperty(policy.get(), OLESTR("Rules"));
     const RawCall call = change(*rules.get().pdispVal);
     char code[32];
     std::snprintf(code, sizeof code, "%08X %08X ", static_cast<unsigned>(call.hr), static_cast<unsigned>(call.scode));
@@ -56,13 +57,13 @@ TEST_F(RightsTest, ChangesByAnUnprivilegedUser_AreDeniedAndChangeNothing) {
   const std::string original = FileBytes(StorePath());
 
   const std::string addRefusal = RefusalSeenByNobody([](IDispatch& rules) {
-    const Variant rule = CreateOleObject(u"HNetCfg.FWRule");
-    SetProperty(rule.get(), u"Name", Variant::Text(u"intruder").get());
-    return InvokeByName(rules, u"Add", DISPATCH_METHOD, {rule.get()});
+    const Variant rule = CreateOleObject(OLESTR("HNetCfg.FWRule"));
+    SetProperty(rule.get(), OLESTR("Name"), Variant::Text(OLESTR("intruder")).get());
+    return InvokeByName(rules, OLESTR("Add"), DISPATCH_METHOD, {rule.get()});
   });
   EXPECT_EQ(addRefusal, "80020009 80070005 Access is denied.");
   const std::string removeRefusal = RefusalSeenByNobody([](IDispatch& rules) {
-    return InvokeByName(rules, u"Remove", DISPATCH_METHOD, {Variant::Text(u"existing").get()});
+    return InvokeByName(rules, OLESTR("Remove"), DISPATCH_METHOD, {Variant::Text(OLESTR("existing")).get()});
   });
   EXPECT_EQ(removeRefusal, "80020009 80070005 Access is denied.");
 
@@ -114,7 +115,7 @@ TEST_F(RightsTest, UnreadableStore_IsDenied) {
   EXPECT_THAT(list.err, HasSubstr("Access is denied."));
   EXPECT_TRUE(list.out.empty());
   const std::string countRefusal = RefusalSeenByNobody(
-      [](IDispatch& rules) { return InvokeByName(rules, u"Count", DISPATCH_PROPERTYGET); });
+      [](IDispatch& rules) { return InvokeByName(rules, OLESTR("Count"), DISPATCH_PROPERTYGET); });
   EXPECT_EQ(countRefusal, "80020009 80070005 Access is denied.");
 }
 
@@ -128,7 +129,7 @@ TEST_F(RightsTest, InterruptedChange_IsRecoveredOnlyBySomeoneAllowedToWrite) {
   EXPECT_THAT(list.err, HasSubstr("was left in the middle of a change"));
   EXPECT_TRUE(FileExists(StorePath() + "-journal"));
 
-  EXPECT_THAT(EnumeratedNames(), ::testing::ElementsAre(u"existing"));
+  EXPECT_THAT(EnumeratedNames(), ::testing::ElementsAre(OLESTR("existing")));
   EXPECT_FALSE(FileExists(StorePath() + "-journal"));
   EXPECT_EQ(QuerySql(StorePath(), "PRAGMA integrity_check"), "ok");
   EXPECT_EQ(Fwstore({"list"}).exitStatus, 0);

@@ -20,24 +20,24 @@ OleString RuleName(const std::string& prefix, int index) {
 }
 
 void Add(const Variant& rules, const OleString& name) {
-  const Variant rule = CreateOleObject(u"HNetCfg.FWRule");
-  SetProperty(rule.get(), u"Name", Variant::Text(name).get());
-  SetProperty(rule.get(), u"Protocol", Variant::Int32(6).get());
-  SetProperty(rule.get(), u"LocalPorts", Variant::Int32(4000).get());
-  SetProperty(rule.get(), u"Enabled", Variant::Bool(true).get());
-  CallMethod(rules.get(), u"Add", {rule.get()});
+  const Variant rule = CreateOleObject(OLESTR("HNetCfg.FWRule"));
+  SetProperty(rule.get(), OLESTR("Name"), Variant::Text(name).get());
+  SetProperty(rule.get(), OLESTR("Protocol"), Variant::Int32(6).get());
+  SetProperty(rule.get(), OLESTR("LocalPorts"), Variant::Int32(4000).get());
+  SetProperty(rule.get(), OLESTR("Enabled"), Variant::Bool(true).get());
+  CallMethod(rules.get(), OLESTR("Add"), {rule.get()});
 }
 
 int Run(int argc, char** argv) {
   const std::string mode = argc > 2 ? argv[1] : "";
   const std::string prefix = argc > 2 ? argv[2] : "";
-  const Variant policy = CreateOleObject(u"HNetCfg.FwPolicy2");
-  const Variant rules = GetProperty(policy.get(), u"Rules");
+  const Variant policy = CreateOleObject(OLESTR("HNetCfg.FwPolicy2"));
+  const Variant rules = GetProperty(policy.get(), OLESTR("Rules"));
   if (mode == "churn" && argc == 5) {
     const int adds = std::stoi(argv[3]);
     const int removes = std::stoi(argv[4]);
     for (int i = 0; i < adds; ++i) Add(rules, RuleName(prefix, i));
-    for (int i = 0; i < removes; ++i) CallMethod(rules.get(), u"Remove", {Variant::Text(RuleName(prefix, i)).get()});
+    for (int i = 0; i < removes; ++i) CallMethod(rules.get(), OLESTR("Remove"), {Variant::Text(RuleName(prefix, i)).get()});
     return 0;
   }
   if (mode == "loop" && argc == 3) {

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "StoreFailures.h"
+#include "SystemErrors.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "ChildProcess.h"
+#include "InterruptedChange.h"
 #include "SqliteFile.h"
 #include "StoreFixture.h"
 #include "fwstore/RuleStore.h"
@@ -37,8 +38,8 @@ class ProcessTest : public StoreFixture {
 TEST_F(ProcessTest, RuleAddedByFwstore_IsSeenHereAndTheOtherWayRound) {
   const ChildResult add = Fwstore({"add", "Name=from fwstore", "Grouping=Velmora 2000"});
   ASSERT_EQ(add.exitStatus, 0) << add.err;
-  AddNamedRule(NewRules(), u"from here");
-  EXPECT_THAT(EnumeratedNames(), ElementsAre(u"from fwstore", u"from here"));
+  AddNamedRule(NewRules(), OLESTR("from here"));
+  EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("from fwstore"), OLESTR("from here")));
   const ChildResult list = Fwstore({"list"});
   EXPECT_EQ(list.exitStatus, 0) << list.err;
   EXPECT_EQ(list.out, std::string(kHeader) +
@@ -60,10 +61,10 @@ TEST_F(ProcessTest, Add_NullApplicationNameAndTheAtEscape) {
   ASSERT_EQ(Fwstore({"add", "Name=no program", "Grouping=Velmora 2000", "ApplicationName=@null"}).exitStatus, 0);
   ASSERT_EQ(Fwstore({"add", "Name=at", "ApplicationName=@@null"}).exitStatus, 0);
   const Variant rules = NewRules();
-  const Variant none = CallMethod(rules.get(), u"Item", {Variant::Text(u"no program").get()});
-  EXPECT_EQ(GetProperty(none.get(), u"ApplicationName").Type(), VT_NULL);
-  const Variant at = CallMethod(rules.get(), u"Item", {Variant::Text(u"at").get()});
-  EXPECT_EQ(VariantToText(GetProperty(at.get(), u"ApplicationName").get()), u"@null");
+  const Variant none = CallMethod(rules.get(), OLESTR("Item"), {Variant::Text(OLESTR("no program")).get()});
+  EXPECT_EQ(GetProperty(none.get(), OLESTR("ApplicationName")).Type(), VT_NULL);
+  const Variant at = CallMethod(rules.get(), OLESTR("Item"), {Variant::Text(OLESTR("at")).get()});
+  EXPECT_EQ(VariantToText(GetProperty(at.get(), OLESTR("ApplicationName")).get()), OLESTR("@null"));
 }
 
 TEST_F(ProcessTest, Add_SetsPropertiesInTheOrderGiven) {
@@ -79,7 +80,7 @@ TEST_F(ProcessTest, Remove_ByName) {
   for (const char* name : {"Name=a", "Name=b", "Name=a"}) ASSERT_EQ(Fwstore({"add", name}).exitStatus, 0);
   EXPECT_EQ(Fwstore({"remove", "a"}).exitStatus, 0);
   EXPECT_EQ(Fwstore({"remove", "not there"}).exitStatus, 0);
-  EXPECT_THAT(EnumeratedNames(), ElementsAre(u"b", u"a"));
+  EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("b"), OLESTR("a")));
 }
 
 TEST_F(ProcessTest, Profiles_ShowsAndSets) {
@@ -87,7 +88,7 @@ TEST_F(ProcessTest, Profiles_ShowsAndSets) {
   EXPECT_FALSE(FileExists(StorePath()));
   EXPECT_EQ(Fwstore({"profiles", "5"}).exitStatus, 0);
   EXPECT_EQ(Fwstore({"profiles"}).out, "5\n");
-  EXPECT_EQ(GetProperty(NewPolicy().get(), u"CurrentProfileTypes").get().lVal, 5);
+  EXPECT_EQ(GetProperty(NewPolicy().get(), OLESTR("CurrentProfileTypes")).get().lVal, 5);
 }
 
 TEST_F(ProcessTest, WrongCommandLines_AreUsageErrors) {
@@ -194,7 +195,7 @@ TEST_F(ProcessTest, WriterKilledMidChange_LeavesAConsistentStore) {
 }
 
 TEST_F(ProcessTest, InterruptedChange_IsRolledBackByTheNextReader) {
-  AddNamedRule(NewRules(), u"committed");
+  AddNamedRule(NewRules(), OLESTR("committed"));
   LeaveInterruptedChange(StorePath());
   ASSERT_TRUE(FileExists(StorePath() + "-journal"));
   EXPECT_EQ(RuleStore(StorePath()).Count(), 1);
