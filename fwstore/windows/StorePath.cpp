@@ -1,3 +1,5 @@
+#include <oleplatform.h>
+
 #include <shlobj.h>
 
 #include "base/Unique.h"

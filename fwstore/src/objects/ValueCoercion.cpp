@@ -5,9 +5,14 @@
 
 namespace {
 
+// Windows declares the source of VariantCopyInd without const; it only reads it.
+VARIANT* Source(const VARIANT& value) {
+  return const_cast<VARIANT*>(&value);
+}
+
 Variant Converted(const VARIANT& value, VARTYPE type, UINT slot) {
   Variant direct;
-  HRESULT hr = VariantCopyInd(direct.put(), &value);
+  HRESULT hr = VariantCopyInd(direct.put(), Source(value));
   Variant converted;
   if (SUCCEEDED(hr)) hr = VariantChangeType(converted.put(), &direct.get(), 0, type);
   if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
@@ -38,7 +43,7 @@ bool IsNullValue(const VARIANT& value) noexcept {
 
 ComPtr<IUnknown> CoerceToObject(const VARIANT& value, UINT slot) {
   Variant direct;
-  const HRESULT hr = VariantCopyInd(direct.put(), &value);
+  const HRESULT hr = VariantCopyInd(direct.put(), Source(value));
   if (FAILED(hr)) throw EArgumentMismatch(hr, slot);
   switch (direct.get().vt) {
     case VT_DISPATCH:

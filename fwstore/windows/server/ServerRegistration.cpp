@@ -181,6 +181,10 @@ bool RegisterIn(RegistrationScope scope, const OleString& serverPath) {
 
 HRESULT RegisterServer(const OleString& serverPath) noexcept {
   try {
+    // An earlier registration of ours would answer for the scope tried
+    // first: it goes before the system is asked which scope it reads.
+    RemoveClasses(RegistrationScope::CurrentUser);
+    RemoveClasses(RegistrationScope::Machine);
     if (RegisterIn(RegistrationScope::CurrentUser, serverPath)) return S_OK;
     if (RegisterIn(RegistrationScope::Machine, serverPath)) return S_OK;
     return SELFREG_E_CLASS;

@@ -16,9 +16,10 @@
 
 enum class RegistrationScope { CurrentUser, Machine };
 
-// S_OK once CLSIDFromProgID gives our class ids for both ProgIDs; a failure
-// (the registry's, or SELFREG_E_CLASS when neither scope is honoured)
-// otherwise, with nothing of ours left behind.
+// Replaces any earlier registration of ours. S_OK once CLSIDFromProgID gives
+// our class ids for both ProgIDs; a failure (the registry's, or
+// SELFREG_E_CLASS when neither scope is honoured) otherwise, with nothing of
+// ours left behind.
 HRESULT RegisterServer(const OleString& serverPath) noexcept;
 
 // Takes our entries out of both scopes and gives the ProgIDs back to the

@@ -3,6 +3,8 @@
 // on POSIX. Its own commands register fwstore.dll (RegisterCommands.h).
 #include "ToolPlatform.h"
 
+#include <oleplatform.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
