@@ -25,10 +25,9 @@ OleString ThisModulePath() {
 }  // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) {
-    thisModule = module;
-    DisableThreadLibraryCalls(module);
-  }
+  // Thread notifications stay on: the runtime linked in keeps its
+  // thread-local storage through them.
+  if (reason == DLL_PROCESS_ATTACH) thisModule = module;
   return TRUE;
 }
 
