@@ -27,7 +27,8 @@ FUZZ_TIMEOUT=900
 
 POSIX_PACKAGES=(cmake ninja-build g++ python3 libgtest-dev googletest libgmock-dev
                 libbenchmark-dev libsqlite3-dev sqlite3 libfltk1.3-dev fontconfig)
-OTHER_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
+# npm fetches SQLite's amalgamation for the windows build (cmake/fetch-sqlite.sh).
+OTHER_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 npm
                 wine64 wine fonts-wine xvfb xauth x11-utils xdotool imagemagick
                 desktop-file-utils clang-14 libclang-rt-14-dev)
 
@@ -100,7 +101,7 @@ mkdir -p "$logs"
 xvfb_pid=
 cleanup() {
   local prefix
-  for prefix in "$root"/build/windows/wineprefix; do
+  for prefix in "$root"/build/windows/wineprefix*; do
     if [[ -d $prefix ]]; then
       WINEPREFIX=$prefix /usr/lib/wine/wineserver -k 2>/dev/null || true
     fi
@@ -170,6 +171,14 @@ count_ctest_results() {
 
 for preset in "${PRESETS[@]}"; do
   build_dir=$root/build/$preset
+  if [[ $preset == windows ]]; then
+    note "windows: SQLite amalgamation"
+    if ! cmake/fetch-sqlite.sh 2>&1 | tee "$logs/windows-sqlite.log"; then
+      failed=$((failed + 1))
+      summary+=("windows: fetching SQLite FAILED (see $logs/windows-sqlite.log)")
+      continue
+    fi
+  fi
   note "$preset: configure"
   if ! cmake --preset "$preset" 2>&1 | tee "$logs/$preset-configure.log"; then
     failed=$((failed + 1))

@@ -1,6 +1,9 @@
-// From starting the POSIX program to its window being mapped, against a
-// minimal FLTK program that opens one window, started in turn with it on the
-// same display. "Mapped" is seen from here: the root window's MapNotify for
+// From starting the program to its window being mapped, against a minimal
+// program of the same kind that opens one window, started in turn with it on
+// the same display: the POSIX program against a minimal FLTK program
+// (startup_bench), or Quorvex.exe under Wine against a minimal Win32 program
+// under Wine (wine_startup_bench). Each is started by a command line from the
+// build, its words separated by "|". "Mapped" is seen from here: the root window's MapNotify for
 // a window with the expected caption (or one holding it, where a window
 // manager has put a frame around it). Each start is ended by SIGTERM and
 // waited for before the next.
@@ -42,14 +45,23 @@ using namespace std::chrono_literals;
 
 struct Subject {
   const char* Name;
-  const char* Program;
+  const char* Command;
   const char* Caption;
 };
 
 constexpr int DefaultRepetitions = 9;
 
-const Subject Minimal{"MinimalFltkWindow", MINIMAL_FLTK_EXE, MINIMAL_WINDOW_CAPTION};
-const Subject Quorvex{"Quorvex", QUORVEX_EXE, "Velmora - Allow or Block through firewall"};
+const Subject Minimal{MINIMAL_NAME, MINIMAL_COMMAND, MINIMAL_WINDOW_CAPTION};
+const Subject Quorvex{"Quorvex", QUORVEX_COMMAND, "Velmora - Allow or Block through firewall"};
+
+std::vector<std::string> Words(const std::string& command) {
+  std::vector<std::string> words;
+  std::size_t start = 0;
+  for (std::size_t bar; (bar = command.find('|', start)) != std::string::npos; start = bar + 1)
+    words.push_back(command.substr(start, bar - start));
+  words.push_back(command.substr(start));
+  return words;
+}
 
 // A started program, ended by its own pid when it goes out of scope.
 class Child {
@@ -254,7 +266,7 @@ MapWatch* watch = nullptr;
 std::optional<double> StartToMapped(const Subject& subject) {
   watch->Drain();
   const auto start = Clock::now();
-  Child child({subject.Program});
+  Child child(Words(subject.Command));
   const Window window = watch->WaitForMapped(subject.Caption, child, 20s);
   const auto mapped = Clock::now();
   if (window == None) return std::nullopt;
@@ -317,9 +329,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (figures_.size() < 3) return;
     const double ratio = figures_["ratio"];
     std::printf("\nStart to window mapped (each repetition's median start and their ratio; here the medians"
-                "\nof those over the repetitions): Quorvex %.2f ms, minimal FLTK window %.2f ms,"
+                "\nof those over the repetitions): Quorvex %.2f ms, %s %.2f ms,"
                 " ratio %.2fx%s\n",
-                figures_["program_ms"], figures_["minimal_ms"], ratio, ratio > 1.5 ? " (over 1.5)" : "");
+                figures_["program_ms"], MINIMAL_NAME, figures_["minimal_ms"], ratio,
+                ratio > STARTUP_TARGET_RATIO ? " (over the target, " STARTUP_TARGET_TEXT "x)" : "");
   }
 
  private:
@@ -335,7 +348,7 @@ bool Measure(const std::string& displayName) {
   bool started = true;
   for (const Subject* subject : {&Minimal, &Quorvex}) {
     if (!StartToMapped(*subject)) {
-      std::fprintf(stderr, "startup_bench: %s mapped no window \"%s\" on %s\n", subject->Program, subject->Caption,
+      std::fprintf(stderr, "startup_bench: %s mapped no window \"%s\" on %s\n", subject->Command, subject->Caption,
                    displayName.c_str());
       started = false;
     }

@@ -1,29 +1,67 @@
 #!/usr/bin/env bash
-# Builds the posix preset's benchmarks and runs them, for a person to read the
-# figures (nothing here passes or fails on a time):
-#   firewall_bench  RuleExist against a plain scan of the store
-#   command_bench   Allow, Block and Remove against the sum of their parts
-#   startup_bench   start to window mapped, against a minimal FLTK program
-# Arguments are handed to every benchmark, e.g. --benchmark_min_time=1 or
-# --benchmark_filter=Allow. The figures move with whatever else the machine
+# Builds the benchmarks and runs them, for a person to read the figures
+# (nothing here passes or fails on a time):
+#   firewall_bench      RuleExist against a plain scan of the store
+#   command_bench       Allow, Block and Remove against the sum of their parts
+#   startup_bench       start to window mapped, against a minimal FLTK program
+#   wine_startup_bench  Quorvex.exe under Wine, start to window mapped, against
+#                       a minimal Win32 program under Wine
+#   allow_bench.exe     one Allow of Quorvex.exe under Wine against fwstore.dll,
+#                       against the same batches run in-process
+# The Wine ones use the windows build (build/windows) and a Wine prefix of
+# their own, build/windows/wineprefix-bench, where fwstore.dll is registered;
+# BENCH_WINE=0 leaves them out. Arguments are handed to every Google
+# Benchmark program, e.g. --benchmark_min_time=1 or --benchmark_filter=Allow. The figures move with whatever else the machine
 # is doing: run it on a quiet machine, and read the ratios, which compare
 # runs made side by side. BENCH_BUILD_DIR builds elsewhere than build/posix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${BENCH_BUILD_DIR:-build/posix}
+wine=${BENCH_WINE:-1}
 
-./test.sh --install-only posix
+if [[ $wine == 1 ]]; then
+  ./test.sh --install-only
+else
+  ./test.sh --install-only posix
+fi
 if [[ -z ${DISPLAY:-} ]] && ! command -v Xvfb >/dev/null; then
   echo "bench/run.sh: startup_bench needs an X display: set DISPLAY, or install Xvfb (apt-get install xvfb)" >&2
   exit 1
 fi
 
+benches=(firewall_bench command_bench startup_bench)
+if [[ $wine == 1 ]]; then
+  cmake/fetch-sqlite.sh
+  cmake --preset windows >/dev/null
+  cmake --build build/windows -j2 --target Quorvex fwstore fwstore_server MinimalWin32Window allow_bench
+  benches+=(wine_startup_bench)
+fi
 cmake --preset posix -B "$build" >/dev/null
-cmake --build "$build" -j2 --target firewall_bench command_bench startup_bench
+cmake --build "$build" -j2 --target "${benches[@]}"
 
-for bench in firewall_bench command_bench startup_bench; do
+for bench in "${benches[@]}"; do
   printf '\n=== %s\n' "$bench"
   # Repetitions in a random order, so that a change in the machine's load
   # does not fall on one benchmark alone.
+  if [[ $bench == wine_startup_bench ]]; then
+    prefix=$(pwd)/build/windows/wineprefix-bench
+    cmake -DWINE_LOADER=/usr/lib/wine/wine64 -DWINE_SERVER=/usr/lib/wine/wineserver -DWINEPREFIX="$prefix" \
+      -DQUORVEX_WINE_PREFIX_SCRIPT="$(pwd)/cmake/WinePrefix.cmake" -DFWSTORE_EXE="$(pwd)/build/windows/bin/fwstore.exe" \
+      -P fwstore/tests/windows/RegisteredPrefix.cmake >/dev/null
+    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+  fi
   "$build/bin/$bench" --benchmark_enable_random_interleaving=true "$@"
 done
+
+if [[ $wine == 1 ]]; then
+  printf '\n=== allow_bench.exe\n'
+  store=$(mktemp -d)
+  trap 'rm -rf "$store"' EXIT
+  allow=(env FWSTORE_PATH="Z:$store/rules.db" /usr/lib/wine/wine64 build/windows/bin/allow_bench.exe)
+  if [[ -n ${DISPLAY:-} ]]; then
+    "${allow[@]}"
+  else
+    xvfb-run -a "${allow[@]}"
+  fi
+  /usr/lib/wine/wineserver -w
+fi

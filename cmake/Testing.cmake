@@ -63,6 +63,30 @@ function(quorvex_requires_wine)
   endif()
 endfunction()
 
+# quorvex_add_wine_prefix(<fixture> <folder> [SCRIPT file.cmake] [DEFINES -DX=Y ...]):
+# a Wine prefix of its own for tests that must not share the common one (they
+# change its registry, say). The fixture test makes it with WinePrefix.cmake,
+# or with SCRIPT, which gets the same variables and may include
+# WinePrefix.cmake before doing more. Tests name it by quorvex_add_test's
+# WINE_PREFIX. Nothing when tests do not run under Wine.
+function(quorvex_add_wine_prefix fixture folder)
+  cmake_parse_arguments(ARG "" "SCRIPT" "DEFINES" ${ARGN})
+  if(NOT QUORVEX_WINE_FIXTURE)
+    return()
+  endif()
+  set(script ${CMAKE_SOURCE_DIR}/cmake/WinePrefix.cmake)
+  if(ARG_SCRIPT)
+    set(script ${ARG_SCRIPT})
+  endif()
+  add_test(NAME ${fixture}
+           COMMAND ${CMAKE_COMMAND}
+                   -DWINE_LOADER=${WINE_LOADER} -DWINE_SERVER=${WINE_SERVER} -DWINEPREFIX=${folder}
+                   -DQUORVEX_WINE_PREFIX_SCRIPT=${CMAKE_SOURCE_DIR}/cmake/WinePrefix.cmake
+                   ${ARG_DEFINES} -P ${script})
+  set_tests_properties(${fixture} PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 600)
+  set_property(GLOBAL PROPERTY QUORVEX_WINE_PREFIX_${fixture} ${folder})
+endfunction()
+
 # Under the sanitizers (the posix-asan preset): a failure ends the test with
 # a stack, and leaks of system libraries that are not ours are not reported.
 set(QUORVEX_SANITIZER_ENV)
@@ -86,9 +110,11 @@ else()
 endif()
 
 # quorvex_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [OWN_MAIN] [TIMEOUT s]
-#                  [ENVIRONMENT K=V ...] [ARGS arg ...])
+#                  [ENVIRONMENT K=V ...] [ARGS arg ...] [WINE_PREFIX fixture])
+# WINE_PREFIX: under Wine, run in the prefix of quorvex_add_wine_prefix(fixture ...)
+# instead of the common one.
 function(quorvex_add_test name)
-  cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;ENVIRONMENT;ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "TIMEOUT;WINE_PREFIX" "SOURCES;LIBS;ENVIRONMENT;ARGS" ${ARGN})
   if(BUILD_TESTING)
     add_executable(${name} ${ARG_SOURCES})
   else()
@@ -101,7 +127,14 @@ function(quorvex_add_test name)
   if(NOT BUILD_TESTING)
     return()
   endif()
-  add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
+  if(ARG_WINE_PREFIX AND QUORVEX_WINE_FIXTURE)
+    get_property(prefix GLOBAL PROPERTY QUORVEX_WINE_PREFIX_${ARG_WINE_PREFIX})
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+                     ${WINE_LOADER} $<TARGET_FILE:${name}> ${ARG_ARGS})
+  else()
+    add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
+  endif()
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -111,5 +144,9 @@ function(quorvex_add_test name)
   if(environment)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
   endif()
-  quorvex_requires_wine(${name})
+  if(ARG_WINE_PREFIX AND QUORVEX_WINE_FIXTURE)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${ARG_WINE_PREFIX})
+  else()
+    quorvex_requires_wine(${name})
+  endif()
 endfunction()

@@ -36,10 +36,11 @@ HWND WaitForTopLevel(Search search, std::chrono::milliseconds limit) {
 
 }  // namespace
 
-ProgramUnderTest::ProgramUnderTest(const std::wstring& executable) {
+ProgramUnderTest::ProgramUnderTest(const std::wstring& executable, const std::wstring& arguments) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   std::wstring commandLine = L"\"" + executable + L"\"";
+  if (!arguments.empty()) commandLine += L" " + arguments;
   if (!CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                       &process_))
     throw std::runtime_error("CreateProcessW failed: " + std::to_string(GetLastError()));

@@ -10,7 +10,8 @@
 
 class ProgramUnderTest {
  public:
-  explicit ProgramUnderTest(const std::wstring& executable);
+  // `arguments` as they follow the quoted program name on the command line.
+  explicit ProgramUnderTest(const std::wstring& executable, const std::wstring& arguments = std::wstring());
   ~ProgramUnderTest();
   ProgramUnderTest(const ProgramUnderTest&) = delete;
   ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;

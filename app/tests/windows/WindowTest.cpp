@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FontReport.h"
+#include "MessageBoxes.h"
 #include "ProgramUnderTest.h"
 #include "Screenshot.h"
 
@@ -43,57 +44,19 @@ std::wstring BesideThisProgram(const wchar_t* relative) {
 
 bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
-// The system's text for a code as the program's error layer shows it:
-// trailing blanks, line ends and full stops dropped; its own wording when
-// the system has none.
-std::wstring SystemText(HRESULT code) {
-  wchar_t buffer[512] = {};
-  const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                      static_cast<DWORD>(code), 0, buffer, 512, nullptr);
-  std::wstring text(buffer, length);
-  while (!text.empty() && (text.back() <= L' ' || text.back() == L'.')) text.pop_back();
-  if (!text.empty()) return text;
-  wchar_t fallback[32];
-  swprintf(fallback, 32, L"OLE error %.8X", static_cast<unsigned>(code));
-  return fallback;
-}
-
 const std::wstring Administrator = L"This program must be run as administrator.";
 
-// What every command shows under Wine. Wine's firewall objects answer no
-// name look-up on the rules collection (TYPE_E_ELEMENTNOTFOUND), so the
-// first look-up of the removing batch finds the store unreadable: its error
-// box, then the summary. The error is an EOleSysError, shown as
-// "<type>:<message>".
-std::vector<std::wstring> BoxesUnderWine() {
-  return {L"EOleSysError:" + SystemText(static_cast<HRESULT>(0x8002802B)), Administrator};
+// The box of a failing firewall operation: "EOleException <message> <code>"
+// or "<error type>:<message>", whatever the system's objects reported.
+bool IsFirewallErrorBox(const std::wstring& text) {
+  return text.rfind(L"EOleException ", 0) == 0 || text.rfind(L"EOleSysError:", 0) == 0 ||
+         text.rfind(L"EOleError:", 0) == 0;
 }
 
 std::string Narrow(const std::wstring& text) {
   std::string narrow;
   for (wchar_t c : text) narrow += c < 128 ? static_cast<char>(c) : '?';
   return narrow;
-}
-
-// What a message box showed.
-struct ShownBox {
-  std::wstring Title;
-  std::wstring Text;
-  bool Icon = false;
-  HWND Owner = nullptr;
-};
-
-ShownBox Read(HWND box) {
-  ShownBox shown{WindowText(box), {}, false, GetWindow(box, GW_OWNER)};
-  for (HWND child : ChildrenInOrder(box)) {
-    if (ClassName(child) != L"Static" || !IsWindowVisible(child)) continue;
-    const LONG style = GetWindowLongW(child, GWL_STYLE);
-    if ((style & SS_TYPEMASK) == SS_ICON)
-      shown.Icon = shown.Icon || SendMessageW(child, STM_GETICON, 0, 0) != 0;
-    else if (const std::wstring text = WindowText(child); !text.empty())
-      shown.Text = text;
-  }
-  return shown;
 }
 
 class QuorvexWindow : public ::testing::Test {
@@ -115,41 +78,23 @@ class QuorvexWindow : public ::testing::Test {
 
   // Every box the command shows, in turn, each closed with Enter once read.
   std::vector<ShownBox> CloseMessageBoxes(const wchar_t* screenshotOfFirst = nullptr) {
-    std::vector<ShownBox> shown;
-    for (auto wait = std::chrono::milliseconds(Appear); HWND box = program_->WaitForMessageBox(wait); wait = NoReaction) {
-      shown.push_back(Read(box));
-      if (screenshotOfFirst != nullptr && shown.size() == 1) {
-        RECT area;
-        GetWindowRect(main_, &area);
-        RECT boxArea;
-        GetWindowRect(box, &boxArea);
-        UnionRect(&area, &area, &boxArea);
-        EXPECT_TRUE(SaveScreenshot(area, BesideThisProgram(screenshotOfFirst)));
-      }
-      PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_RETURN, 0);
-      for (int i = 0; i < 400 && IsWindow(box); ++i) Sleep(50);
-      if (IsWindow(box)) {
-        ADD_FAILURE() << "Enter did not close the message box";
-        break;
-      }
-    }
-    return shown;
+    return ::CloseMessageBoxes(*program_, main_, Appear, NoReaction,
+                               screenshotOfFirst ? BesideThisProgram(screenshotOfFirst) : std::wstring());
   }
 
-  // Under Wine the boxes are known exactly; on Windows they depend on the
-  // rights the test runs with: the success message, or the refused change's
-  // error and then the administrator message.
+  // Against the system's own firewall objects a command shows its success
+  // message, or the failing operation's error box and then the
+  // administrator message, as the rights the test runs with decide. Wine's
+  // own objects cannot do the job, so under Wine it is always the latter.
   static void ExpectSummary(const std::vector<ShownBox>& shown, const wchar_t* success) {
-    std::vector<std::wstring> texts;
-    for (const ShownBox& box : shown) texts.push_back(box.Text);
-    if (UnderWine()) {
-      EXPECT_EQ(texts, BoxesUnderWine());
-    } else if (texts.size() == 1) {
+    const std::vector<std::wstring> texts = TextsOf(shown);
+    if (texts.size() == 1 && !UnderWine()) {
       EXPECT_EQ(texts.front(), success);
-    } else {
-      ASSERT_EQ(texts.size(), 2u);
-      EXPECT_EQ(texts.back(), Administrator);
+      return;
     }
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_TRUE(IsFirewallErrorBox(texts.front())) << Narrow(texts.front());
+    EXPECT_EQ(texts.back(), Administrator);
   }
 
   void PressKey(HWND target, WPARAM key) { PostMessageW(target, WM_KEYDOWN, key, 1); }

@@ -1,39 +1,74 @@
-// Against the system's own firewall objects. Run here under Wine, whose
-// objects are incomplete: the policy and its Rules exist, CurrentProfileTypes
-// reports "not implemented", and the rule collection knows none of its
-// members by name. The boxes are those that really result, with the
-// system's own texts.
+// Against the system's own firewall objects, with what holds on Windows and
+// under Wine alike: a change that the firewall refuses (an unelevated caller
+// on Windows; Wine's objects, which cannot do the job, always) returns false
+// after exactly one error box, and a look-up that finds nothing shows
+// nothing. The error's code and text are the system's to choose. An
+// elevated run on Windows would change the real firewall, so there these
+// tests do not run.
 #include <gtest/gtest.h>
 
 #include "ShownMessages.h"
 #include "firewall/FireWall.h"
-#include "ole/Errors.h"
 
 namespace {
 
 const OleString Path = OLESTR("C:\\Suite\\Beacon.exe");
 
+bool UnderWine() {
+  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+bool Elevated() {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  TOKEN_ELEVATION elevation{};
+  DWORD size = 0;
+  const bool elevated = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
+                        elevation.TokenIsElevated != 0;
+  CloseHandle(token);
+  return elevated;
+}
+
+// The two forms of the box: "EOleException <message> <code>" or
+// "<error type>:<message>".
+bool IsErrorBox(const OleString& text) {
+  return text.rfind(OLESTR("EOleException "), 0) == 0 || text.rfind(OLESTR("EOleSysError:"), 0) == 0 ||
+         text.rfind(OLESTR("EOleError:"), 0) == 0;
+}
+
 class SystemFirewallTest : public testing::Test {
  protected:
-  void SetUp() override { ShownMessages().clear(); }
+  void SetUp() override {
+    if (!UnderWine() && Elevated()) GTEST_SKIP() << "elevated, these calls would change the Windows Firewall";
+    ShownMessages().clear();
+  }
+  static void ExpectOneErrorBox() {
+    ASSERT_EQ(ShownMessages().size(), 1u);
+    EXPECT_TRUE(IsErrorBox(ShownMessages().front())) << ToUtf8(ShownMessages().front());
+  }
 };
 
-TEST_F(SystemFirewallTest, AddingStopsAtTheProfilesWithOneBox) {
+TEST_F(SystemFirewallTest, RefusedAdding_ReturnsFalseAfterOneErrorBox) {
   EXPECT_FALSE(AddApplicationRuleToFirewall(Path));
-  EXPECT_EQ(ShownMessages(), std::vector<OleString>{OLESTR("EOleException ") + SystemErrorText(E_NOTIMPL) + OLESTR(" 80004001")});
+  ExpectOneErrorBox();
+  ShownMessages().clear();
+  EXPECT_FALSE(AddApplicationBlockedRuleToFirewall(Path));
+  ExpectOneErrorBox();
 }
 
-TEST_F(SystemFirewallTest, RemovingStopsAtTheCollectionWithOneBox) {
+TEST_F(SystemFirewallTest, RefusedRemoving_ReturnsFalseAfterOneErrorBox) {
   EXPECT_FALSE(RemoveApplicationRuleFromFirewall(Path));
-  EXPECT_EQ(ShownMessages(), std::vector<OleString>{OLESTR("EOleSysError:") + SystemErrorText(TYPE_E_ELEMENTNOTFOUND)});
+  ExpectOneErrorBox();
 }
 
-TEST_F(SystemFirewallTest, LookUpCannotReadTheStoreAndSaysSoOnlyWhenAsked) {
+TEST_F(SystemFirewallTest, LookUp_FindsNoRuleAndShowsNothing) {
   EXPECT_FALSE(RuleExist(Path));
   EXPECT_TRUE(ShownMessages().empty());
 
-  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::Failed);
-  EXPECT_EQ(ShownMessages(), std::vector<OleString>{OLESTR("EOleSysError:") + SystemErrorText(TYPE_E_ELEMENTNOTFOUND)});
+  // Windows finds nothing; Wine cannot enumerate its rules and says so once.
+  const RuleLookup lookup = FindSuiteRule(Path);
+  EXPECT_NE(lookup, RuleLookup::Found);
+  EXPECT_EQ(ShownMessages().size(), lookup == RuleLookup::Failed ? 1u : 0u);
 }
 
 }  // namespace

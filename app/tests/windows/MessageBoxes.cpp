@@ -1,0 +1,47 @@
+#include "MessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+#include "Screenshot.h"
+
+ShownBox ReadMessageBox(HWND box) {
+  ShownBox shown{WindowText(box), {}, false, GetWindow(box, GW_OWNER)};
+  for (HWND child : ChildrenInOrder(box)) {
+    if (ClassName(child) != L"Static" || !IsWindowVisible(child)) continue;
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    if ((style & SS_TYPEMASK) == SS_ICON)
+      shown.Icon = shown.Icon || SendMessageW(child, STM_GETICON, 0, 0) != 0;
+    else if (const std::wstring text = WindowText(child); !text.empty())
+      shown.Text = text;
+  }
+  return shown;
+}
+
+std::vector<ShownBox> CloseMessageBoxes(const ProgramUnderTest& program, HWND main, std::chrono::milliseconds first,
+                                        std::chrono::milliseconds next, const std::wstring& screenshotOfFirst) {
+  std::vector<ShownBox> shown;
+  for (auto wait = first; HWND box = program.WaitForMessageBox(wait); wait = next) {
+    shown.push_back(ReadMessageBox(box));
+    if (!screenshotOfFirst.empty() && shown.size() == 1) {
+      RECT area;
+      GetWindowRect(main, &area);
+      RECT boxArea;
+      GetWindowRect(box, &boxArea);
+      UnionRect(&area, &area, &boxArea);
+      EXPECT_TRUE(SaveScreenshot(area, screenshotOfFirst));
+    }
+    PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_RETURN, 0);
+    for (int i = 0; i < 400 && IsWindow(box); ++i) Sleep(50);
+    if (IsWindow(box)) {
+      ADD_FAILURE() << "Enter did not close the message box";
+      break;
+    }
+  }
+  return shown;
+}
+
+std::vector<std::wstring> TextsOf(const std::vector<ShownBox>& shown) {
+  std::vector<std::wstring> texts;
+  for (const ShownBox& box : shown) texts.push_back(box.Text);
+  return texts;
+}

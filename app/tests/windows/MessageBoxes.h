@@ -1,0 +1,30 @@
+// The message boxes a command of the program shows, read and closed in turn
+// as a user reads and closes them.
+#pragma once
+
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "ProgramUnderTest.h"
+
+struct ShownBox {
+  std::wstring Title;
+  std::wstring Text;
+  bool Icon = false;
+  HWND Owner = nullptr;
+};
+
+ShownBox ReadMessageBox(HWND box);
+
+// Every box the program shows from now on, each closed with Enter once
+// read: the first awaited up to `first`, each next one up to `next` after
+// its predecessor closed. With `screenshotOfFirst`, the main window and the
+// first box are saved there (BMP) while that box is open.
+std::vector<ShownBox> CloseMessageBoxes(const ProgramUnderTest& program, HWND main, std::chrono::milliseconds first,
+                                        std::chrono::milliseconds next,
+                                        const std::wstring& screenshotOfFirst = std::wstring());
+
+std::vector<std::wstring> TextsOf(const std::vector<ShownBox>& shown);

@@ -1,0 +1,123 @@
+#include "StoreCreation.h"
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "StoreFailures.h"
+#include "StoreRights.h"
+#include "SystemErrors.h"
+#include "base/Unique.h"
+
+namespace {
+
+struct FileDescriptorTraits {
+  using type = int;
+  static type Empty() noexcept { return -1; }
+  static void Close(type& fd) noexcept {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+std::string ParentOf(const std::string& path) {
+  return StoreFolderOf(path);
+}
+
+// So that a name just given survives a power cut. A folder that cannot be
+// synced is no reason to fail a change already made.
+void SyncFolder(const std::string& folder) noexcept {
+  Unique<FileDescriptorTraits> fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.get() >= 0) ::fsync(fd.get());
+}
+
+// The store's missing folders, made now and removed again (if still empty)
+// unless kept.
+class CreatedFolders {
+ public:
+  explicit CreatedFolders(const std::string& fileName) {
+    std::filesystem::path partial;
+    for (const auto& part : std::filesystem::path(StoreFolderOf(fileName))) {
+      partial /= part;
+      if (::mkdir(partial.c_str(), 0755) == 0) {
+        created_.push_back(partial.string());
+      } else if (errno != EEXIST) {
+        ThrowForErrno(fileName, errno);
+      }
+    }
+  }
+  ~CreatedFolders() {
+    if (kept_) return;
+    for (auto folder = created_.rbegin(); folder != created_.rend(); ++folder) ::rmdir(folder->c_str());
+  }
+  CreatedFolders(const CreatedFolders&) = delete;
+  CreatedFolders& operator=(const CreatedFolders&) = delete;
+
+  void KeepAndSync() noexcept {
+    kept_ = true;
+    for (const std::string& folder : created_) SyncFolder(ParentOf(folder));
+  }
+
+ private:
+  std::vector<std::string> created_;
+  bool kept_ = false;
+};
+
+// The new store under a name nobody else uses; its name (and a journal that
+// a failed write may have left) is removed when done.
+class DraftStore {
+ public:
+  explicit DraftStore(const std::string& fileName) {
+    static std::atomic<unsigned> drafts{0};
+    const std::string folder = StoreFolderOf(fileName);
+    for (;;) {
+      path_ = folder + "/.fwstore-new-" + std::to_string(::getpid()) + "-" + std::to_string(drafts++);
+      const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
+      Unique<FileDescriptorTraits> fd(::open(path_.c_str(), flags, 0644));
+      if (fd.get() >= 0) return;
+      if (errno != EEXIST) ThrowForErrno(fileName, errno);
+    }
+  }
+  ~DraftStore() { Remove(); }
+  DraftStore(const DraftStore&) = delete;
+  DraftStore& operator=(const DraftStore&) = delete;
+
+  const std::string& Path() const noexcept { return path_; }
+  void Remove() noexcept {
+    ::unlink(path_.c_str());
+    ::unlink((path_ + "-journal").c_str());
+  }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+bool CreateStore(const std::string& fileName, const std::function<void(Database&)>& write) {
+  // stat found nothing there; a name that lstat finds is a link to nothing.
+  struct stat info {};
+  if (::lstat(fileName.c_str(), &info) == 0) ThrowDanglingLink(fileName);
+
+  CreatedFolders folders(fileName);
+  DraftStore draft(fileName);
+  {
+    // Nobody else knows the draft, so nothing waits for it or is waited on.
+    Database database = Database::Open(draft.Path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    write(database);
+  }
+  if (::link(draft.Path().c_str(), fileName.c_str()) != 0) {
+    if (errno == EEXIST) return false;
+    // Not a missing right: the draft is ours.
+    if (errno == EPERM || errno == EOPNOTSUPP) ThrowNoHardLinks(fileName);
+    ThrowForErrno(fileName, errno);
+  }
+  draft.Remove();
+  folders.KeepAndSync();
+  SyncFolder(StoreFolderOf(fileName));
+  return true;
+}

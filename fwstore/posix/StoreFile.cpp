@@ -1,0 +1,58 @@
+#include "StoreFile.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "SystemErrors.h"
+#include "base/Unique.h"
+
+namespace {
+
+struct FileDescriptorTraits {
+  using type = int;
+  static type Empty() noexcept { return -1; }
+  static void Close(type& fd) noexcept {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count) {
+  StoreFileStart start;
+  // Only a regular file is opened: opening a named pipe for reading waits for
+  // a writer, and opening a device may do anything the device does on open.
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0) {
+    if (errno == ENOENT) return start;
+    ThrowForErrno(fileName, errno);
+  }
+  if (!S_ISREG(info.st_mode)) ThrowNotARegularFile(fileName, info.st_mode);
+  // Another process may put something else there in the meantime: the open
+  // itself does not wait, and the file is looked at again once open.
+  Unique<FileDescriptorTraits> file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  if (file.get() < 0) {
+    if (errno == ENOENT) return start;
+    ThrowForErrno(fileName, errno);
+  }
+  if (::fstat(file.get(), &info) != 0) ThrowForErrno(fileName, errno);
+  if (!S_ISREG(info.st_mode)) ThrowNotARegularFile(fileName, info.st_mode);
+  start.missing = false;
+  // SQLite writes nothing until the first transaction commits, so a store
+  // that another process has just created is empty for a moment.
+  start.empty = info.st_size == 0;
+  start.bytes.resize(count);
+  std::size_t got = 0;
+  while (got < count) {
+    const ssize_t n = ::read(file.get(), start.bytes.data() + got, count - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) ThrowForErrno(fileName, errno);
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  start.bytes.resize(got);
+  return start;
+}

@@ -1,0 +1,30 @@
+#include "fwstore/FirewallClasses.h"
+
+#include <new>
+
+#include "PolicyObject.h"
+#include "RuleObject.h"
+#include "fwstore/RuleStore.h"
+
+namespace {
+
+template <typename Object>
+HRESULT HandOut(const ComPtr<Object>& object, REFIID riid, void** ppv) {
+  return object->QueryInterface(riid, ppv);
+}
+
+}  // namespace
+
+HRESULT CreateFirewallObject(REFCLSID clsid, REFIID riid, void** object) noexcept {
+  if (!object) return E_POINTER;
+  *object = nullptr;
+  try {
+    if (clsid == CLSID_FwStorePolicy2) return HandOut(PolicyObject::Create(RuleStorePath()), riid, object);
+    if (clsid == CLSID_FwStoreRule) return HandOut(RuleObject::Create(RuleValues::Defaults()), riid, object);
+    return E_INVALIDARG;
+  } catch (const std::bad_alloc&) {
+    return E_OUTOFMEMORY;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}

@@ -1,0 +1,39 @@
+#include "PolicyObject.h"
+
+#include <array>
+
+#include "RulesCollection.h"
+#include "fwstore/RuleStore.h"
+
+namespace {
+
+enum : DISPID { kRules = 1, kCurrentProfileTypes = 2 };
+
+// CurrentProfileTypes is read-only, as on Windows; fwstore sets it through
+// RuleStore::SetCurrentProfileTypes.
+constexpr std::array<DispatchMember, 2> kMembers{{
+    {OLESTR("Rules"), kRules, MemberGet, 0},
+    {OLESTR("CurrentProfileTypes"), kCurrentProfileTypes, MemberGet, 0},
+}};
+
+}  // namespace
+
+ComPtr<PolicyObject> PolicyObject::Create(std::string storeFileName) {
+  return ComPtr<PolicyObject>(new PolicyObject(std::move(storeFileName)));
+}
+
+PolicyObject::PolicyObject(std::string storeFileName)
+    : DispatchObject(DispatchTable(kMembers)), storeFileName_(std::move(storeFileName)) {}
+
+void PolicyObject::GetMember(DISPID id, const DispatchArguments&, OwnedVariant& result) {
+  switch (id) {
+    case kRules: {
+      ComPtr<RulesCollection> rules = RulesCollection::Create(storeFileName_);
+      result = DispatchVariant(rules.get());
+      break;
+    }
+    case kCurrentProfileTypes:
+      result = Int32Variant(RuleStore(storeFileName_).CurrentProfileTypes());
+      break;
+  }
+}

@@ -1,0 +1,65 @@
+#include "RulesCollection.h"
+
+#include <array>
+
+#include "RuleEnumerator.h"
+#include "RuleObject.h"
+#include "ValueCoercion.h"
+#include "fwstore/EFirewallFailure.h"
+
+namespace {
+
+enum : DISPID { kCount = 1, kAdd = 2, kRemove = 3, kItem = 4 };
+
+constexpr std::array<DispatchMember, 5> kMembers{{
+    {OLESTR("Count"), kCount, MemberGet, 0},
+    {OLESTR("Add"), kAdd, MemberMethod, 1},
+    {OLESTR("Remove"), kRemove, MemberMethod, 1},
+    {OLESTR("Item"), kItem, MemberMethod, 1},
+    {OLESTR("_NewEnum"), DISPID_NEWENUM, MemberGet, 0},
+}};
+
+// Only a rule object of this firewall can be added; anything else, a null
+// object included, is an invalid argument.
+RuleValues ValuesOfRule(const VARIANT& argument, UINT slot) {
+  const ComPtr<IUnknown> object = CoerceToObject(argument, slot);
+  const ComPtr<IFwStoreRule> rule = object.Query<IFwStoreRule>(IID_IFwStoreRule);
+  if (!rule) throw EFirewallFailure(E_INVALIDARG);
+  return rule->Values();
+}
+
+}  // namespace
+
+ComPtr<RulesCollection> RulesCollection::Create(std::string storeFileName) {
+  return ComPtr<RulesCollection>(new RulesCollection(std::move(storeFileName)));
+}
+
+RulesCollection::RulesCollection(std::string storeFileName)
+    : DispatchObject(DispatchTable(kMembers)), store_(std::move(storeFileName)) {}
+
+void RulesCollection::GetMember(DISPID id, const DispatchArguments& arguments, OwnedVariant& result) {
+  switch (id) {
+    case kCount:
+      result = Int32Variant(static_cast<std::int32_t>(store_.Count()));
+      break;
+    case kAdd:
+      store_.Add(ValuesOfRule(arguments[0], arguments.SlotOf(0)));
+      break;
+    case kRemove:
+      store_.Remove(CoerceToText(arguments[0], arguments.SlotOf(0)));
+      break;
+    case kItem: {
+      const auto rule = store_.Find(CoerceToText(arguments[0], arguments.SlotOf(0)));
+      if (!rule) throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+      ComPtr<RuleObject> object = RuleObject::Create(*rule);
+      result = DispatchVariant(object.get());
+      break;
+    }
+    case DISPID_NEWENUM: {
+      ComPtr<RuleEnumerator> enumerator = RuleEnumerator::Create(store_.FileName());
+      result.get().vt = VT_UNKNOWN;
+      result.get().punkVal = static_cast<IUnknown*>(enumerator.release());
+      break;
+    }
+  }
+}

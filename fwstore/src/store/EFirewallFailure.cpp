@@ -1,0 +1,21 @@
+#include "fwstore/EFirewallFailure.h"
+
+#include "FailureTexts.h"
+
+namespace {
+
+Utf16String SystemText(HRESULT code) {
+  const OLECHAR* text = FailureText(code);
+  return text ? Utf16String(text) : Utf16String();
+}
+
+}  // namespace
+
+EFirewallFailure::EFirewallFailure(HRESULT code, Utf16String description)
+    : code_(code), description_(std::move(description)), utf8_(fwstore::ToUtf8(description_)) {}
+
+EFirewallFailure::EFirewallFailure(HRESULT code) : EFirewallFailure(code, SystemText(code)) {}
+
+EFirewallFailure EFirewallFailure::InvalidArgument(const char16_t* what) {
+  return EFirewallFailure(E_INVALIDARG, SystemText(E_INVALIDARG) + u" " + what);
+}

@@ -1,0 +1,122 @@
+#include "fwstore/RuleStore.h"
+
+#include "RuleColumns.h"
+#include "StoreAccess.h"
+#include "fwstore/EFirewallFailure.h"
+
+namespace {
+
+constexpr char kSelectKeys[] = "SELECT seq, name, grouping, application_name FROM rules ORDER BY seq";
+constexpr char kSelectRuleAt[] = "SELECT " QV_RULE_COLUMNS " FROM rules WHERE seq = ?1";
+constexpr char kSelectRuleByName[] = "SELECT " QV_RULE_COLUMNS " FROM rules WHERE name = ?1 ORDER BY seq LIMIT 1";
+constexpr char kInsertRule[] = "INSERT INTO rules (" QV_RULE_COLUMNS
+                               ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
+constexpr char kDeleteOldestByName[] =
+    "DELETE FROM rules WHERE seq = (SELECT seq FROM rules WHERE name = ?1 ORDER BY seq LIMIT 1)";
+constexpr char kCountRules[] = "SELECT count(*) FROM rules";
+constexpr char kSelectSetting[] = "SELECT value FROM settings WHERE key = ?1";
+constexpr char kUpsertSetting[] =
+    "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
+
+const std::optional<Utf16String> kProfileTypesKey = Utf16String(u"CurrentProfileTypes");
+
+}  // namespace
+
+std::vector<RuleValues> RuleStore::Rules() const {
+  std::vector<RuleValues> rules;
+  ReadStore(fileName_, [&](const Database& database) {
+    Statement query(database, SelectRulesInOrder);
+    while (query.Step()) rules.push_back(ReadRule(query));
+  });
+  return rules;
+}
+
+std::int64_t RuleStore::Count() const {
+  std::int64_t count = 0;
+  ReadStore(fileName_, [&](const Database& database) {
+    Statement query(database, kCountRules);
+    if (query.Step()) count = query.ColumnInt64(0);
+  });
+  return count;
+}
+
+std::optional<RuleValues> RuleStore::Find(const Utf16String& name) const {
+  std::optional<RuleValues> found;
+  ReadStore(fileName_, [&](const Database& database) {
+    Statement query(database, kSelectRuleByName);
+    query.Bind(1, std::optional<Utf16String>(name));
+    if (query.Step()) found = ReadRule(query);
+  });
+  return found;
+}
+
+RuleKeyList RuleStore::ListKeys() const {
+  RuleKeyList list(fileName_);
+  try {
+    ReadStore(fileName_, [&](const Database& database) {
+      Statement query(database, kSelectKeys);
+      while (query.Step())
+        list.Append(query.ColumnInt64(0), query.ColumnTextView(1), query.ColumnTextView(2), query.ColumnTextView(3));
+    });
+  } catch (const EFirewallFailure& failure) {
+    if (list.Size() == 0) throw;
+    list.StopAt(failure);
+  }
+  return list;
+}
+
+std::optional<RuleValues> RuleStore::RuleAt(std::int64_t seq) const {
+  std::optional<RuleValues> found;
+  ReadStore(fileName_, [&](const Database& database) {
+    Statement query(database, kSelectRuleAt);
+    query.Bind(1, seq);
+    if (query.Step()) found = ReadRule(query);
+  });
+  return found;
+}
+
+void RuleStore::Add(const RuleValues& rule) {
+  ChangeStore(fileName_, true, [&](Database& database) {
+    Statement insert(database, kInsertRule);
+    int parameter = 1;
+    for (const auto& text : rule.texts) insert.Bind(parameter++, text);
+    for (const auto number : rule.numbers) insert.Bind(parameter++, std::int64_t{number});
+    for (const bool flag : rule.flags) insert.Bind(parameter++, std::int64_t{flag ? 1 : 0});
+    insert.Run();
+  });
+  static_assert(RuleColumnCount == 17, "kInsertRule has one parameter per column");
+}
+
+void RuleStore::Remove(const Utf16String& name) {
+  ChangeStore(fileName_, false, [&](Database& database) {
+    Statement remove(database, kDeleteOldestByName);
+    remove.Bind(1, std::optional<Utf16String>(name));
+    remove.Run();
+  });
+}
+
+std::int32_t RuleStore::CurrentProfileTypes() const {
+  std::int32_t profileTypes = fwstore::NET_FW_PROFILE2_PRIVATE;
+  ReadStore(fileName_, [&](const Database& database) {
+    Statement query(database, kSelectSetting);
+    query.Bind(1, kProfileTypesKey);
+    if (query.Step()) profileTypes = static_cast<std::int32_t>(query.ColumnInt64(0));
+  });
+  return profileTypes;
+}
+
+void RuleStore::SetCurrentProfileTypes(std::int32_t profileTypes) {
+  // What the system can report as active: at least one profile, and no
+  // "all", which names no network's profile.
+  constexpr std::int32_t kEveryProfile =
+      fwstore::NET_FW_PROFILE2_DOMAIN | fwstore::NET_FW_PROFILE2_PRIVATE | fwstore::NET_FW_PROFILE2_PUBLIC;
+  if (profileTypes < 1 || profileTypes > kEveryProfile)
+    throw EFirewallFailure::InvalidArgument(
+        u"CurrentProfileTypes takes a combination of 1 (domain), 2 (private) and 4 (public).");
+  ChangeStore(fileName_, true, [&](Database& database) {
+    Statement upsert(database, kUpsertSetting);
+    upsert.Bind(1, kProfileTypesKey);
+    upsert.Bind(2, std::int64_t{profileTypes});
+    upsert.Run();
+  });
+}

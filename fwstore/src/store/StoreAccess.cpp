@@ -1,0 +1,122 @@
+#include "StoreAccess.h"
+
+#include "../sqlite/Transaction.h"
+#include "StoreCreation.h"
+#include "StoreFailures.h"
+#include "StoreHeader.h"
+#include "StoreRights.h"
+#include "StoreSchema.h"
+
+namespace {
+
+// Long enough to ride out another process's change, short enough that a
+// store held by a stuck process is reported rather than waited on forever.
+constexpr std::chrono::milliseconds kBusyTimeout{5000};
+
+Database OpenConnection(const std::string& fileName, int flags) {
+  // A connection lives within one call on one thread, so SQLite's own
+  // locking of every call would only cost time.
+  Database database = Database::Open(fileName, flags | SQLITE_OPEN_NOMUTEX);
+  database.SetBusyTimeout(kBusyTimeout);
+  return database;
+}
+
+void RequireNotForeign(const std::string& fileName, HeaderKind header) {
+  if (header == HeaderKind::Foreign || header == HeaderKind::Newer) ThrowNotAStore(fileName);
+  // Such a store can only be read by someone able to create its -shm file
+  // beside it, and its last changes may lie in a -wal file beside it.
+  if (header == HeaderKind::WriteAheadLog) ThrowWriteAheadLog(fileName);
+}
+
+bool IsHotJournal(const SqliteError& error) {
+  return error.Code() == SQLITE_READONLY_ROLLBACK;
+}
+
+// A process that died in the middle of a change leaves a journal that only a
+// connection able to write can roll back; the header already showed the file
+// is ours, so opening it for writing changes nothing but that recovery.
+Database OpenForReading(const std::string& fileName) {
+  Database database = OpenConnection(fileName, SQLITE_OPEN_READONLY);
+  try {
+    if (ClassifyStore(database) != StoreKind::Ours) ThrowNotAStore(fileName);
+    return database;
+  } catch (const SqliteError& error) {
+    if (!IsHotJournal(error)) throw;
+  }
+  if (!MayWriteStore(fileName))
+    throw EFirewallFailure(E_ACCESSDENIED, u"The firewall rule store \"" + fwstore::FromUtf8(fileName) +
+                                               u"\" was left in the middle of a change; a user allowed to change it "
+                                               u"must open it before it can be read.");
+  Database recovering = OpenConnection(fileName, SQLITE_OPEN_READWRITE);
+  if (ClassifyStore(recovering) != StoreKind::Ours) ThrowNotAStore(fileName);
+  return recovering;
+}
+
+}  // namespace
+
+bool ReadStore(const std::string& fileName, const std::function<void(const Database&)>& read) {
+  const HeaderKind header = InspectStoreHeader(fileName);
+  if (header == HeaderKind::Missing || header == HeaderKind::Empty) return false;
+  RequireNotForeign(fileName, header);
+  try {
+    read(OpenForReading(fileName));
+    return true;
+  } catch (const SqliteError& error) {
+    ThrowForSqlite(fileName, error);
+  }
+}
+
+namespace {
+
+// One change, in one transaction, laying out the tables first when the
+// database is still blank.
+void WriteChange(const std::string& fileName, Database& database, const std::function<void(Database&)>& change) {
+  // Rollback journal rather than WAL: a WAL store can only be read by
+  // someone able to create its -shm file beside it, and any user may read
+  // the firewall's rules. FULL syncs the journal's folder too, so a change
+  // that reported success survives a power cut.
+  database.Execute("PRAGMA encoding = 'UTF-16le'; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;");
+  Transaction transaction(database);
+  switch (ClassifyStore(database)) {
+    case StoreKind::Blank:
+      CreateStoreSchema(database);
+      break;
+    case StoreKind::Ours:
+      break;
+    default:
+      ThrowNotAStore(fileName);
+  }
+  change(database);
+  transaction.Commit();
+}
+
+// Another process may create the store between the look and the creation;
+// the change then goes into that store, looked at afresh.
+constexpr int kCreationAttempts = 3;
+
+}  // namespace
+
+void ChangeStore(const std::string& fileName, bool createIfMissing, const std::function<void(Database&)>& change) {
+  for (int attempt = 1;; ++attempt) {
+    const HeaderKind header = InspectStoreHeader(fileName);
+    RequireNotForeign(fileName, header);
+    const bool exists = header != HeaderKind::Missing;
+    RequireWriteAccess(fileName, exists);
+    if (!exists && !createIfMissing) return;
+    try {
+      const auto write = [&](Database& database) { WriteChange(fileName, database, change); };
+      if (!exists) {
+        if (CreateStore(fileName, write)) return;
+        if (attempt == kCreationAttempts) throw CannotOpen(fileName, OLESTR("File exists"));
+        continue;
+      }
+      // Tables are checked read-only before the file is ever opened for writing.
+      if (header == HeaderKind::Ours) OpenForReading(fileName);
+      Database database = OpenConnection(fileName, SQLITE_OPEN_READWRITE);
+      write(database);
+      return;
+    } catch (const SqliteError& error) {
+      ThrowForSqlite(fileName, error);
+    }
+  }
+}

@@ -1,0 +1,90 @@
+#include "StoreFailures.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+Utf16String Quoted(const std::string& fileName) {
+  return OLESTR("\"") + fwstore::FromUtf8(fileName) + OLESTR("\"");
+}
+
+Utf16String AboutStore(const std::string& fileName, const OLECHAR* what) {
+  return OLESTR("The firewall rule store ") + Quoted(fileName) + what;
+}
+
+}  // namespace
+
+EFirewallFailure StoreFailure(DWORD win32Error, const std::string& fileName, const OLECHAR* what) {
+  return EFirewallFailure(HRESULT_FROM_WIN32(win32Error), AboutStore(fileName, what));
+}
+
+EFirewallFailure CannotOpen(const std::string& fileName, const Utf16String& reason) {
+  return EFirewallFailure(E_FAIL, AboutStore(fileName, OLESTR(" cannot be opened: ")) + reason + OLESTR("."));
+}
+
+EFirewallFailure DiskFull(const std::string& fileName) {
+  return StoreFailure(ERROR_DISK_FULL, fileName, OLESTR(" cannot be written: there is not enough space on the disk."));
+}
+
+void ThrowAccessDenied() {
+  throw EFirewallFailure(E_ACCESSDENIED);
+}
+
+void ThrowNotAStore(const std::string& fileName) {
+  throw StoreFailure(ERROR_FILE_CORRUPT, fileName, OLESTR(" is not a rule store of a version this system reads."));
+}
+
+void ThrowNotAFile(const std::string& fileName, const OLECHAR* what) {
+  throw StoreFailure(ERROR_FILE_CORRUPT, fileName, what);
+}
+
+void ThrowWriteAheadLog(const std::string& fileName) {
+  throw StoreFailure(ERROR_NOT_SUPPORTED, fileName,
+                     OLESTR(" was switched to write-ahead logging, a journal mode this system does not use; it is ")
+                         OLESTR("left as it is."));
+}
+
+void ThrowDanglingLink(const std::string& fileName) {
+  throw StoreFailure(ERROR_FILE_NOT_FOUND, fileName,
+                     OLESTR(" is a symbolic link to a file that does not exist; a new store is not created through ")
+                         OLESTR("a link."));
+}
+
+void ThrowNoHardLinks(const std::string& fileName) {
+  throw StoreFailure(ERROR_NOT_SUPPORTED, fileName,
+                     OLESTR(" cannot be created: its file system has no hard links, which a new store is put in ")
+                         OLESTR("place with."));
+}
+
+void ThrowForSqlite(const std::string& fileName, const SqliteError& error) {
+  throw FailureForSqlite(fileName, error);
+}
+
+EFirewallFailure FailureForSqlite(const std::string& fileName, const SqliteError& error) {
+  switch (error.PrimaryCode()) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return StoreFailure(ERROR_SHARING_VIOLATION, fileName, OLESTR(" is in use by another process."));
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return StoreFailure(ERROR_FILE_CORRUPT, fileName, OLESTR(" is corrupted and unreadable."));
+    case SQLITE_FULL:
+      return DiskFull(fileName);
+    case SQLITE_NOMEM:
+      return EFirewallFailure(E_OUTOFMEMORY);
+    default:
+      break;
+  }
+  // What the system said when SQLite could not open, read or write the file
+  // names the cause better than SQLite's own code.
+  if (error.SystemError() != 0) return FailureForSystemError(fileName, error.SystemError());
+  switch (error.PrimaryCode()) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+      return EFirewallFailure(E_ACCESSDENIED);
+    default:
+      return EFirewallFailure(E_FAIL, AboutStore(fileName, OLESTR(" cannot be used: ")) +
+                                          fwstore::FromUtf8(error.what()) + OLESTR("."));
+  }
+}

@@ -1,0 +1,40 @@
+// How the store's failures reach the caller: with the code Windows reports
+// for the same condition, and a description that names the store file and
+// the cause. Only missing rights ("Access is denied.") and missing memory keep
+// the system's own text, as the firewall gives them.
+#pragma once
+
+#include <string>
+
+#include "../sqlite/SqliteError.h"
+#include "fwstore/EFirewallFailure.h"
+
+// HRESULT_FROM_WIN32(win32Error), described as the store's name in quotes
+// followed by `what`.
+EFirewallFailure StoreFailure(DWORD win32Error, const std::string& fileName, const OLECHAR* what);
+// E_FAIL naming the file, for a failure of the platform's file functions
+// that no other code fits; `reason` is the platform's text for it.
+EFirewallFailure CannotOpen(const std::string& fileName, const Utf16String& reason);
+EFirewallFailure DiskFull(const std::string& fileName);
+// The failure for a code of the platform's own file functions (errno on
+// POSIX, GetLastError on Windows), as SQLite keeps it. One definition per
+// target (posix/SystemErrors.cpp, windows/SystemErrors.cpp).
+EFirewallFailure FailureForSystemError(const std::string& fileName, int error);
+
+[[noreturn]] void ThrowAccessDenied();
+// A file of ours that this system cannot read: another program's or a newer
+// version's.
+[[noreturn]] void ThrowNotAStore(const std::string& fileName);
+// Anything but a plain file where the store should be; `what` says what it is
+// (" is a folder, not a rule store.").
+[[noreturn]] void ThrowNotAFile(const std::string& fileName, const OLECHAR* what);
+// Our store, switched by another program to write-ahead logging.
+[[noreturn]] void ThrowWriteAheadLog(const std::string& fileName);
+// A symbolic link whose target does not exist, where a new store would be made.
+[[noreturn]] void ThrowDanglingLink(const std::string& fileName);
+// A file system without hard links (FAT), where a new store cannot be put in
+// place without the risk of replacing one.
+[[noreturn]] void ThrowNoHardLinks(const std::string& fileName);
+[[noreturn]] void ThrowForSqlite(const std::string& fileName, const SqliteError& error);
+// The same failure, for a caller that must keep it to report later.
+EFirewallFailure FailureForSqlite(const std::string& fileName, const SqliteError& error);

@@ -1,0 +1,19 @@
+// The store file as the platform's own file functions see it, before SQLite
+// ever opens it. One implementation per target (posix/, windows/).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+struct StoreFileStart {
+  bool missing = true;               // neither the file nor, perhaps, its folder exists
+  bool empty = false;                // a file of no bytes at all
+  std::vector<unsigned char> bytes;  // its first bytes, up to the number asked for
+};
+
+// Reads the first `count` bytes of the file, or fewer if it is shorter.
+// Throws EFirewallFailure: E_ACCESSDENIED when the file cannot be read, and
+// "not a rule store" at once for anything but a plain file, which is never
+// opened (a named pipe would block the open, a device may do anything).
+StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count);

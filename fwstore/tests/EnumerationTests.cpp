@@ -1,0 +1,232 @@
+// The enumerator delivers the store as it was when the walk began: what a
+// rule handed out reads (its keys from that moment, the rest when first asked
+// for), what changes made meanwhile do to the walk and to its rules, that a
+// walk in progress holds nothing another process waits for, and where a
+// store failing part of the way through is reported.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+
+#include "ChildProcess.h"
+#include "RawDispatch.h"
+#include "SqliteFile.h"
+#include "StoreFixture.h"
+#include "fwstore/RuleStore.h"
+#include "ole/Automation.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using EnumerationTest = StoreFixture;
+
+constexpr HRESULT kFileCorrupt = static_cast<HRESULT>(0x80070570);
+constexpr std::uint32_t kFileNotFound = 0x80070002;
+
+OleString TextOf(const Variant& rule, const OleString& property) {
+  return VariantToText(GetProperty(rule.get(), property).get());
+}
+
+// A rule whose every kind of value tells it apart: name, group (keys the
+// walk reads when it begins), description and protocol (read when first
+// asked for).
+void AddDistinctRule(const Variant& rules, const OleString& name, std::int32_t protocol) {
+  const Variant rule = CreateOleObject(OLESTR("HNetCfg.FWRule"));
+  SetProperty(rule.get(), OLESTR("Name"), Variant::Text(name).get());
+  SetProperty(rule.get(), OLESTR("Grouping"), Variant::Text(OLESTR("group of ") + name).get());
+  SetProperty(rule.get(), OLESTR("Description"), Variant::Text(OLESTR("about ") + name).get());
+  SetProperty(rule.get(), OLESTR("Protocol"), Variant::Int32(protocol).get());
+  CallMethod(rules.get(), OLESTR("Add"), {rule.get()});
+}
+
+void ExpectRule(const Variant& rule, const OleString& name, std::int32_t protocol) {
+  EXPECT_EQ(TextOf(rule, OLESTR("Name")), name);
+  EXPECT_EQ(TextOf(rule, OLESTR("Grouping")), OLESTR("group of ") + name);
+  EXPECT_EQ(TextOf(rule, OLESTR("Description")), OLESTR("about ") + name);
+  EXPECT_EQ(GetProperty(rule.get(), OLESTR("Protocol")).get().lVal, protocol) << ToUtf8(name);
+}
+
+Variant NextRule(IEnumVARIANT& enumerator) {
+  Variant rule;
+  EXPECT_TRUE(NextElement(enumerator, rule));
+  return rule;
+}
+
+std::vector<OleString> RestOfNames(IEnumVARIANT& enumerator) {
+  std::vector<OleString> names;
+  Variant rule;
+  while (NextElement(enumerator, rule)) names.push_back(TextOf(rule, OLESTR("Name")));
+  return names;
+}
+
+class WithThreeRules : public EnumerationTest {
+ protected:
+  void SetUp() override {
+    EnumerationTest::SetUp();
+    const Variant rules = NewRules();
+    AddDistinctRule(rules, OLESTR("a"), 6);
+    AddDistinctRule(rules, OLESTR("b"), 17);
+    AddDistinctRule(rules, OLESTR("c"), 1);
+  }
+};
+
+TEST_F(WithThreeRules, HeldRules_KeepTheirValuesAfterTheWalkMovesOnAndEnds) {
+  std::vector<Variant> held;
+  {
+    const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
+    Variant rule;
+    while (NextElement(*enumerator.get(), rule)) held.push_back(std::move(rule));
+  }
+  ASSERT_EQ(held.size(), 3u);
+  ExpectRule(held[0], OLESTR("a"), 6);
+  ExpectRule(held[1], OLESTR("b"), 17);
+  ExpectRule(held[2], OLESTR("c"), 1);
+}
+
+TEST_F(WithThreeRules, ValuesBeyondTheKeys_ReadPartWayThroughTheWalk) {
+  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
+  EXPECT_EQ(TextOf(NextRule(*enumerator.get()), OLESTR("Grouping")), OLESTR("group of a"));
+  const Variant second = NextRule(*enumerator.get());
+  EXPECT_EQ(GetProperty(second.get(), OLESTR("Protocol")).get().lVal, 17);
+  EXPECT_EQ(TextOf(second, OLESTR("Description")), OLESTR("about b"));
+  ExpectRule(NextRule(*enumerator.get()), OLESTR("c"), 1);
+  ExpectRule(second, OLESTR("b"), 17);
+}
+
+// Written before anything else was read of it: a key and a value beyond the
+// keys, so that neither the walk's keys nor the rest read later undo the write.
+TEST_F(WithThreeRules, WritingAnEnumeratedRule_ChangesThatObjectOnly) {
+  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
+  {
+    const Variant first = NextRule(*enumerator.get());
+    SetProperty(first.get(), u"Grouping", Variant::Text(u"other").get());
+    SetProperty(first.get(), u"Protocol", Variant::Int32(17).get());
+    EXPECT_EQ(TextOf(first, u"Grouping"), u"other");
+    EXPECT_EQ(GetProperty(first.get(), u"Protocol").get().lVal, 17);
+    EXPECT_EQ(TextOf(first, u"Name"), u"a");
+    EXPECT_EQ(TextOf(first, u"Description"), u"about a");
+    ExpectRule(NextRule(*enumerator.get()), u"b", 17);
+    EXPECT_EQ(TextOf(first, u"Grouping"), u"other");
+  }
+  ExpectRule(NextRule(*enumerator.get()), u"c", 1);
+  const ComPtr<IEnumVARIANT> again = GetEnumerator(NewRules().get());
+  ExpectRule(NextRule(*again.get()), u"a", 6);
+}
+
+struct ChangeCase {
+  const char* what;
+  std::function<void(const Variant& rules)> change;
+  std::vector<OleString> after;
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class ChangeWhileWalkingTest : public WithThreeRules, public ::testing::WithParamInterface<ChangeCase> {};
+
+// A change made while walks are in progress goes ahead at once (waiting for
+// them would end as "in use") and does not show in them.
+TEST_P(ChangeWhileWalkingTest, GoesAheadAndLeavesTheWalksAsTheyBegan) {
+  const Variant rules = NewRules();
+  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(rules.get());
+  const ComPtr<IEnumVARIANT> second = GetEnumerator(rules.get());
+  const Variant first = NextRule(*enumerator.get());
+  EXPECT_NO_THROW(GetParam().change(rules));
+  ExpectRule(first, OLESTR("a"), 6);
+  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(OLESTR("b"), OLESTR("c")));
+  EXPECT_THAT(RestOfNames(*second.get()), ElementsAre(OLESTR("a"), OLESTR("b"), OLESTR("c")));
+  EXPECT_EQ(EnumeratedNames(), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ChangeWhileWalkingTest,
+    ::testing::Values(
+        ChangeCase{"add", [](const Variant& rules) { AddDistinctRule(rules, OLESTR("d"), 6); }, {OLESTR("a"), OLESTR("b"), OLESTR("c"), OLESTR("d")}},
+        ChangeCase{"remove",
+                   [](const Variant& rules) { CallMethod(rules.get(), OLESTR("Remove"), {Variant::Text(OLESTR("b")).get()}); },
+                   {OLESTR("a"), OLESTR("c")}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(WithThreeRules, Reset_StartsAgainOnTheStoreAsItIsThen) {
+  const Variant rules = NewRules();
+  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(rules.get());
+  NextRule(*enumerator.get());
+  AddDistinctRule(rules, OLESTR("d"), 6);
+  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(OLESTR("b"), OLESTR("c")));
+  ASSERT_EQ(enumerator->Reset(), S_OK);
+  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(u"a", u"b", u"c", u"d"));
+}
+
+// Another process changes the store while a walk stands on its first rule
+// (had the walk kept a lock, the change would wait for it and then fail as
+// "in use"); the walk and the rule it handed out go on as they began.
+TEST_F(WithThreeRules, WalkInProgress_LetsAnotherProcessChangeTheStore) {
+  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
+  const Variant first = NextRule(*enumerator.get());
+  const ChildResult add = RunChild({FWSTORE_EXECUTABLE, "add", "Name=while walking"});
+  EXPECT_EQ(add.exitStatus, 0) << add.err;
+  const ChildResult remove = RunChild({FWSTORE_EXECUTABLE, "remove", "c"});
+  EXPECT_EQ(remove.exitStatus, 0) << remove.err;
+
+  ExpectRule(first, u"a", 6);
+  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(u"b", u"c"));
+  EXPECT_THAT(EnumeratedNames(), ElementsAre(u"a", u"b", u"while walking"));
+}
+
+// What the walk read when it began stays; the rest of a rule is read when
+// first asked for, and a rule removed by then is reported with the code Item
+// gives a name no rule has.
+TEST_F(WithThreeRules, RuleRemovedBeforeItsRestIsRead_IsNotFound) {
+  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
+  const Variant first = NextRule(*enumerator.get());
+  RuleStore(StorePath()).Remove(u"a");
+
+  EXPECT_EQ(TextOf(first, u"Name"), u"a");
+  EXPECT_EQ(TextOf(first, u"Grouping"), u"group of a");
+  const RawCall description = InvokeByName(*first.get().pdispVal, u"Description", DISPATCH_PROPERTYGET);
+  EXPECT_EQ(description.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(static_cast<std::uint32_t>(description.scode), kFileNotFound);
+  EXPECT_EQ(ToUtf8(description.description),
+            "The rule was removed from the firewall rule store \"" + StorePath() + "\" after it was listed.");
+  ExpectRule(NextRule(*enumerator.get()), u"b", 17);
+}
+
+// Damage past the first pages stops the read the walk begins with part of the
+// way: the rules before it are handed out, then Next reports the damage (and
+// keeps reporting it) instead of ending the walk early, and so does a step
+// that would pass it. fwstore names the file.
+TEST_F(EnumerationTest, DamagedPagesPartWayThrough_AreReportedByNext) {
+  ASSERT_NO_FATAL_FAILURE(MakeStoreDamagedHalfWay(StorePath()));
+
+  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
+  ASSERT_TRUE(enumerator);
+  Variant rule;
+  ULONG fetched = 0;
+  HRESULT hr = S_OK;
+  ULONG delivered = 0;
+  while ((hr = enumerator->Next(1, rule.put(), &fetched)) == S_OK) ++delivered;
+  EXPECT_GT(delivered, 0u);
+  EXPECT_LT(delivered, 3000u);
+  EXPECT_EQ(hr, kFileCorrupt);
+  EXPECT_EQ(enumerator->Next(1, rule.put(), &fetched), kFileCorrupt);
+  EXPECT_EQ(fetched, 0u);
+
+  ASSERT_EQ(enumerator->Reset(), S_OK);
+  ASSERT_EQ(enumerator->Skip(delivered - 1), S_OK);
+  VARIANT batch[2];
+  fetched = 99;
+  EXPECT_EQ(enumerator->Next(2, batch, &fetched), kFileCorrupt);
+  EXPECT_EQ(fetched, 0u);
+  EXPECT_EQ(enumerator->Skip(2), kFileCorrupt);
+  ASSERT_TRUE(NextElement(*enumerator.get(), rule));
+  EXPECT_EQ(TextOf(rule, u"Name"), u"rule " + FromUtf8(std::to_string(delivered)));
+
+  const ChildResult list = RunChild({FWSTORE_EXECUTABLE, "list"});
+  EXPECT_EQ(list.exitStatus, 1);
+  EXPECT_EQ(list.err, "fwstore: " + StorePath() + ": The file or directory is corrupted and unreadable.\n");
+  EXPECT_TRUE(list.out.empty());
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+// Makes SQLite files for the tests: another program's database, a store
+// whose format is newer than ours, and the result of PRAGMA integrity_check.
+// (posix/InterruptedChange.h leaves a change interrupted by a crash.)
+#pragma once
+
+#include <memory>
+#include <string>
+
+// Runs SQL on a file (creating it and its folder), outside the store's own code.
+void RunSql(const std::string& path, const std::string& sql);
+// The first column of the first row.
+std::string QuerySql(const std::string& path, const std::string& sql);
+
+// A store of 3,000 rules whose second half of pages is overwritten, so that
+// a walk meets the damage only part of the way through. Fails the test
+// (ASSERT) when the store came out too small for that.
+void MakeStoreDamagedHalfWay(const std::string& path);
+
+// Holds the store's exclusive lock, as a process in the middle of a long
+// change would, until destroyed.
+class HeldStoreLock {
+ public:
+  explicit HeldStoreLock(const std::string& path);
+  ~HeldStoreLock();
+
+ private:
+  struct Connection;
+  std::unique_ptr<Connection> connection_;
+};

@@ -1,0 +1,33 @@
+// What the fwstore tool does differently on each target (../posix/tool,
+// ../windows/tool): how it receives its command line and writes its output,
+// the commands only that target has, and the lines of the usage text that
+// speak of them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <oleplatform.h>
+
+// The arguments after the program's name, as UTF-8 text.
+std::vector<std::string> CommandLineArguments(int argc, char** argv);
+
+// Sets standard output and error to take UTF-8 bytes exactly as written,
+// line ends included, so that the output is the same on every target.
+void PrepareStandardStreams();
+
+// The system's text for a code ("Access is denied."), without a line end;
+// empty when the system has none.
+std::string PlatformSystemText(HRESULT code);
+
+// Runs `command` if it is one of this target's own, and returns its exit
+// status; nothing for any other command. Throws as the shared commands do.
+std::optional<int> RunPlatformCommand(const std::string& command, const std::vector<std::string>& arguments);
+
+// Usage lines of this target's own commands (each "       fwstore ...\n").
+extern const char PlatformUsageLines[];
+// Where the store lies and what a change needs, as a paragraph.
+extern const char PlatformStoreParagraph[];
+// What this target's own commands do, in the style of the shared ones.
+extern const char PlatformCommandDescriptions[];

@@ -1,0 +1,91 @@
+// fwstore: the firewall rule store as the program sees it, from a terminal.
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <oleplatform.h>
+
+#include "Commands.h"
+#include "FieldText.h"
+#include "LateBinding.h"
+#include "ToolPlatform.h"
+#include "Usage.h"
+
+namespace {
+
+// The objects are used as the program uses them: inside an apartment.
+class ComApartment {
+ public:
+  ComApartment() : status_(CoInitialize(nullptr)) {}
+  ~ComApartment() {
+    if (SUCCEEDED(status_)) CoUninitialize();
+  }
+  ComApartment(const ComApartment&) = delete;
+  ComApartment& operator=(const ComApartment&) = delete;
+  HRESULT Status() const noexcept { return status_; }
+
+ private:
+  HRESULT status_;
+};
+
+// Text reaches the store exactly as given or not at all: an argument that
+// is not UTF-8 would otherwise be stored with U+FFFD in place of its bad
+// bytes, and then stand for other text too (for example in remove).
+void RequireUtf8Arguments(const std::vector<std::string>& arguments) {
+  for (std::size_t i = 0; i < arguments.size(); ++i)
+    if (fwstore::ToUtf8(fwstore::FromUtf8(arguments[i])) != arguments[i])
+      throw std::runtime_error("argument " + std::to_string(i + 1) + " (\"" + EscapeBytes(arguments[i]) +
+                               "\") is not valid UTF-8; the store keeps text exactly, so it takes only UTF-8");
+}
+
+// Not every message ends as a sentence (an unknown member's does not); a
+// terminal line reads better as one.
+void ReportFailure(std::string message) {
+  if (message.empty() || (message.back() != '.' && message.back() != '!' && message.back() != '?')) message += '.';
+  std::cerr << "fwstore: " << message << '\n';
+}
+
+int Run(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) throw EUsage("no command given");
+  RequireUtf8Arguments(arguments);
+  const std::string& command = arguments[0];
+  const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+  if (command == "help" || command == "--help" || command == "-h") {
+    std::cout << UsageText;
+    return ExitDone;
+  }
+  ComApartment apartment;
+  if (FAILED(apartment.Status())) throw EToolFailure(SystemText(apartment.Status()));
+  if (command == "list" && rest.empty()) {
+    ListRules(std::cout);
+  } else if (command == "profiles") {
+    ShowOrSetProfiles(rest, std::cout);
+  } else if (command == "add" && !rest.empty()) {
+    AddRule(rest);
+  } else if (command == "remove" && rest.size() == 1) {
+    RemoveRule(rest[0]);
+  } else if (const std::optional<int> status = RunPlatformCommand(command, rest)) {
+    return *status;
+  } else {
+    throw EUsage("unknown command or wrong number of arguments: " + command);
+  }
+  std::cout.flush();
+  return std::cout ? ExitDone : ExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  PrepareStandardStreams();
+  try {
+    return Run(CommandLineArguments(argc, argv));
+  } catch (const EUsage& usage) {
+    std::cerr << "fwstore: " << usage.Message() << "\n\n" << UsageText;
+    return ExitUsage;
+  } catch (const std::exception& error) {
+    // EToolFailure, EFirewallFailure (a change of the profiles) or bad_alloc.
+    ReportFailure(error.what());
+  }
+  return ExitFailed;
+}

@@ -1,0 +1,50 @@
+#include <oleplatform.h>
+
+#include <shlobj.h>
+
+#include "base/Unique.h"
+#include "fwstore/EFirewallFailure.h"
+#include "fwstore/RuleStore.h"
+#include "fwstore/Utf16.h"
+
+namespace {
+
+struct TaskMemoryTraits {
+  using type = wchar_t*;
+  static type Empty() noexcept { return nullptr; }
+  static void Close(type& text) noexcept { CoTaskMemFree(text); }
+};
+
+// The variable's value; empty when it is not set.
+Utf16String EnvironmentVariable(const wchar_t* name) {
+  Utf16String value(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
+    if (length < value.size()) {
+      value.resize(length);
+      return value;
+    }
+    value.resize(length);
+  }
+}
+
+Utf16String ProgramDataFolder() {
+  Utf16String folder = EnvironmentVariable(L"ProgramData");
+  if (!folder.empty()) return folder;
+  // Where the variable is missing, the folder it normally names.
+  Unique<TaskMemoryTraits> known;
+  const HRESULT hr = SHGetKnownFolderPath(FOLDERID_ProgramData, 0, nullptr, known.put());
+  if (FAILED(hr)) throw EFirewallFailure(hr);
+  return known.get();
+}
+
+}  // namespace
+
+std::string DefaultRuleStorePath() {
+  return fwstore::ToUtf8(ProgramDataFolder() + L"\\fwstore\\rules.db");
+}
+
+std::string RuleStorePath() {
+  const Utf16String configured = EnvironmentVariable(L"FWSTORE_PATH");
+  return configured.empty() ? DefaultRuleStorePath() : fwstore::ToUtf8(configured);
+}

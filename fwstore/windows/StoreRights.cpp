@@ -1,0 +1,84 @@
+// Rights as Windows grants them: the file's and the folders' access control
+// lists, asked by opening them for the access a change needs (an open that
+// writes nothing), and the read-only attribute, which refuses every change
+// to everyone. That attribute is checked here explicitly because Wine,
+// running as root, lets such a file be opened for writing all the same.
+#include "StoreRights.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "SystemErrors.h"
+#include "base/Unique.h"
+#include "fwstore/Utf16.h"
+
+namespace {
+
+struct FileHandleTraits {
+  using type = HANDLE;
+  static type Empty() noexcept { return INVALID_HANDLE_VALUE; }
+  static void Close(type& file) noexcept {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+};
+
+// 0 when the file or folder could be opened for `access`; the system's code otherwise.
+DWORD OpenError(const Utf16String& path, DWORD access, DWORD flags) noexcept {
+  Unique<FileHandleTraits> opened(CreateFileW(path.c_str(), access,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, flags, nullptr));
+  return opened.get() == INVALID_HANDLE_VALUE ? GetLastError() : 0;
+}
+
+// A folder is opened as itself (backup semantics) to ask for the right to
+// make files in it: SQLite's journal lives beside the store.
+DWORD FolderError(const Utf16String& folder, DWORD access) noexcept {
+  return OpenError(folder, access, FILE_FLAG_BACKUP_SEMANTICS);
+}
+
+bool Exists(const Utf16String& path) noexcept {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+Utf16String FolderOf(const Utf16String& path) {
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  return folder.empty() ? Utf16String(L".") : folder.native();
+}
+
+Utf16String NearestExistingFolder(Utf16String folder) {
+  while (!Exists(folder)) {
+    Utf16String parent = FolderOf(folder);
+    if (parent == folder) break;
+    folder = std::move(parent);
+  }
+  return folder;
+}
+
+DWORD WriteAccessError(const std::string& fileName, bool fileExists) noexcept {
+  try {
+    const Utf16String file = fwstore::FromUtf8(fileName);
+    const Utf16String folder = FolderOf(file);
+    if (!fileExists) return FolderError(NearestExistingFolder(folder), FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY);
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();
+    if (attributes & FILE_ATTRIBUTE_READONLY) return ERROR_ACCESS_DENIED;
+    if (DWORD error = OpenError(file, GENERIC_READ | GENERIC_WRITE, FILE_ATTRIBUTE_NORMAL)) return error;
+    return FolderError(folder, FILE_ADD_FILE);
+  } catch (...) {
+    return ERROR_NOT_ENOUGH_MEMORY;
+  }
+}
+
+}  // namespace
+
+std::string StoreFolderOf(const std::string& fileName) {
+  return fwstore::ToUtf8(FolderOf(fwstore::FromUtf8(fileName)));
+}
+
+void RequireWriteAccess(const std::string& fileName, bool fileExists) {
+  if (DWORD error = WriteAccessError(fileName, fileExists)) ThrowForSystemError(fileName, error);
+}
+
+bool MayWriteStore(const std::string& fileName) noexcept {
+  return WriteAccessError(fileName, true) == 0;
+}

@@ -1,0 +1,9 @@
+// A failing file function of the system (its GetLastError code), reported as
+// the firewall reports the same condition.
+#pragma once
+
+#include <string>
+
+#include <oleplatform.h>
+
+[[noreturn]] void ThrowForSystemError(const std::string& fileName, DWORD error);

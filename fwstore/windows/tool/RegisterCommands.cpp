@@ -1,0 +1,86 @@
+#include "RegisterCommands.h"
+
+#include <iostream>
+#include <stdexcept>
+#include <vector>
+
+#include <oleplatform.h>
+
+#include "../server/ServerRegistration.h"
+#include "Usage.h"
+#include "base/Unique.h"
+#include "ole/Errors.h"
+
+namespace {
+
+struct ModuleTraits {
+  using type = HMODULE;
+  static type Empty() noexcept { return nullptr; }
+  static void Close(type& module) noexcept {
+    if (module) FreeLibrary(module);
+  }
+};
+
+constexpr char kRefusal[] =
+    "fwstore: register refused: this system is not Wine. Registering would hand every\n"
+    "program of this user that asks for the Windows Firewall's objects\n"
+    "(HNetCfg.FwPolicy2, HNetCfg.FWRule) this test store instead, which never touches\n"
+    "the Windows Firewall. Give --force to register all the same.\n";
+
+bool UnderWine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+Utf16String ServerBesideThisProgram() {
+  std::vector<wchar_t> path(MAX_PATH);
+  DWORD length = 0;
+  while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) == path.size())
+    path.resize(path.size() * 2);
+  const Utf16String program(path.data(), length);
+  return program.substr(0, program.find_last_of(L"\\/") + 1) + L"fwstore.dll";
+}
+
+// Loads the server and calls one of its registration entry points, as
+// regsvr32 does.
+HRESULT CallServer(const Utf16String& server, const char* entry) {
+  const Unique<ModuleTraits> module(LoadLibraryExW(server.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  if (!module.get())
+    throw std::runtime_error("cannot load " + fwstore::ToUtf8(server) + ": " +
+                             fwstore::ToUtf8(SystemErrorText(HRESULT_FROM_WIN32(GetLastError()))));
+  using EntryPoint = HRESULT(STDAPICALLTYPE*)();
+  const auto call = reinterpret_cast<EntryPoint>(reinterpret_cast<void (*)()>(GetProcAddress(module.get(), entry)));
+  if (!call) throw std::runtime_error(fwstore::ToUtf8(server) + " has no " + entry);
+  return call();
+}
+
+void RequireNoArguments(const char* command, const std::vector<std::string>& arguments) {
+  if (!arguments.empty()) throw EUsage(std::string(command) + " takes no arguments");
+}
+
+}  // namespace
+
+int RegisterServerCommand(const std::vector<std::string>& arguments) {
+  bool force = false;
+  for (const std::string& argument : arguments) {
+    if (argument != "--force") throw EUsage("register takes only --force, not \"" + argument + "\"");
+    force = true;
+  }
+  if (!UnderWine() && !force) {
+    std::cerr << kRefusal;
+    return ExitFailed;
+  }
+  const Utf16String server = ServerBesideThisProgram();
+  OleCheck(CallServer(server, "DllRegisterServer"));
+  std::cout << "Registered " << fwstore::ToUtf8(server) << " for HNetCfg.FwPolicy2 and HNetCfg.FWRule, "
+            << (IsRegisteredIn(RegistrationScope::CurrentUser)
+                    ? "for the current user.\n"
+                    : "machine-wide (this system reads no per-user classes).\n");
+  return ExitDone;
+}
+
+int UnregisterServerCommand(const std::vector<std::string>& arguments) {
+  RequireNoArguments("unregister", arguments);
+  OleCheck(CallServer(ServerBesideThisProgram(), "DllUnregisterServer"));
+  return ExitDone;
+}

@@ -1,0 +1,68 @@
+// fwstore.exe: the command line comes as UTF-16 and is read as such; the
+// output is UTF-8 bytes with LF line ends, byte for byte what fwstore writes
+// on POSIX. Its own commands register fwstore.dll (RegisterCommands.h).
+#include "ToolPlatform.h"
+
+#include <oleplatform.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
+#include "RegisterCommands.h"
+#include "base/Unique.h"
+#include "fwstore/Utf16.h"
+
+namespace {
+
+struct ArgumentListTraits {
+  using type = LPWSTR*;
+  static type Empty() noexcept { return nullptr; }
+  static void Close(type& list) noexcept { LocalFree(list); }
+};
+
+}  // namespace
+
+std::vector<std::string> CommandLineArguments(int, char**) {
+  int count = 0;
+  const Unique<ArgumentListTraits> list(CommandLineToArgvW(GetCommandLineW(), &count));
+  std::vector<std::string> arguments;
+  for (int i = 1; list.get() && i < count; ++i) arguments.push_back(fwstore::ToUtf8(list.get()[i]));
+  return arguments;
+}
+
+void PrepareStandardStreams() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  // A console shows the bytes as UTF-8 too (a pipe or file takes them as they are).
+  SetConsoleOutputCP(CP_UTF8);
+}
+
+std::optional<int> RunPlatformCommand(const std::string& command, const std::vector<std::string>& arguments) {
+  if (command == "register") return RegisterServerCommand(arguments);
+  if (command == "unregister") return UnregisterServerCommand(arguments);
+  return std::nullopt;
+}
+
+const char PlatformUsageLines[] =
+    "       fwstore register [--force]\n"
+    "       fwstore unregister\n";
+
+const char PlatformStoreParagraph[] =
+    "Shows and changes the firewall rule store, the file %FWSTORE_PATH%\n"
+    "(default %ProgramData%\\fwstore\\rules.db), through the same HNetCfg.FwPolicy2\n"
+    "and HNetCfg.FWRule objects as fwstore.dll serves and with the same rights as\n"
+    "any program: changes need write access to the store and its folder, and a\n"
+    "store file with the read-only attribute refuses them. The store is a test\n"
+    "double: nothing here ever touches the Windows Firewall.\n";
+
+const char PlatformCommandDescriptions[] =
+    "register  makes fwstore.dll beside this program the server of HNetCfg.FwPolicy2\n"
+    "          and HNetCfg.FWRule for the current user, or machine-wide where the\n"
+    "          system reads no per-user classes (Wine). Every program of that user\n"
+    "          that asks for the Windows Firewall's objects then gets this store\n"
+    "          instead, so outside Wine it refuses unless --force is given.\n"
+    "unregister takes that registration away again and gives the two ProgIDs back\n"
+    "          to the classes they named before.\n";
