@@ -28,13 +28,13 @@ TEST_F(DispatchTest, GetIDsOfNames_IgnoresCase) {
 TEST_F(DispatchTest, GetIDsOfNames_UnknownNameAndForeignInterface) {
   const Variant rule = NewRule();
   // A member's name cut short or run on is another name.
-  for (OleString name : {u"NoSuchMember", u"Nam", u"NameX", u""}) {
+  for (OleString name : {OLESTR("NoSuchMember"), OLESTR("Nam"), OLESTR("NameX"), OLESTR("")}) {
     LPOLESTR names[] = {name.data()};
     DISPID id = 0;
     EXPECT_EQ(Object(rule).GetIDsOfNames(IID_NULL, names, 1, 0, &id), DISP_E_UNKNOWNNAME) << ToUtf8(name);
     EXPECT_EQ(id, DISPID_UNKNOWN) << ToUtf8(name);
   }
-  OleString known = u"Name";
+  OleString known = OLESTR("Name");
   LPOLESTR names[] = {known.data()};
   DISPID id = 0;
   EXPECT_EQ(Object(rule).GetIDsOfNames(IID_IDispatch, names, 1, 0, &id), DISP_E_UNKNOWNINTERFACE);

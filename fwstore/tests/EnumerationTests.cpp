@@ -9,7 +9,6 @@
 #include <functional>
 #include <ostream>
 
-#include "ChildProcess.h"
 #include "RawDispatch.h"
 #include "SqliteFile.h"
 #include "StoreFixture.h"
@@ -100,18 +99,18 @@ TEST_F(WithThreeRules, WritingAnEnumeratedRule_ChangesThatObjectOnly) {
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
   {
     const Variant first = NextRule(*enumerator.get());
-    SetProperty(first.get(), u"Grouping", Variant::Text(u"other").get());
-    SetProperty(first.get(), u"Protocol", Variant::Int32(17).get());
-    EXPECT_EQ(TextOf(first, u"Grouping"), u"other");
-    EXPECT_EQ(GetProperty(first.get(), u"Protocol").get().lVal, 17);
-    EXPECT_EQ(TextOf(first, u"Name"), u"a");
-    EXPECT_EQ(TextOf(first, u"Description"), u"about a");
-    ExpectRule(NextRule(*enumerator.get()), u"b", 17);
-    EXPECT_EQ(TextOf(first, u"Grouping"), u"other");
+    SetProperty(first.get(), OLESTR("Grouping"), Variant::Text(OLESTR("other")).get());
+    SetProperty(first.get(), OLESTR("Protocol"), Variant::Int32(17).get());
+    EXPECT_EQ(TextOf(first, OLESTR("Grouping")), OLESTR("other"));
+    EXPECT_EQ(GetProperty(first.get(), OLESTR("Protocol")).get().lVal, 17);
+    EXPECT_EQ(TextOf(first, OLESTR("Name")), OLESTR("a"));
+    EXPECT_EQ(TextOf(first, OLESTR("Description")), OLESTR("about a"));
+    ExpectRule(NextRule(*enumerator.get()), OLESTR("b"), 17);
+    EXPECT_EQ(TextOf(first, OLESTR("Grouping")), OLESTR("other"));
   }
-  ExpectRule(NextRule(*enumerator.get()), u"c", 1);
+  ExpectRule(NextRule(*enumerator.get()), OLESTR("c"), 1);
   const ComPtr<IEnumVARIANT> again = GetEnumerator(NewRules().get());
-  ExpectRule(NextRule(*again.get()), u"a", 6);
+  ExpectRule(NextRule(*again.get()), OLESTR("a"), 6);
 }
 
 struct ChangeCase {
@@ -156,23 +155,7 @@ TEST_F(WithThreeRules, Reset_StartsAgainOnTheStoreAsItIsThen) {
   AddDistinctRule(rules, OLESTR("d"), 6);
   EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(OLESTR("b"), OLESTR("c")));
   ASSERT_EQ(enumerator->Reset(), S_OK);
-  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(u"a", u"b", u"c", u"d"));
-}
-
-// Another process changes the store while a walk stands on its first rule
-// (had the walk kept a lock, the change would wait for it and then fail as
-// "in use"); the walk and the rule it handed out go on as they began.
-TEST_F(WithThreeRules, WalkInProgress_LetsAnotherProcessChangeTheStore) {
-  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
-  const Variant first = NextRule(*enumerator.get());
-  const ChildResult add = RunChild({FWSTORE_EXECUTABLE, "add", "Name=while walking"});
-  EXPECT_EQ(add.exitStatus, 0) << add.err;
-  const ChildResult remove = RunChild({FWSTORE_EXECUTABLE, "remove", "c"});
-  EXPECT_EQ(remove.exitStatus, 0) << remove.err;
-
-  ExpectRule(first, u"a", 6);
-  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(u"b", u"c"));
-  EXPECT_THAT(EnumeratedNames(), ElementsAre(u"a", u"b", u"while walking"));
+  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(OLESTR("a"), OLESTR("b"), OLESTR("c"), OLESTR("d")));
 }
 
 // What the walk read when it began stays; the rest of a rule is read when
@@ -181,22 +164,22 @@ TEST_F(WithThreeRules, WalkInProgress_LetsAnotherProcessChangeTheStore) {
 TEST_F(WithThreeRules, RuleRemovedBeforeItsRestIsRead_IsNotFound) {
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
   const Variant first = NextRule(*enumerator.get());
-  RuleStore(StorePath()).Remove(u"a");
+  RuleStore(StorePath()).Remove(OLESTR("a"));
 
-  EXPECT_EQ(TextOf(first, u"Name"), u"a");
-  EXPECT_EQ(TextOf(first, u"Grouping"), u"group of a");
-  const RawCall description = InvokeByName(*first.get().pdispVal, u"Description", DISPATCH_PROPERTYGET);
+  EXPECT_EQ(TextOf(first, OLESTR("Name")), OLESTR("a"));
+  EXPECT_EQ(TextOf(first, OLESTR("Grouping")), OLESTR("group of a"));
+  const RawCall description = InvokeByName(*first.get().pdispVal, OLESTR("Description"), DISPATCH_PROPERTYGET);
   EXPECT_EQ(description.hr, DISP_E_EXCEPTION);
   EXPECT_EQ(static_cast<std::uint32_t>(description.scode), kFileNotFound);
   EXPECT_EQ(ToUtf8(description.description),
             "The rule was removed from the firewall rule store \"" + StorePath() + "\" after it was listed.");
-  ExpectRule(NextRule(*enumerator.get()), u"b", 17);
+  ExpectRule(NextRule(*enumerator.get()), OLESTR("b"), 17);
 }
 
 // Damage past the first pages stops the read the walk begins with part of the
 // way: the rules before it are handed out, then Next reports the damage (and
 // keeps reporting it) instead of ending the walk early, and so does a step
-// that would pass it. fwstore names the file.
+// that would pass it.
 TEST_F(EnumerationTest, DamagedPagesPartWayThrough_AreReportedByNext) {
   ASSERT_NO_FATAL_FAILURE(MakeStoreDamagedHalfWay(StorePath()));
 
@@ -221,12 +204,7 @@ TEST_F(EnumerationTest, DamagedPagesPartWayThrough_AreReportedByNext) {
   EXPECT_EQ(fetched, 0u);
   EXPECT_EQ(enumerator->Skip(2), kFileCorrupt);
   ASSERT_TRUE(NextElement(*enumerator.get(), rule));
-  EXPECT_EQ(TextOf(rule, u"Name"), u"rule " + FromUtf8(std::to_string(delivered)));
-
-  const ChildResult list = RunChild({FWSTORE_EXECUTABLE, "list"});
-  EXPECT_EQ(list.exitStatus, 1);
-  EXPECT_EQ(list.err, "fwstore: " + StorePath() + ": The file or directory is corrupted and unreadable.\n");
-  EXPECT_TRUE(list.out.empty());
+  EXPECT_EQ(TextOf(rule, OLESTR("Name")), OLESTR("rule ") + FromUtf8(std::to_string(delivered)));
 }
 
 }  // namespace

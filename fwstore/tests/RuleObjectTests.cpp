@@ -81,9 +81,9 @@ TEST_F(RuleObjectTest, ValuesByReference_AreReadThroughTheReference) {
   SetProperty(rule.get(), OLESTR("Profiles"), intByRef);
   EXPECT_EQ(GetProperty(rule.get(), OLESTR("Profiles")).get().lVal, 4);
 
-  Bstr path = Bstr::Copy(u"C:\\Suite\\Beacon.exe");
-  SetProperty(rule.get(), u"ApplicationName", TextByRef(&path.get()));
-  EXPECT_EQ(ToUtf8(VariantToText(GetProperty(rule.get(), u"ApplicationName").get())), "C:\\Suite\\Beacon.exe");
+  Bstr path = Bstr::Copy(OLESTR("C:\\Suite\\Beacon.exe"));
+  SetProperty(rule.get(), OLESTR("ApplicationName"), TextByRef(&path.get()));
+  EXPECT_EQ(ToUtf8(VariantToText(GetProperty(rule.get(), OLESTR("ApplicationName")).get())), "C:\\Suite\\Beacon.exe");
 }
 
 TEST_F(RuleObjectTest, Enabled_TakesAnyAutomationTruth) {
@@ -154,21 +154,21 @@ TEST_F(RuleObjectTest, RefusedWrite_ReportsTheParameterIsIncorrectAndNamesThePro
   EXPECT_EQ(call.hr, DISP_E_EXCEPTION);
   EXPECT_EQ(call.scode, E_INVALIDARG);
   EXPECT_EQ(ToUtf8(call.description), "The parameter is incorrect. Name may not contain \"|\" nor be \"all\".");
-  EXPECT_EQ(ToUtf8(VariantToText(GetProperty(rule.get(), u"Name").get())), "");
+  EXPECT_EQ(ToUtf8(VariantToText(GetProperty(rule.get(), OLESTR("Name")).get())), "");
 }
 
 // One value written to a new rule, after its Protocol and LocalPorts when given.
 struct WriteCase {
   std::optional<std::int32_t> protocol;
-  const char16_t* localPorts;  // nullptr: not written
-  const char16_t* property;
-  std::variant<std::int32_t, const char16_t*> value;
+  const OLECHAR* localPorts;  // nullptr: not written
+  const OLECHAR* property;
+  std::variant<std::int32_t, const OLECHAR*> value;
   bool accepted;
 };
 
-Variant ValueOf(const std::variant<std::int32_t, const char16_t*>& value) {
+Variant ValueOf(const std::variant<std::int32_t, const OLECHAR*>& value) {
   if (const auto* number = std::get_if<std::int32_t>(&value)) return Variant::Int32(*number);
-  return Variant::Text(std::get<const char16_t*>(value));
+  return Variant::Text(std::get<const OLECHAR*>(value));
 }
 
 // What the firewall's rule object takes: every number in its range, ports
@@ -178,43 +178,43 @@ TEST_F(RuleObjectTest, NumbersAndPorts_AreTakenAsTheFirewallTakesThem) {
   constexpr std::int32_t kTcp = 6;
   constexpr std::int32_t kUdp = 17;
   std::vector<WriteCase> cases;
-  const auto add = [&](std::optional<std::int32_t> protocol, const char16_t* localPorts, const char16_t* property,
-                       std::variant<std::int32_t, const char16_t*> value, bool accepted) {
+  const auto add = [&](std::optional<std::int32_t> protocol, const OLECHAR* localPorts, const OLECHAR* property,
+                       std::variant<std::int32_t, const OLECHAR*> value, bool accepted) {
     cases.push_back({protocol, localPorts, property, value, accepted});
   };
-  for (const std::int32_t protocol : {0, 1, 6, 17, 255, 256}) add({}, nullptr, u"Protocol", protocol, true);
-  for (const std::int32_t protocol : {-1, 257, 999}) add({}, nullptr, u"Protocol", protocol, false);
-  for (const std::int32_t direction : {1, 2}) add({}, nullptr, u"Direction", direction, true);
-  for (const std::int32_t direction : {0, 3, -1}) add({}, nullptr, u"Direction", direction, false);
-  for (const std::int32_t action : {0, 1}) add({}, nullptr, u"Action", action, true);
-  for (const std::int32_t action : {2, -1, 7}) add({}, nullptr, u"Action", action, false);
-  for (const std::int32_t profiles : {1, 2, 4, 5, 7, 0x7FFFFFFF}) add({}, nullptr, u"Profiles", profiles, true);
+  for (const std::int32_t protocol : {0, 1, 6, 17, 255, 256}) add({}, nullptr, OLESTR("Protocol"), protocol, true);
+  for (const std::int32_t protocol : {-1, 257, 999}) add({}, nullptr, OLESTR("Protocol"), protocol, false);
+  for (const std::int32_t direction : {1, 2}) add({}, nullptr, OLESTR("Direction"), direction, true);
+  for (const std::int32_t direction : {0, 3, -1}) add({}, nullptr, OLESTR("Direction"), direction, false);
+  for (const std::int32_t action : {0, 1}) add({}, nullptr, OLESTR("Action"), action, true);
+  for (const std::int32_t action : {2, -1, 7}) add({}, nullptr, OLESTR("Action"), action, false);
+  for (const std::int32_t profiles : {1, 2, 4, 5, 7, 0x7FFFFFFF}) add({}, nullptr, OLESTR("Profiles"), profiles, true);
   for (const std::int32_t profiles : {0, 8, -1, 0x7FFFFFFE, static_cast<std::int32_t>(0x80000000)})
-    add({}, nullptr, u"Profiles", profiles, false);
-  for (const char16_t* ports : {u"*", u"0", u"65535", u"80,443", u"4000-4010", u"1-1", u"80,8000-8080,9000",
-                                u"RPC", u"RPC-EPMap", u"IPHTTPS"})
-    add(kTcp, nullptr, u"LocalPorts", ports, true);
-  for (const char16_t* ports : {u"", u"65536", u"99999999999", u"1-2-3", u"10-5", u"80,", u",80", u"80,,443",
-                                u"80 ,443", u" 80", u"+80", u"-5", u"0x50", u"any", u"rpc", u"Teredo", u"RPC,80", u"*,80"})
-    add(kTcp, nullptr, u"LocalPorts", ports, false);
-  add(kUdp, nullptr, u"LocalPorts", u"Teredo", true);
-  for (const char16_t* ports : {u"RPC", u"RPC-EPMap", u"IPHTTPS"}) add(kUdp, nullptr, u"LocalPorts", ports, false);
-  for (const char16_t* ports : {u"*", u"53", u"1024-65535"}) add(kUdp, nullptr, u"RemotePorts", ports, true);
-  for (const char16_t* ports : {u"RPC", u"Teredo", u"70000"}) add(kUdp, nullptr, u"RemotePorts", ports, false);
+    add({}, nullptr, OLESTR("Profiles"), profiles, false);
+  for (const OLECHAR* ports : {OLESTR("*"), OLESTR("0"), OLESTR("65535"), OLESTR("80,443"), OLESTR("4000-4010"), OLESTR("1-1"), OLESTR("80,8000-8080,9000"),
+                                OLESTR("RPC"), OLESTR("RPC-EPMap"), OLESTR("IPHTTPS")})
+    add(kTcp, nullptr, OLESTR("LocalPorts"), ports, true);
+  for (const OLECHAR* ports : {OLESTR(""), OLESTR("65536"), OLESTR("99999999999"), OLESTR("1-2-3"), OLESTR("10-5"), OLESTR("80,"), OLESTR(",80"), OLESTR("80,,443"),
+                                OLESTR("80 ,443"), OLESTR(" 80"), OLESTR("+80"), OLESTR("-5"), OLESTR("0x50"), OLESTR("any"), OLESTR("rpc"), OLESTR("Teredo"), OLESTR("RPC,80"), OLESTR("*,80")})
+    add(kTcp, nullptr, OLESTR("LocalPorts"), ports, false);
+  add(kUdp, nullptr, OLESTR("LocalPorts"), OLESTR("Teredo"), true);
+  for (const OLECHAR* ports : {OLESTR("RPC"), OLESTR("RPC-EPMap"), OLESTR("IPHTTPS")}) add(kUdp, nullptr, OLESTR("LocalPorts"), ports, false);
+  for (const OLECHAR* ports : {OLESTR("*"), OLESTR("53"), OLESTR("1024-65535")}) add(kUdp, nullptr, OLESTR("RemotePorts"), ports, true);
+  for (const OLECHAR* ports : {OLESTR("RPC"), OLESTR("Teredo"), OLESTR("70000")}) add(kUdp, nullptr, OLESTR("RemotePorts"), ports, false);
   // A new protocol must fit the ports the rule already holds.
-  add(kTcp, u"80", u"Protocol", kUdp, true);
-  add(kTcp, u"80", u"Protocol", 1, false);
-  add(kTcp, u"80", u"Protocol", 256, false);
-  add(kTcp, u"RPC", u"Protocol", kUdp, false);
-  add(kTcp, u"*", u"Protocol", 1, true);
+  add(kTcp, OLESTR("80"), OLESTR("Protocol"), kUdp, true);
+  add(kTcp, OLESTR("80"), OLESTR("Protocol"), 1, false);
+  add(kTcp, OLESTR("80"), OLESTR("Protocol"), 256, false);
+  add(kTcp, OLESTR("RPC"), OLESTR("Protocol"), kUdp, false);
+  add(kTcp, OLESTR("*"), OLESTR("Protocol"), 1, true);
 
   for (const WriteCase& c : cases) {
     const Variant rule = NewRule();
     if (c.protocol) {
-      ASSERT_EQ(WriteStatus(rule, u"Protocol", Variant::Int32(*c.protocol).get()), S_OK);
+      ASSERT_EQ(WriteStatus(rule, OLESTR("Protocol"), Variant::Int32(*c.protocol).get()), S_OK);
     }
     if (c.localPorts) {
-      ASSERT_EQ(WriteStatus(rule, u"LocalPorts", Variant::Text(c.localPorts).get()), S_OK);
+      ASSERT_EQ(WriteStatus(rule, OLESTR("LocalPorts"), Variant::Text(c.localPorts).get()), S_OK);
     }
     const Variant value = ValueOf(c.value);
     const OleString previous = VariantToText(GetProperty(rule.get(), c.property).get());

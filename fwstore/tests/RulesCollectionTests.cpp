@@ -129,8 +129,8 @@ TEST_F(RulesCollectionTest, AddAndRemove_TakeTheirArgumentsByReference) {
   SetProperty(rule.get(), OLESTR("Name"), Variant::Text(OLESTR("by reference")).get());
   CallMethod(rules.get(), OLESTR("Add"), {VariantByRef(&rule.get())});
   EXPECT_EQ(CountOf(rules), 1);
-  Bstr name = Bstr::Copy(u"by reference");
-  CallMethod(rules.get(), u"Remove", {TextByRef(&name.get())});
+  Bstr name = Bstr::Copy(OLESTR("by reference"));
+  CallMethod(rules.get(), OLESTR("Remove"), {TextByRef(&name.get())});
   EXPECT_EQ(CountOf(rules), 0);
 }
 

@@ -8,16 +8,16 @@
 #include "ole/Automation.h"
 
 void StoreFixture::SetUp() {
-  root_ = std::make_unique<SharedTemporaryFolder>("fwstore-test");
-  folder_ = (root_->Path() / "store").string();
+  ASSERT_NO_THROW(root_ = std::make_unique<ScratchFolder>());
+  folder_ = root_->Path() + "/store";
   storePath_ = folder_ + "/rules.db";
-  ::setenv("FWSTORE_PATH", storePath_.c_str(), 1);
+  SetEnvironmentValue("FWSTORE_PATH", storePath_);
   apartment_.emplace();
 }
 
 void StoreFixture::TearDown() {
   apartment_.reset();
-  ::unsetenv("FWSTORE_PATH");
+  RemoveEnvironmentValue("FWSTORE_PATH");
   root_.reset();
 }
 
@@ -62,18 +62,6 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
 }
 
 bool FileExists(const std::string& path) {
-  struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0;
-}
-
-std::string FileState(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return {};
-  std::string state = std::to_string(info.st_mode & S_IFMT) + " " + std::to_string(info.st_ino);
-  return S_ISREG(info.st_mode) ? state + " " + FileBytes(path) : state;
-}
-
-unsigned FileMode(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
+  std::error_code error;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }

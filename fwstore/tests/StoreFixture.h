@@ -15,7 +15,7 @@
 #include "ole/OleString.h"
 #include "ole/Variant.h"
 #include "ole/testing/Apartment.h"
-#include "process/testing/Unprivileged.h"
+#include "TestSystem.h"
 
 class StoreFixture : public ::testing::Test {
  protected:
@@ -36,7 +36,7 @@ class StoreFixture : public ::testing::Test {
   std::vector<OleString> EnumeratedNames() const;
 
  private:
-  std::unique_ptr<SharedTemporaryFolder> root_;
+  std::unique_ptr<ScratchFolder> root_;
   std::string folder_;
   std::string storePath_;
   std::optional<ComApartment> apartment_;
@@ -46,7 +46,3 @@ class StoreFixture : public ::testing::Test {
 std::string FileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
-// What is at `path`, without opening anything but a regular file: its type
-// and inode, and for a regular file its bytes; empty when nothing is there.
-std::string FileState(const std::string& path);
-unsigned FileMode(const std::string& path);

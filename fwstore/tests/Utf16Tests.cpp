@@ -16,13 +16,13 @@ struct ConversionCase {
 
 // Both ways for well-formed text.
 const ConversionCase kWellFormed[] = {
-    {"ASCII", "C:\\Suite\\Program.exe", u"C:\\Suite\\Program.exe"},
-    {"two bytes", "gr\xC3\xBC\xC3\x9F", u"gr\u00FC\u00DF"},
-    {"three bytes, highest", "\xE2\x82\xAC\xEF\xBF\xBF", u"\u20AC\uFFFF"},
-    {"four bytes, a surrogate pair", "\xF0\x9F\x94\xA5", u"\U0001F525"},
-    {"highest code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+    {"ASCII", "C:\\Suite\\Program.exe", OLESTR("C:\\Suite\\Program.exe")},
+    {"two bytes", "gr\xC3\xBC\xC3\x9F", OLESTR("gr\u00FC\u00DF")},
+    {"three bytes, highest", "\xE2\x82\xAC\xEF\xBF\xBF", OLESTR("\u20AC\uFFFF")},
+    {"four bytes, a surrogate pair", "\xF0\x9F\x94\xA5", OLESTR("\U0001F525")},
+    {"highest code point", "\xF4\x8F\xBF\xBF", OLESTR("\U0010FFFF")},
     {"lowest of each length", std::string("\x00\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80", 10),
-     Utf16String(u"\u0000\u0080\u0800\U00010000", 5)},
+     Utf16String(OLESTR("\u0000\u0080\u0800\U00010000"), 5)},
 };
 
 TEST(Utf16Test, WellFormedText_ConvertsBothWaysExactly) {
@@ -34,14 +34,14 @@ TEST(Utf16Test, WellFormedText_ConvertsBothWaysExactly) {
 
 // Each ill-formed sequence is one U+FFFD, and the text after it survives.
 const ConversionCase kIllFormedUtf8[] = {
-    {"stray continuation", "a\x80z", u"a\uFFFDz"},
-    {"byte that never leads", "a\xFFz", u"a\uFFFDz"},
-    {"overlong two bytes", "a\xC0\xAFz", u"a\uFFFD\uFFFDz"},
-    {"overlong three bytes", "a\xE0\x80\xAFz", u"a\uFFFD\uFFFD\uFFFDz"},
-    {"encoded surrogate", "a\xED\xA0\x80z", u"a\uFFFD\uFFFD\uFFFDz"},
-    {"past U+10FFFF", "a\xF4\x90\x80\x80z", u"a\uFFFD\uFFFD\uFFFD\uFFFDz"},
-    {"cut short by a letter", "a\xE2\x82z", u"a\uFFFDz"},
-    {"cut short by the end", "a\xF0\x9F\x94", u"a\uFFFD"},
+    {"stray continuation", "a\x80z", OLESTR("a\uFFFDz")},
+    {"byte that never leads", "a\xFFz", OLESTR("a\uFFFDz")},
+    {"overlong two bytes", "a\xC0\xAFz", OLESTR("a\uFFFD\uFFFDz")},
+    {"overlong three bytes", "a\xE0\x80\xAFz", OLESTR("a\uFFFD\uFFFD\uFFFDz")},
+    {"encoded surrogate", "a\xED\xA0\x80z", OLESTR("a\uFFFD\uFFFD\uFFFDz")},
+    {"past U+10FFFF", "a\xF4\x90\x80\x80z", OLESTR("a\uFFFD\uFFFD\uFFFD\uFFFDz")},
+    {"cut short by a letter", "a\xE2\x82z", OLESTR("a\uFFFDz")},
+    {"cut short by the end", "a\xF0\x9F\x94", OLESTR("a\uFFFD")},
 };
 
 TEST(Utf16Test, IllFormedUtf8_BecomesOneReplacementPerSequence) {
@@ -49,9 +49,9 @@ TEST(Utf16Test, IllFormedUtf8_BecomesOneReplacementPerSequence) {
 }
 
 TEST(Utf16Test, UnpairedSurrogates_BecomeReplacements) {
-  const Utf16String lonely{u'a', static_cast<char16_t>(0xD83D), u'z', static_cast<char16_t>(0xDD25)};
+  const Utf16String lonely{OLESTR('a'), static_cast<OLECHAR>(0xD83D), OLESTR('z'), static_cast<OLECHAR>(0xDD25)};
   EXPECT_EQ(fwstore::ToUtf8(lonely), "a\xEF\xBF\xBDz\xEF\xBF\xBD");
-  const Utf16String reversed{static_cast<char16_t>(0xDD25), static_cast<char16_t>(0xD83D)};
+  const Utf16String reversed{static_cast<OLECHAR>(0xDD25), static_cast<OLECHAR>(0xD83D)};
   EXPECT_EQ(fwstore::ToUtf8(reversed), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 

@@ -22,7 +22,7 @@ ComPtr<IDispatch> Policy() {
 }
 
 ComPtr<IDispatch> Rules() {
-  return ObjectIn(GetValue(*Policy(), u"Rules").get());
+  return ObjectIn(GetValue(*Policy(), OLESTR("Rules")).get());
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ void ListRules(std::ostream& out) {
 void ShowOrSetProfiles(const std::vector<std::string>& arguments, std::ostream& out) {
   if (arguments.size() > 1) throw EUsage("profiles takes at most one value");
   if (arguments.empty()) {
-    out << FieldText(GetValue(*Policy(), u"CurrentProfileTypes").get()) << '\n';
+    out << FieldText(GetValue(*Policy(), OLESTR("CurrentProfileTypes")).get()) << '\n';
     return;
   }
   const auto profiles = ParseInt32(arguments[0]);
@@ -71,15 +71,15 @@ void AddRule(const std::vector<std::string>& assignments) {
   bool named = false;
   for (const std::string& argument : assignments) {
     properties.push_back(ParseAssignment(argument));
-    named = named || AsciiEqualIgnoreCase(Utf16View(properties.back().name), Utf16View(u"Name"));
+    named = named || AsciiEqualIgnoreCase(Utf16View(properties.back().name), Utf16View(OLESTR("Name")));
   }
   if (!named) throw EUsage("add needs Name=VALUE");
   const ComPtr<IDispatch> rules = Rules();
   const ComPtr<IDispatch> rule = NewStoreObject(CLSID_FwStoreRule);
   for (const PropertyAssignment& property : properties) PutValue(*rule, property.name, property.value.get());
-  CallWith(*rules, u"Add", DispatchVariant(rule.get()).get());
+  CallWith(*rules, OLESTR("Add"), DispatchVariant(rule.get()).get());
 }
 
 void RemoveRule(const std::string& name) {
-  CallWith(*Rules(), u"Remove", TextVariant(fwstore::FromUtf8(name)).get());
+  CallWith(*Rules(), OLESTR("Remove"), TextVariant(fwstore::FromUtf8(name)).get());
 }

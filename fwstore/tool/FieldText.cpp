@@ -20,8 +20,8 @@ bool IsControl(OLECHAR c) {
 }
 
 void AppendHexEscape(Utf16String& escaped, OLECHAR c) {
-  constexpr char16_t kDigits[] = u"0123456789abcdef";
-  escaped += u"\\x";
+  constexpr OLECHAR kDigits[] = OLESTR("0123456789abcdef");
+  escaped += OLESTR("\\x");
   escaped += kDigits[(c >> 4) & 0xF];
   escaped += kDigits[c & 0xF];
 }
@@ -39,11 +39,11 @@ Utf16String EscapeField(Utf16View text) {
       case OLESTR('\n'):
         escaped += OLESTR("\\n");
         break;
-      case u'\r':
-        escaped += u"\\r";
+      case OLESTR('\r'):
+        escaped += OLESTR("\\r");
         break;
-      case u'\\':
-        escaped += u"\\\\";
+      case OLESTR('\\'):
+        escaped += OLESTR("\\\\");
         break;
       default:
         if (IsControl(c))

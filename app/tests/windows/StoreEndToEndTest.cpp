@@ -77,7 +77,7 @@ std::string FileBytes(const std::wstring& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::wstring TextOf(const std::optional<OleString>& text) {
+std::wstring TextOf(const std::optional<Utf16String>& text) {
   return text ? *text : L"(null)";
 }
 
@@ -135,7 +135,7 @@ class StoreEndToEnd : public ::testing::Test {
     return TextsOf(shown);
   }
 
-  std::vector<RuleValues> Rules() const { return RuleStore(ToUtf8(store_)).Rules(); }
+  std::vector<RuleValues> Rules() const { return RuleStore(fwstore::ToUtf8(store_)).Rules(); }
 
   // The store holds `others` as they were, first, and after them exactly
   // one rule of the suite per managed program, as the program writes it.
@@ -143,13 +143,13 @@ class StoreEndToEnd : public ::testing::Test {
     const std::vector<RuleValues> rules = Rules();
     ASSERT_EQ(rules.size(), others.size() + 5);
     EXPECT_TRUE(std::equal(others.begin(), others.end(), rules.begin())) << "the other rules were changed";
-    const std::int32_t profiles = RuleStore(ToUtf8(store_)).CurrentProfileTypes();
+    const std::int32_t profiles = RuleStore(fwstore::ToUtf8(store_)).CurrentProfileTypes();
     for (const wchar_t* program : ManagedPrograms) {
       const std::wstring path = suite_ + L"\\" + program;
       SCOPED_TRACE(Narrow(path));
       std::vector<RuleValues> found;
       for (auto rule = rules.begin() + static_cast<std::ptrdiff_t>(others.size()); rule != rules.end(); ++rule)
-        if (rule->Text(RuleText::ApplicationName) == OleString(path)) found.push_back(*rule);
+        if (rule->Text(RuleText::ApplicationName) == Utf16String(path)) found.push_back(*rule);
       ASSERT_EQ(found.size(), 1u);
       const RuleValues& rule = found.front();
       EXPECT_EQ(TextOf(rule.Text(RuleText::Name)), EntryName(path));

@@ -16,7 +16,7 @@ class EFirewallFailure : public std::exception {
   explicit EFirewallFailure(HRESULT code);
   // E_INVALIDARG, "The parameter is incorrect." followed by `what` (which
   // names the refused property and what it takes).
-  static EFirewallFailure InvalidArgument(const char16_t* what);
+  static EFirewallFailure InvalidArgument(const OLECHAR* what);
 
   HRESULT Code() const noexcept { return code_; }
   const Utf16String& Description() const noexcept { return description_; }

@@ -15,8 +15,8 @@ RuleValues& RuleRow::Whole() {
   // The code Item answers for a name no rule has.
   if (!rule)
     throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND),
-                           u"The rule was removed from the firewall rule store \"" +
-                               fwstore::FromUtf8(listing_->StoreFileName()) + u"\" after it was listed.");
+                           OLESTR("The rule was removed from the firewall rule store \"") +
+                               fwstore::FromUtf8(listing_->StoreFileName()) + OLESTR("\" after it was listed."));
   whole_ = std::move(rule);
   return *whole_;
 }

@@ -14,7 +14,7 @@ constexpr std::int32_t kHighestProtocol = fwstore::NET_FW_IP_PROTOCOL_ANY;
 constexpr std::int32_t kHighestPort = 65535;
 constexpr std::int32_t kEveryProfileBit =
     fwstore::NET_FW_PROFILE2_DOMAIN | fwstore::NET_FW_PROFILE2_PRIVATE | fwstore::NET_FW_PROFILE2_PUBLIC;
-constexpr Utf16View kAnyPort = u"*";
+constexpr Utf16View kAnyPort = OLESTR("*");
 
 // The local ports the system assigns itself, each meaningful for one protocol.
 struct PortKeyword {
@@ -22,10 +22,10 @@ struct PortKeyword {
   std::int32_t protocol;
 };
 constexpr std::array<PortKeyword, 4> kLocalPortKeywords{{
-    {u"RPC", NET_FW_IP_PROTOCOL_TCP},
-    {u"RPC-EPMap", NET_FW_IP_PROTOCOL_TCP},
-    {u"IPHTTPS", NET_FW_IP_PROTOCOL_TCP},
-    {u"Teredo", NET_FW_IP_PROTOCOL_UDP},
+    {OLESTR("RPC"), NET_FW_IP_PROTOCOL_TCP},
+    {OLESTR("RPC-EPMap"), NET_FW_IP_PROTOCOL_TCP},
+    {OLESTR("IPHTTPS"), NET_FW_IP_PROTOCOL_TCP},
+    {OLESTR("Teredo"), NET_FW_IP_PROTOCOL_UDP},
 }};
 
 bool HasPorts(std::int32_t protocol) {
@@ -37,8 +37,8 @@ bool ParsePort(Utf16View text, std::int32_t& port) {
   if (text.empty() || text.size() > 5) return false;
   port = 0;
   for (const OLECHAR c : text) {
-    if (c < u'0' || c > u'9') return false;
-    port = port * 10 + (c - u'0');
+    if (c < OLESTR('0') || c > OLESTR('9')) return false;
+    port = port * 10 + (c - OLESTR('0'));
   }
   return port <= kHighestPort;
 }
@@ -47,9 +47,9 @@ bool ParsePort(Utf16View text, std::int32_t& port) {
 // low end comes first.
 bool IsPortList(Utf16View text) {
   for (;;) {
-    const std::size_t comma = text.find(u',');
+    const std::size_t comma = text.find(OLESTR(','));
     const Utf16View item = text.substr(0, comma);
-    const std::size_t dash = item.find(u'-');
+    const std::size_t dash = item.find(OLESTR('-'));
     std::int32_t low = 0;
     std::int32_t high = 0;
     if (dash == Utf16View::npos) {
@@ -81,7 +81,7 @@ bool HeldPortsFit(const RuleValues& rule, std::int32_t protocol) {
   return true;
 }
 
-[[noreturn]] void Refuse(const char16_t* what) {
+[[noreturn]] void Refuse(const OLECHAR* what) {
   throw EFirewallFailure::InvalidArgument(what);
 }
 
@@ -90,24 +90,24 @@ bool HeldPortsFit(const RuleValues& rule, std::int32_t protocol) {
 void CheckText(RuleText field, Utf16View text, const RuleValues& rule) {
   switch (field) {
     case RuleText::Name:
-      if (text.find(u'|') != Utf16View::npos || AsciiEqualIgnoreCase(text, Utf16View(u"all")))
-        Refuse(u"Name may not contain \"|\" nor be \"all\".");
+      if (text.find(OLESTR('|')) != Utf16View::npos || AsciiEqualIgnoreCase(text, Utf16View(OLESTR("all"))))
+        Refuse(OLESTR("Name may not contain \"|\" nor be \"all\"."));
       break;
     case RuleText::Description:
-      if (text.find(u'|') != Utf16View::npos) Refuse(u"Description may not contain \"|\".");
+      if (text.find(OLESTR('|')) != Utf16View::npos) Refuse(OLESTR("Description may not contain \"|\"."));
       break;
     case RuleText::LocalPorts:
     case RuleText::RemotePorts: {
       const std::int32_t protocol = rule.Number(RuleNumber::Protocol);
       if (!HasPorts(protocol))
         Refuse(field == RuleText::LocalPorts
-                   ? u"LocalPorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first."
-                   : u"RemotePorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first.");
+                   ? OLESTR("LocalPorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first.")
+                   : OLESTR("RemotePorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first."));
       if (!PortsFit(field, text, protocol))
         Refuse(field == RuleText::LocalPorts
-                   ? u"LocalPorts takes * or a comma-separated list of ports (0-65535) and port ranges (low-high), "
-                     u"or one of RPC, RPC-EPMap and IPHTTPS with TCP, Teredo with UDP."
-                   : u"RemotePorts takes * or a comma-separated list of ports (0-65535) and port ranges (low-high).");
+                   ? OLESTR("LocalPorts takes * or a comma-separated list of ports (0-65535) and port ranges (low-high), ")
+                     OLESTR("or one of RPC, RPC-EPMap and IPHTTPS with TCP, Teredo with UDP.")
+                   : OLESTR("RemotePorts takes * or a comma-separated list of ports (0-65535) and port ranges (low-high)."));
       break;
     }
     default:
@@ -118,22 +118,22 @@ void CheckText(RuleText field, Utf16View text, const RuleValues& rule) {
 void CheckNumber(RuleNumber field, std::int32_t number, const RuleValues& rule) {
   switch (field) {
     case RuleNumber::Protocol:
-      if (number < 0 || number > kHighestProtocol) Refuse(u"Protocol takes 0 to 255, or 256 for any protocol.");
+      if (number < 0 || number > kHighestProtocol) Refuse(OLESTR("Protocol takes 0 to 255, or 256 for any protocol."));
       if (!HeldPortsFit(rule, number))
-        Refuse(u"Protocol cannot change to one that the rule's LocalPorts or RemotePorts do not fit; set them to * "
-               u"first.");
+        Refuse(OLESTR("Protocol cannot change to one that the rule's LocalPorts or RemotePorts do not fit; set them to * ")
+               OLESTR("first."));
       break;
     case RuleNumber::Direction:
       if (number != fwstore::NET_FW_RULE_DIR_IN && number != fwstore::NET_FW_RULE_DIR_OUT)
-        Refuse(u"Direction takes 1 (in) or 2 (out).");
+        Refuse(OLESTR("Direction takes 1 (in) or 2 (out)."));
       break;
     case RuleNumber::Action:
       if (number != fwstore::NET_FW_ACTION_BLOCK && number != fwstore::NET_FW_ACTION_ALLOW)
-        Refuse(u"Action takes 0 (block) or 1 (allow).");
+        Refuse(OLESTR("Action takes 0 (block) or 1 (allow)."));
       break;
     case RuleNumber::Profiles:
       if ((number < 1 || number > kEveryProfileBit) && number != fwstore::NET_FW_PROFILE2_ALL)
-        Refuse(u"Profiles takes a combination of 1 (domain), 2 (private) and 4 (public), or 2147483647 (all).");
+        Refuse(OLESTR("Profiles takes a combination of 1 (domain), 2 (private) and 4 (public), or 2147483647 (all)."));
       break;
   }
 }

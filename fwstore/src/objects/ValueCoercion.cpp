@@ -7,9 +7,14 @@
 
 namespace {
 
+// Windows declares the source of VariantCopyInd without const; it only reads it.
+VARIANT* Source(const VARIANT& value) {
+  return const_cast<VARIANT*>(&value);
+}
+
 OwnedVariant Converted(const VARIANT& value, VARTYPE type, UINT slot) {
   OwnedVariant direct;
-  HRESULT hr = VariantCopyInd(direct.put(), &value);
+  HRESULT hr = VariantCopyInd(direct.put(), Source(value));
   OwnedVariant converted;
   if (SUCCEEDED(hr)) hr = VariantChangeType(converted.put(), &direct.get(), 0, type);
   if (hr == E_OUTOFMEMORY) throw std::bad_alloc();
@@ -40,7 +45,7 @@ bool IsNullValue(const VARIANT& value) noexcept {
 
 ComPtr<IUnknown> CoerceToObject(const VARIANT& value, UINT slot) {
   OwnedVariant direct;
-  const HRESULT hr = VariantCopyInd(direct.put(), &value);
+  const HRESULT hr = VariantCopyInd(direct.put(), Source(value));
   if (FAILED(hr)) throw EArgumentMismatch(hr, slot);
   switch (direct.get().vt) {
     case VT_DISPATCH:

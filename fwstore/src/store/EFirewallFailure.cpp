@@ -16,6 +16,6 @@ EFirewallFailure::EFirewallFailure(HRESULT code, Utf16String description)
 
 EFirewallFailure::EFirewallFailure(HRESULT code) : EFirewallFailure(code, SystemText(code)) {}
 
-EFirewallFailure EFirewallFailure::InvalidArgument(const char16_t* what) {
-  return EFirewallFailure(E_INVALIDARG, SystemText(E_INVALIDARG) + u" " + what);
+EFirewallFailure EFirewallFailure::InvalidArgument(const OLECHAR* what) {
+  return EFirewallFailure(E_INVALIDARG, SystemText(E_INVALIDARG) + OLESTR(" ") + what);
 }

@@ -18,7 +18,7 @@ constexpr char kSelectSetting[] = "SELECT value FROM settings WHERE key = ?1";
 constexpr char kUpsertSetting[] =
     "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 
-const std::optional<Utf16String> kProfileTypesKey = Utf16String(u"CurrentProfileTypes");
+const std::optional<Utf16String> kProfileTypesKey = Utf16String(OLESTR("CurrentProfileTypes"));
 
 }  // namespace
 
@@ -112,7 +112,7 @@ void RuleStore::SetCurrentProfileTypes(std::int32_t profileTypes) {
       fwstore::NET_FW_PROFILE2_DOMAIN | fwstore::NET_FW_PROFILE2_PRIVATE | fwstore::NET_FW_PROFILE2_PUBLIC;
   if (profileTypes < 1 || profileTypes > kEveryProfile)
     throw EFirewallFailure::InvalidArgument(
-        u"CurrentProfileTypes takes a combination of 1 (domain), 2 (private) and 4 (public).");
+        OLESTR("CurrentProfileTypes takes a combination of 1 (domain), 2 (private) and 4 (public)."));
   ChangeStore(fileName_, true, [&](Database& database) {
     Statement upsert(database, kUpsertSetting);
     upsert.Bind(1, kProfileTypesKey);

@@ -5,8 +5,8 @@ RuleValues RuleValues::Defaults() {
   for (auto& text : values.texts) text = Utf16String();
   for (RuleText anyAddressOrPort :
        {RuleText::LocalPorts, RuleText::RemotePorts, RuleText::LocalAddresses, RuleText::RemoteAddresses})
-    values.Text(anyAddressOrPort) = Utf16String(u"*");
-  values.Text(RuleText::InterfaceTypes) = Utf16String(u"All");
+    values.Text(anyAddressOrPort) = Utf16String(OLESTR("*"));
+  values.Text(RuleText::InterfaceTypes) = Utf16String(OLESTR("All"));
   values.Number(RuleNumber::Protocol) = fwstore::NET_FW_IP_PROTOCOL_ANY;
   values.Number(RuleNumber::Direction) = fwstore::NET_FW_RULE_DIR_IN;
   values.Number(RuleNumber::Action) = fwstore::NET_FW_ACTION_ALLOW;

@@ -44,9 +44,9 @@ Database OpenForReading(const std::string& fileName) {
     if (!IsHotJournal(error)) throw;
   }
   if (!MayWriteStore(fileName))
-    throw EFirewallFailure(E_ACCESSDENIED, u"The firewall rule store \"" + fwstore::FromUtf8(fileName) +
-                                               u"\" was left in the middle of a change; a user allowed to change it "
-                                               u"must open it before it can be read.");
+    throw EFirewallFailure(E_ACCESSDENIED, OLESTR("The firewall rule store \"") + fwstore::FromUtf8(fileName) +
+                                               OLESTR("\" was left in the middle of a change; a user allowed to change it ")
+                                               OLESTR("must open it before it can be read."));
   Database recovering = OpenConnection(fileName, SQLITE_OPEN_READWRITE);
   if (ClassifyStore(recovering) != StoreKind::Ours) ThrowNotAStore(fileName);
   return recovering;

@@ -31,8 +31,8 @@ using ProcessTest = StoreFixture;
 TEST_F(ProcessTest, RuleAddedByFwstore_IsSeenHereAndTheOtherWayRound) {
   const ChildResult add = RunFwstore({"add", "Name=from fwstore", "Grouping=Velmora 2000"});
   ASSERT_EQ(add.exitStatus, 0) << add.err;
-  AddNamedRule(NewRules(), u"from here");
-  EXPECT_THAT(EnumeratedNames(), ElementsAre(u"from fwstore", u"from here"));
+  AddNamedRule(NewRules(), OLESTR("from here"));
+  EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("from fwstore"), OLESTR("from here")));
   const ChildResult list = RunFwstore({"list"});
   EXPECT_EQ(list.exitStatus, 0) << list.err;
   EXPECT_EQ(list.out, std::string(kHeader) +
@@ -96,7 +96,7 @@ TEST_F(ProcessTest, Remove_ByName) {
   for (const char* name : {"Name=a", "Name=b", "Name=a"}) ASSERT_EQ(RunFwstore({"add", name}).exitStatus, 0);
   EXPECT_EQ(RunFwstore({"remove", "a"}).exitStatus, 0);
   EXPECT_EQ(RunFwstore({"remove", "not there"}).exitStatus, 0);
-  EXPECT_THAT(EnumeratedNames(), ElementsAre(u"b", u"a"));
+  EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("b"), OLESTR("a")));
 }
 
 TEST_F(ProcessTest, Profiles_ShowsAndSets) {
@@ -104,7 +104,7 @@ TEST_F(ProcessTest, Profiles_ShowsAndSets) {
   EXPECT_FALSE(FileExists(StorePath()));
   EXPECT_EQ(RunFwstore({"profiles", "5"}).exitStatus, 0);
   EXPECT_EQ(RunFwstore({"profiles"}).out, "5\n");
-  EXPECT_EQ(GetProperty(NewPolicy().get(), u"CurrentProfileTypes").get().lVal, 5);
+  EXPECT_EQ(GetProperty(NewPolicy().get(), OLESTR("CurrentProfileTypes")).get().lVal, 5);
 }
 
 TEST_F(ProcessTest, WrongCommandLines_AreUsageErrors) {
@@ -179,7 +179,7 @@ TEST_F(ProcessTest, BadInputs_AreRefusedNamingTheCauseAndChangeNothing) {
     EXPECT_FALSE(FileExists(StorePath() + "-journal")) << command;
   }
   EXPECT_EQ(RunFwstore({"profiles"}).out, "2\n");
-  EXPECT_THAT(EnumeratedNames(), ElementsAre(u"latin\u00e9"));
+  EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("latin\u00e9")));
 }
 
 TEST_F(ProcessTest, UnknownProperty_IsTheObjectsRefusal) {

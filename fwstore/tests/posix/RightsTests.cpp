@@ -55,8 +55,8 @@ class RightsTest : public StoreFixture {
 
 std::string RightsTest::RefusalSeenByNobody(const std::function<RawCall(IDispatch& rules)>& change) const {
   const ChildResult child = RunForked(nobody_, [&](int report) {
-    const Variant policy = CreateOleObject(u"HNetCfg.FwPolicy2");
-    const Variant rules = GetProperty(policy.get(), u"Rules");
+    const Variant policy = CreateOleObject(OLESTR("HNetCfg.FwPolicy2"));
+    const Variant rules = GetProperty(policy.get(), OLESTR("Rules"));
     const RawCall call = change(*rules.get().pdispVal);
     char code[32];
     std::snprintf(code, sizeof code, "%08X %08X ", static_cast<unsigned>(call.hr), static_cast<unsigned>(call.scode));

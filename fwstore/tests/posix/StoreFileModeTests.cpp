@@ -7,16 +7,12 @@
 
 #include <sys/stat.h>
 
+#include "PosixFiles.h"
 #include "StoreFixture.h"
 
 namespace {
 
 using RulesCollectionTest = StoreFixture;
-
-unsigned FileMode(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
-}
 
 TEST_F(RulesCollectionTest, FirstChange_CreatesFolderAndFileWithTheirModes) {
   struct Case {

@@ -1,18 +1,20 @@
 #include "TestSystem.h"
 
 #include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 
 #include <sys/stat.h>
 
-std::string NewScratchFolder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "fwstore-test-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  // Other users (the unprivileged tests' child) must be able to reach it.
-  ::chmod(pattern.c_str(), 0755);
-  return pattern;
+#include "PosixFiles.h"
+#include "StoreFixture.h"
+#include "process/testing/Unprivileged.h"
+
+ScratchFolder::ScratchFolder() {
+  auto folder = std::make_shared<const SharedTemporaryFolder>("fwstore-test");
+  path_ = folder->Path().string();
+  owner_ = std::move(folder);
 }
+
+ScratchFolder::~ScratchFolder() = default;
 
 void SetEnvironmentValue(const std::string& name, const std::string& value) {
   ::setenv(name.c_str(), value.c_str(), 1);
@@ -20,4 +22,16 @@ void SetEnvironmentValue(const std::string& name, const std::string& value) {
 
 void RemoveEnvironmentValue(const std::string& name) {
   ::unsetenv(name.c_str());
+}
+
+std::string FileState(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return {};
+  std::string state = std::to_string(info.st_mode & S_IFMT) + " " + std::to_string(info.st_ino);
+  return S_ISREG(info.st_mode) ? state + " " + FileBytes(path) : state;
+}
+
+unsigned FileMode(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? (info.st_mode & 07777) : 0;
 }

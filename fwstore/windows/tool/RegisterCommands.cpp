@@ -7,9 +7,9 @@
 #include <oleplatform.h>
 
 #include "../server/ServerRegistration.h"
+#include "LateBinding.h"
 #include "Usage.h"
 #include "base/Unique.h"
-#include "ole/Errors.h"
 
 namespace {
 
@@ -47,11 +47,15 @@ HRESULT CallServer(const Utf16String& server, const char* entry) {
   const Unique<ModuleTraits> module(LoadLibraryExW(server.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!module.get())
     throw std::runtime_error("cannot load " + fwstore::ToUtf8(server) + ": " +
-                             fwstore::ToUtf8(SystemErrorText(HRESULT_FROM_WIN32(GetLastError()))));
+                             SystemText(HRESULT_FROM_WIN32(GetLastError())));
   using EntryPoint = HRESULT(STDAPICALLTYPE*)();
   const auto call = reinterpret_cast<EntryPoint>(reinterpret_cast<void (*)()>(GetProcAddress(module.get(), entry)));
   if (!call) throw std::runtime_error(fwstore::ToUtf8(server) + " has no " + entry);
   return call();
+}
+
+void RequireSuccess(HRESULT hr) {
+  if (FAILED(hr)) throw EToolFailure(SystemText(hr));
 }
 
 void RequireNoArguments(const char* command, const std::vector<std::string>& arguments) {
@@ -71,7 +75,7 @@ int RegisterServerCommand(const std::vector<std::string>& arguments) {
     return ExitFailed;
   }
   const Utf16String server = ServerBesideThisProgram();
-  OleCheck(CallServer(server, "DllRegisterServer"));
+  RequireSuccess(CallServer(server, "DllRegisterServer"));
   std::cout << "Registered " << fwstore::ToUtf8(server) << " for HNetCfg.FwPolicy2 and HNetCfg.FWRule, "
             << (IsRegisteredIn(RegistrationScope::CurrentUser)
                     ? "for the current user.\n"
@@ -81,6 +85,6 @@ int RegisterServerCommand(const std::vector<std::string>& arguments) {
 
 int UnregisterServerCommand(const std::vector<std::string>& arguments) {
   RequireNoArguments("unregister", arguments);
-  OleCheck(CallServer(ServerBesideThisProgram(), "DllUnregisterServer"));
+  RequireSuccess(CallServer(ServerBesideThisProgram(), "DllUnregisterServer"));
   return ExitDone;
 }

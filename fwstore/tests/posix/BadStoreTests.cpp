@@ -17,6 +17,7 @@
 #include "ChildProcess.h"
 #include "RawDispatch.h"
 #include "SqliteFile.h"
+#include "PosixFiles.h"
 #include "StoreFixture.h"
 #include "fwstore/EFirewallFailure.h"
 #include "fwstore/RuleStore.h"
@@ -32,7 +33,7 @@ constexpr char kNotOurVersion[] = " is not a rule store of a version this system
 
 void AddRuleNamedX(const std::string& path) {
   RuleValues rule = RuleValues::Defaults();
-  rule.Text(RuleText::Name) = OleString(u"x");
+  rule.Text(RuleText::Name) = OleString(OLESTR("x"));
   RuleStore(path).Add(rule);
 }
 
@@ -136,14 +137,14 @@ TEST_P(BadStoreTest, IsReportedByNameAndWhatItIsAndLeftAsItWas) {
   const Variant rules = NewRules();
   IDispatch& collection = *rules.get().pdispVal;
   const Variant rule = NewRule();
-  SetProperty(rule.get(), u"Name", Variant::Text(u"new").get());
-  const Variant name = Variant::Text(u"x");
+  SetProperty(rule.get(), OLESTR("Name"), Variant::Text(OLESTR("new")).get());
+  const Variant name = Variant::Text(OLESTR("x"));
   const std::pair<const char*, RawCall> calls[] = {
-      {"Add", InvokeByName(collection, u"Add", DISPATCH_METHOD, {rule.get()})},
-      {"Remove", InvokeByName(collection, u"Remove", DISPATCH_METHOD, {name.get()})},
-      {"Count", InvokeByName(collection, u"Count", DISPATCH_PROPERTYGET)},
-      {"_NewEnum", InvokeByName(collection, u"_NewEnum", DISPATCH_PROPERTYGET)},
-      {"Item", InvokeByName(collection, u"Item", DISPATCH_METHOD, {name.get()})},
+      {"Add", InvokeByName(collection, OLESTR("Add"), DISPATCH_METHOD, {rule.get()})},
+      {"Remove", InvokeByName(collection, OLESTR("Remove"), DISPATCH_METHOD, {name.get()})},
+      {"Count", InvokeByName(collection, OLESTR("Count"), DISPATCH_PROPERTYGET)},
+      {"_NewEnum", InvokeByName(collection, OLESTR("_NewEnum"), DISPATCH_PROPERTYGET)},
+      {"Item", InvokeByName(collection, OLESTR("Item"), DISPATCH_METHOD, {name.get()})},
   };
   for (const auto& [operation, call] : calls) {
     EXPECT_EQ(call.hr, DISP_E_EXCEPTION) << operation;
@@ -201,8 +202,8 @@ TEST_F(BadStoreTest, StoreReachedThroughALink_IsUsed) {
   const std::string target = Folder() + "/elsewhere.db";
   AddRuleNamedX(target);
   ASSERT_EQ(::symlink(target.c_str(), StorePath().c_str()), 0);
-  AddNamedRule(NewRules(), u"through the link");
-  EXPECT_THAT(EnumeratedNames(), ::testing::ElementsAre(u"x", u"through the link"));
+  AddNamedRule(NewRules(), OLESTR("through the link"));
+  EXPECT_THAT(EnumeratedNames(), ::testing::ElementsAre(OLESTR("x"), OLESTR("through the link")));
   EXPECT_EQ(RuleStore(target).Count(), 2);
 }
 
