@@ -99,9 +99,14 @@ class DraftStore {
 }  // namespace
 
 bool CreateStore(const std::string& fileName, const std::function<void(Database&)>& write) {
-  // stat found nothing there; a name that lstat finds is a link to nothing.
+  // stat found nothing there. A link that lstat finds now points at nothing;
+  // any other file is a store that another process has just put in place,
+  // which the caller opens as it opens any existing store.
   struct stat info {};
-  if (::lstat(fileName.c_str(), &info) == 0) ThrowDanglingLink(fileName);
+  if (::lstat(fileName.c_str(), &info) == 0) {
+    if (S_ISLNK(info.st_mode) && ::stat(fileName.c_str(), &info) != 0) ThrowDanglingLink(fileName);
+    return false;
+  }
 
   CreatedFolders folders(fileName);
   DraftStore draft(fileName);
