@@ -27,10 +27,16 @@ FUZZ_TIMEOUT=900
 
 POSIX_PACKAGES=(cmake ninja-build g++ python3 libgtest-dev googletest libgmock-dev
                 libbenchmark-dev libsqlite3-dev sqlite3 libfltk1.3-dev fontconfig)
-# npm fetches SQLite's amalgamation for the windows build (cmake/fetch-sqlite.sh).
-OTHER_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64 npm
+OTHER_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
                 wine64 wine fonts-wine xvfb xauth x11-utils xdotool imagemagick
                 desktop-file-utils clang-14 libclang-rt-14-dev)
+
+# npm fetches SQLite's amalgamation for the windows build (cmake/fetch-sqlite.sh).
+# Debian's npm only where no npm is on the PATH: a machine with Node.js from
+# elsewhere has one, and Debian's package would conflict with that install.
+if ! command -v npm >/dev/null; then
+  OTHER_PACKAGES+=(npm)
+fi
 
 passed=0
 failed=0
