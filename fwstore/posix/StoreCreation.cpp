@@ -12,17 +12,9 @@
 #include "StoreFailures.h"
 #include "StoreRights.h"
 #include "SystemErrors.h"
-#include "base/Unique.h"
+#include "base/FileDescriptor.h"
 
 namespace {
-
-struct FileDescriptorTraits {
-  using type = int;
-  static type Empty() noexcept { return -1; }
-  static void Close(type& fd) noexcept {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 std::string ParentOf(const std::string& path) {
   return StoreFolderOf(path);
@@ -31,7 +23,7 @@ std::string ParentOf(const std::string& path) {
 // So that a name just given survives a power cut. A folder that cannot be
 // synced is no reason to fail a change already made.
 void SyncFolder(const std::string& folder) noexcept {
-  Unique<FileDescriptorTraits> fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd.get() >= 0) ::fsync(fd.get());
 }
 
@@ -77,7 +69,7 @@ class DraftStore {
     for (;;) {
       path_ = folder + "/.fwstore-new-" + std::to_string(::getpid()) + "-" + std::to_string(drafts++);
       const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
-      Unique<FileDescriptorTraits> fd(::open(path_.c_str(), flags, 0644));
+      FileDescriptor fd(::open(path_.c_str(), flags, 0644));
       if (fd.get() >= 0) return;
       if (errno != EEXIST) ThrowForErrno(fileName, errno);
     }

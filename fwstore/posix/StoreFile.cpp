@@ -7,17 +7,9 @@
 #include <unistd.h>
 
 #include "SystemErrors.h"
-#include "base/Unique.h"
+#include "base/FileDescriptor.h"
 
 namespace {
-
-struct FileDescriptorTraits {
-  using type = int;
-  static type Empty() noexcept { return -1; }
-  static void Close(type& fd) noexcept {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 }  // namespace
 
@@ -33,7 +25,7 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
   if (!S_ISREG(info.st_mode)) ThrowNotARegularFile(fileName, info.st_mode);
   // Another process may put something else there in the meantime: the open
   // itself does not wait, and the file is looked at again once open.
-  Unique<FileDescriptorTraits> file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) {
     if (errno == ENOENT) return start;
     ThrowForErrno(fileName, errno);

@@ -15,10 +15,6 @@
 
 extern char** environ;
 
-void FileDescriptorTraits::Close(int fd) noexcept {
-  if (fd >= 0) ::close(fd);
-}
-
 namespace {
 
 // Both ends close on exec, so that a child started meanwhile by another

@@ -12,14 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Unique.h"
-
-struct FileDescriptorTraits {
-  using type = int;
-  static int Empty() noexcept { return -1; }
-  static void Close(int fd) noexcept;
-};
-using FileDescriptor = Unique<FileDescriptorTraits>;
+#include "base/FileDescriptor.h"
 
 struct RunAs {
   uid_t user;
