@@ -54,22 +54,29 @@ wait_for_window() {
   return 1
 }
 
-take_screenshot() {
-  local file=$1 xvfb_pid= quorvex_pid= number_file status=0
-  number_file=$(mktemp)
-  stop() {
-    if [[ -n $quorvex_pid ]]; then
-      kill "$quorvex_pid" 2>/dev/null || true
-      wait "$quorvex_pid" 2>/dev/null || true
-    fi
-    if [[ -n $xvfb_pid ]]; then
-      kill "$xvfb_pid" 2>/dev/null || true
-      wait "$xvfb_pid" 2>/dev/null || true
-    fi
+# What --screenshot started, stopped however it ends.
+xvfb_pid=
+quorvex_pid=
+number_file=
+stop_started() {
+  if [[ -n $quorvex_pid ]]; then
+    kill "$quorvex_pid" 2>/dev/null || true
+    wait "$quorvex_pid" 2>/dev/null || true
+  fi
+  if [[ -n $xvfb_pid ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  if [[ -n $number_file ]]; then
     rm -f "$number_file"
-  }
-  trap stop EXIT
+  fi
+}
+
+take_screenshot() {
+  local file=$1 status=0
+  trap stop_started EXIT
   if [[ -z ${DISPLAY:-} ]]; then
+    number_file=$(mktemp)
     # A virtual display of our own: Xvfb picks a free number and writes it.
     # -noreset: the looks for the window come and go as clients of their own,
     # and each one leaving would otherwise reset the server under Quorvex.
