@@ -57,12 +57,14 @@ wait_for_window() {
 # What --screenshot started, stopped however it ends.
 xvfb_pid=
 quorvex_pid=
+holder_pid=
 number_file=
 stop_started() {
-  if [[ -n $quorvex_pid ]]; then
-    kill "$quorvex_pid" 2>/dev/null || true
-    wait "$quorvex_pid" 2>/dev/null || true
-  fi
+  local pid
+  for pid in $quorvex_pid $holder_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   if [[ -n $xvfb_pid ]]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
@@ -89,6 +91,12 @@ take_screenshot() {
     done
     [[ -s $number_file ]] || { echo "run.sh: Xvfb did not start" >&2; return 1; }
     export DISPLAY=":$(tr -d '[:space:]' <"$number_file")"
+  else
+    # A client that stays connected while the window is looked for: on a
+    # server that resets when its last client leaves (as xvfb-run's does),
+    # each look ending would otherwise reset it under Quorvex.
+    xprop -root -spy >/dev/null 2>&1 &
+    holder_pid=$!
   fi
   "$program" &
   quorvex_pid=$!
