@@ -6,7 +6,7 @@
 #
 #   ./test.sh                       everything
 #   ./test.sh --install-only [posix]  only install what is missing (posix: what
-#                                   the posix build needs), build nothing
+#                                   the posix build and run.sh need), build nothing
 #
 # Keeps going after a failure, so that one broken target does not hide the
 # state of the others. The last line is the total over all presets, counted
@@ -25,11 +25,14 @@ BUILD_JOBS=2
 CTEST_TIMEOUT=600
 FUZZ_TIMEOUT=900
 
+# The posix build, and what its window and run.sh need: the Tahoma the window
+# is drawn with (fonts-wine), a virtual display for a machine without one
+# (xvfb-run: xvfb, xauth) and the tools that find and photograph the window.
 POSIX_PACKAGES=(cmake ninja-build g++ python3 libgtest-dev googletest libgmock-dev
-                libbenchmark-dev libsqlite3-dev sqlite3 libfltk1.3-dev fontconfig)
+                libbenchmark-dev libsqlite3-dev sqlite3 libfltk1.3-dev fontconfig
+                fonts-wine xvfb xauth x11-utils imagemagick)
 OTHER_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
-                wine64 wine fonts-wine xvfb xauth x11-utils xdotool imagemagick
-                desktop-file-utils clang-14 libclang-rt-14-dev)
+                wine64 wine xdotool desktop-file-utils clang-14 libclang-rt-14-dev)
 
 # npm fetches SQLite's amalgamation for the windows build (cmake/fetch-sqlite.sh).
 # Debian's npm only where no npm is on the PATH: a machine with Node.js from

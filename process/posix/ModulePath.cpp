@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,9 +33,8 @@ OleString PathText(std::string_view bytes) {
   return text;
 }
 
-}  // namespace
-
-OleString ModuleFileName() {
+// The link's bytes, whole.
+std::string OwnPathBytes() {
   std::vector<char> buffer(256);
   for (;;) {
     const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
@@ -43,10 +43,21 @@ OleString ModuleFileName() {
       continue;  // not reached: a failing status throws
     }
     // readlink cuts silently; only a result shorter than the buffer is known whole.
-    if (static_cast<std::size_t>(length) < buffer.size())
-      return PathText(std::string_view(buffer.data(), static_cast<std::size_t>(length)));
+    if (static_cast<std::size_t>(length) < buffer.size()) return std::string(buffer.data(), static_cast<std::size_t>(length));
     buffer.resize(buffer.size() * 2);
   }
+}
+
+}  // namespace
+
+OleString ModuleFileName() { return PathText(OwnPathBytes()); }
+
+OleString ModuleBaseName() {
+  const std::string path = OwnPathBytes();
+  // '/' is one byte in UTF-8 and never part of another character, so the
+  // name can be cut off before it is converted.
+  const std::size_t slash = path.rfind('/');
+  return PathText(std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1));
 }
 
 bool IsPathDelimiter(OLECHAR c) noexcept { return c == u'/'; }

@@ -17,6 +17,10 @@ TEST(ModuleFileName, EndsInThisProgramsFileNameAfterADelimiter) {
   EXPECT_TRUE(IsPathDelimiter(path[path.size() - name.size() - 1]));
 }
 
+TEST(ModuleBaseName, IsThisProgramsFileNameWithoutItsFolders) {
+  EXPECT_EQ(ToUtf8(ModuleBaseName()), ToUtf8(ProgramFileName()));
+}
+
 TEST(ModuleFileName, FollowsTheProgramFileNotTheProgramThatStartedIt) {
   DeepCopyOfThisProgram copy(0);
   const auto printed = RunPrintingModuleFileName(copy.Path());

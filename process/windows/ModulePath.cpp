@@ -37,3 +37,9 @@ OleString ModuleFileName() {
 }
 
 bool IsPathDelimiter(OLECHAR c) noexcept { return c == L'\\' || c == L':'; }
+
+OleString ModuleBaseName() {
+  // Windows names every path in UTF-16: the whole path always holds the name.
+  const OleString path = ModuleFileName();
+  return path.substr(DirectoryPartLength(path));
+}

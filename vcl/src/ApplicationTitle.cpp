@@ -13,7 +13,8 @@ OleString TitleFromModulePath(OleStringView modulePath) {
 
 OleString DefaultApplicationTitle() {
   try {
-    return TitleFromModulePath(ModuleFileName());
+    // The name alone: the folders above it may not be text when the name is.
+    return TitleFromModulePath(ModuleBaseName());
   } catch (const Exception&) {
     return {};  // as a failed module-name read leaves the buffer empty
   }

@@ -7,6 +7,6 @@
 // first in lower case.
 OleString TitleFromModulePath(OleStringView modulePath);
 
-// The title for the running executable, from its whole path however long;
-// empty when the system cannot name it.
+// The title for the running executable, from its own name however long or
+// strange the path of its folder; empty when the system cannot name it.
 OleString DefaultApplicationTitle();

@@ -27,6 +27,19 @@ std::optional<InkSize> InkOfText(Display* display, const std::string& fontFile, 
   return InkSize{extents.width, extents.height};
 }
 
+std::optional<InkSize> InkOfTextInFamily(Display* display, const std::string& family, int pixels,
+                                         const std::string& text) {
+  XftFont* font = XftFontOpen(display, DefaultScreen(display), XFT_FAMILY, XftTypeString, family.c_str(), XFT_WEIGHT,
+                              XftTypeInteger, XFT_WEIGHT_MEDIUM, XFT_SLANT, XftTypeInteger, XFT_SLANT_ROMAN,
+                              XFT_PIXEL_SIZE, XftTypeDouble, static_cast<double>(pixels), nullptr);
+  if (font == nullptr) return std::nullopt;
+  XGlyphInfo extents{};
+  XftTextExtentsUtf8(display, font, reinterpret_cast<const FcChar8*>(text.data()), static_cast<int>(text.size()),
+                     &extents);
+  XftFontClose(display, font);
+  return InkSize{extents.width, extents.height};
+}
+
 InkSize InkIn(const WindowPicture& picture) {
   if (picture.Pixels.empty()) return {};
   const unsigned long background = picture.At(0, 0);

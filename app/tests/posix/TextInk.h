@@ -19,5 +19,11 @@ struct InkSize {
 std::optional<InkSize> InkOfText(Display* display, const std::string& fontFile, const std::string& family, int pixels,
                                  const std::string& text);
 
+// The ink of `text` in the regular style of whatever face fontconfig gives
+// for `family` (an alias such as "sans" included), as FLTK asks for its own
+// fonts. Nothing when no face can be opened.
+std::optional<InkSize> InkOfTextInFamily(Display* display, const std::string& family, int pixels,
+                                         const std::string& text);
+
 // The box around every pixel of `picture` that differs from its top-left one.
 InkSize InkIn(const WindowPicture& picture);

@@ -11,6 +11,12 @@
 // exactly as text (bytes that are not UTF-8 on POSIX).
 OleString ModuleFileName();
 
+// The last part of that path alone, the executable's own name: text wherever
+// the name is, even when the folders above it are not (named in bytes that
+// are not UTF-8, on POSIX). Throws EOleSysError when the system cannot tell,
+// or when the name itself cannot be held exactly as text.
+OleString ModuleBaseName();
+
 // Whether `c` ends a directory part of a path on this system.
 bool IsPathDelimiter(OLECHAR c) noexcept;
 
