@@ -30,8 +30,21 @@ Frame FrameOf(TFormBorderStyle border, bool onTaskBar) {
   return {WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, taskBar};
 }
 
+// Every call whose failure is reported through ThrowLastError is preceded by
+// ClearLastError: a call may fail without setting an error of its own, and
+// then the code left over from an earlier call that failed on purpose
+// (GetClassInfoExW's "Class does not exist" before the class is registered)
+// would name a cause that is not the one. Under Wine, CreateWindowExW fails
+// that way when no display driver could be loaded into the process, as when
+// the desktop process of a new Wine session is not ready in time.
+void ClearLastError() noexcept { SetLastError(ERROR_SUCCESS); }
+
 [[noreturn]] void ThrowLastError(const char* what) {
-  throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
+  const DWORD code = GetLastError();
+  if (code == ERROR_SUCCESS)
+    throw std::runtime_error(std::string(what) + " failed, and the system gave no reason (no window can be made on "
+                                                 "this desktop now)");
+  throw std::system_error(static_cast<int>(code), std::system_category(), what);
 }
 
 DesktopRect VirtualDesktop() {
@@ -57,6 +70,7 @@ FontHandle CreateFormFont(const TFont& font, int dpi) {
   description.lfPitchAndFamily = DEFAULT_PITCH;
   const std::size_t length = std::min<std::size_t>(font.Name.size(), LF_FACESIZE - 1);
   std::copy_n(font.Name.data(), length, description.lfFaceName);
+  ClearLastError();
   FontHandle handle(CreateFontIndirectW(&description));
   if (!handle.get()) ThrowLastError("CreateFontIndirectW");
   return handle;
@@ -80,6 +94,7 @@ FormWindow::FormWindow(TForm& form, bool onTaskBar)
     windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     windowClass.lpszClassName = FormClassName;
+    ClearLastError();
     if (!RegisterClassExW(&windowClass)) ThrowLastError("RegisterClassExW");
   }
 
@@ -95,6 +110,7 @@ FormWindow::FormWindow(TForm& form, bool onTaskBar)
     top = origin.Top;
   }
 
+  ClearLastError();
   window_.reset(CreateWindowExW(style.ExStyle, FormClassName, form.Caption.c_str(), style.Style, left, top, width,
                                 height, nullptr, nullptr, instance, this));
   if (!window_.get()) ThrowLastError("CreateWindowExW");
@@ -126,6 +142,7 @@ void FormWindow::CreateButtons() {
     if (button == nullptr) continue;
     const auto id = static_cast<INT_PTR>(FirstButtonId + buttons_.size());
     constexpr DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    ClearLastError();
     HWND hwnd = CreateWindowExW(0, L"BUTTON", button->Caption.c_str(), style, Scale(button->Left), Scale(button->Top),
                                 Scale(button->Width), Scale(button->Height), window_.get(),
                                 reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);

@@ -18,17 +18,12 @@ ShownBox ReadMessageBox(HWND box) {
 }
 
 std::vector<ShownBox> CloseMessageBoxes(const ProgramUnderTest& program, HWND main, std::chrono::milliseconds first,
-                                        std::chrono::milliseconds next, const std::wstring& screenshotOfFirst) {
+                                        std::chrono::milliseconds next, const std::vector<std::wstring>& screenshots) {
   std::vector<ShownBox> shown;
   for (auto wait = first; HWND box = program.WaitForMessageBox(wait); wait = next) {
     shown.push_back(ReadMessageBox(box));
-    if (!screenshotOfFirst.empty() && shown.size() == 1) {
-      RECT area;
-      GetWindowRect(main, &area);
-      RECT boxArea;
-      GetWindowRect(box, &boxArea);
-      UnionRect(&area, &area, &boxArea);
-      EXPECT_TRUE(SaveScreenshot(area, screenshotOfFirst));
+    if (shown.size() <= screenshots.size() && !screenshots[shown.size() - 1].empty()) {
+      EXPECT_TRUE(SaveScreenshotOf({main, box}, screenshots[shown.size() - 1]));
     }
     PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_RETURN, 0);
     for (int i = 0; i < 400 && IsWindow(box); ++i) Sleep(50);

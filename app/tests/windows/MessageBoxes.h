@@ -21,10 +21,10 @@ ShownBox ReadMessageBox(HWND box);
 
 // Every box the program shows from now on, each closed with Enter once
 // read: the first awaited up to `first`, each next one up to `next` after
-// its predecessor closed. With `screenshotOfFirst`, the main window and the
-// first box are saved there (BMP) while that box is open.
+// its predecessor closed. While the i-th box is open, the main window and
+// that box are saved to screenshots[i] (BMP), where given and not empty.
 std::vector<ShownBox> CloseMessageBoxes(const ProgramUnderTest& program, HWND main, std::chrono::milliseconds first,
                                         std::chrono::milliseconds next,
-                                        const std::wstring& screenshotOfFirst = std::wstring());
+                                        const std::vector<std::wstring>& screenshots = {});
 
 std::vector<std::wstring> TextsOf(const std::vector<ShownBox>& shown);

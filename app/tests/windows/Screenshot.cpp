@@ -64,3 +64,37 @@ bool SaveScreenshot(const RECT& area, const std::wstring& file) {
   out.write(pixels.data(), static_cast<std::streamsize>(pixels.size()));
   return static_cast<bool>(out);
 }
+
+namespace {
+
+constexpr int kMargin = 12;
+
+RECT DesktopArea() {
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return {left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN), top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+}
+
+// Another process's window has painted once its thread has answered a sent
+// message and a forced repaint of frame and contents.
+void LetItPaint(HWND window) {
+  DWORD_PTR ignored = 0;
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+}
+
+}  // namespace
+
+bool SaveScreenshotOf(const std::vector<HWND>& windows, const std::wstring& file) {
+  RECT area{};
+  for (HWND window : windows) {
+    LetItPaint(window);
+    RECT rect;
+    if (!GetWindowRect(window, &rect)) return false;
+    UnionRect(&area, &area, &rect);
+  }
+  InflateRect(&area, kMargin, kMargin);
+  const RECT desktop = DesktopArea();
+  IntersectRect(&area, &area, &desktop);
+  return SaveScreenshot(area, file);
+}

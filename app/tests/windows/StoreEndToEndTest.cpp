@@ -7,15 +7,18 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "MessageBoxes.h"
 #include "ProgramUnderTest.h"
+#include "fwstore/FirewallClasses.h"
 #include "fwstore/RuleStore.h"
 
 namespace {
@@ -81,9 +84,50 @@ std::wstring TextOf(const std::optional<Utf16String>& text) {
   return text ? *text : L"(null)";
 }
 
+std::string ClassIdText(const CLSID& clsid) {
+  wchar_t text[40] = {};
+  StringFromGUID2(clsid, text, 40);
+  return Narrow(text);
+}
+
+// What the system answers for the ProgIDs the program asks for, in this
+// prefix, now; empty when they name fwstore.dll's classes.
+std::string RegistrationProblem() {
+  std::string problem;
+  const std::pair<const wchar_t*, CLSID> classes[] = {{FwPolicy2ProgId, CLSID_FwStorePolicy2},
+                                                      {FwRuleProgId, CLSID_FwStoreRule}};
+  for (const auto& [progId, ours] : classes) {
+    CLSID found{};
+    const HRESULT hr = CLSIDFromProgID(progId, &found);
+    if (FAILED(hr)) {
+      char code[16];
+      std::snprintf(code, sizeof code, "%08lX", static_cast<unsigned long>(hr));
+      problem += Narrow(progId) + " is not registered (CLSIDFromProgID failed with " + code + "). ";
+    }
+    else if (found != ours)
+      problem += Narrow(progId) + " names " + ClassIdText(found) + ", not fwstore.dll's " + ClassIdText(ours) + ". ";
+  }
+  return problem;
+}
+
 class StoreEndToEnd : public ::testing::Test {
  protected:
+  // The program must meet the store, not Wine's own firewall objects. The
+  // prefix was registered by its fixture; a Wine update of the prefix since
+  // then (wineboot re-running wine.inf, as it does in the first process of a
+  // session once Wine's files are newer than the prefix) registers Wine's
+  // classes again under the same ProgIDs, and every command would then fail
+  // for a reason that has nothing to do with the program.
+  static void SetUpTestSuite() {
+    const HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    registrationProblem_ = RegistrationProblem();
+    if (SUCCEEDED(hr)) CoUninitialize();
+  }
+
   void SetUp() override {
+    ASSERT_EQ(registrationProblem_, "")
+        << "this Wine prefix does not give fwstore.dll for the firewall's ProgIDs; run `fwstore register` in it "
+           "(the fixture end_to_end_wine_prefix does) after any update of the prefix";
     const std::wstring test = Wide(::testing::UnitTest::GetInstance()->current_test_info()->name());
     folder_ = WindowsPath(QUORVEX_END_TO_END_FOLDER) + L"\\" + test;
     std::error_code ignored;
@@ -127,7 +171,7 @@ class StoreEndToEnd : public ::testing::Test {
     return Boxes(screenshot);
   }
   std::vector<std::wstring> Boxes(const std::wstring& screenshot = std::wstring()) {
-    const std::vector<ShownBox> shown = CloseMessageBoxes(*program_, main_, Appear, NoReaction, screenshot);
+    const std::vector<ShownBox> shown = CloseMessageBoxes(*program_, main_, Appear, NoReaction, {screenshot});
     for (const ShownBox& box : shown) {
       EXPECT_EQ(box.Title, L"Quorvex") << Narrow(box.Text);
       EXPECT_EQ(box.Owner, main_) << Narrow(box.Text);
@@ -163,6 +207,7 @@ class StoreEndToEnd : public ::testing::Test {
     }
   }
 
+  static inline std::string registrationProblem_;
   std::wstring folder_;
   std::wstring suite_;
   std::wstring store_;

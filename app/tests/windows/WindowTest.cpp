@@ -76,10 +76,12 @@ class QuorvexWindow : public ::testing::Test {
     return nullptr;
   }
 
-  // Every box the command shows, in turn, each closed with Enter once read.
-  std::vector<ShownBox> CloseMessageBoxes(const wchar_t* screenshotOfFirst = nullptr) {
-    return ::CloseMessageBoxes(*program_, main_, Appear, NoReaction,
-                               screenshotOfFirst ? BesideThisProgram(screenshotOfFirst) : std::wstring());
+  // Every box the command shows, in turn, each closed with Enter once read;
+  // the i-th pictured, with the main window, in screenshots[i].
+  std::vector<ShownBox> CloseMessageBoxes(std::initializer_list<const wchar_t*> screenshots = {}) {
+    std::vector<std::wstring> files;
+    for (const wchar_t* screenshot : screenshots) files.push_back(BesideThisProgram(screenshot));
+    return ::CloseMessageBoxes(*program_, main_, Appear, NoReaction, files);
   }
 
   // Against the system's own firewall objects a command shows its success
@@ -130,11 +132,7 @@ TEST_F(QuorvexWindow, HasADialogFrameWithoutIconAndTheDesignedClientArea) {
   ReleaseDC(nullptr, screen);
   EXPECT_EQ(seen, GetSysColor(COLOR_BTNFACE));
 
-  EXPECT_TRUE(SaveScreenshot([&] {
-    RECT r;
-    GetWindowRect(main_, &r);
-    return r;
-  }(), BesideThisProgram(L"..\\screenshots\\windows-main-window.bmp")));
+  EXPECT_TRUE(SaveScreenshotOf({main_}, BesideThisProgram(L"..\\screenshots\\windows-main-window.bmp")));
 }
 
 TEST_F(QuorvexWindow, StartsCentredOnTheVirtualDesktop) {
@@ -256,7 +254,10 @@ TEST_F(QuorvexWindow, BlockHasTheFocusAndEnterRunsIt) {
   ASSERT_EQ(FocusOfThreadOf(main_), block);
   EXPECT_EQ(GetWindowLongW(block, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON) << "the focused button looks default";
   PressKey(block, VK_RETURN);
-  const std::vector<ShownBox> shown = CloseMessageBoxes(L"..\\screenshots\\windows-message-box.bmp");
+  // Under Wine, whose firewall objects cannot do the job, these are the
+  // error box and the administrator box.
+  const std::vector<ShownBox> shown = CloseMessageBoxes(
+      {L"..\\screenshots\\windows-block-box-1.bmp", L"..\\screenshots\\windows-block-box-2.bmp"});
   ASSERT_FALSE(shown.empty());
   for (const ShownBox& box : shown) {
     SCOPED_TRACE(Narrow(box.Text));

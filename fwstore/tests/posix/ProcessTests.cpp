@@ -221,6 +221,43 @@ TEST_F(ProcessTest, TwoWritersCreatingAMissingStoreAtOnce_LoseNothing) {
   }
 }
 
+// A file of no bytes at the store's place (left by a tool that made the file
+// and no more, or by a copy that was cut short) reads as an empty store; the
+// first change makes it a store. Several writers meet it at once: each must
+// lay out the tables, or find them laid out, in the transaction of its own
+// change, and no add may fail or be lost.
+TEST_F(ProcessTest, WritersStartingOnAnEmptyStoreFileAtOnce_LoseNothing) {
+  constexpr int kRounds = 8;
+  constexpr int kWriters = 4;
+  constexpr int kAdds = 25;
+  std::set<OleString> expected;
+  for (int writer = 0; writer < kWriters; ++writer)
+    for (int i = 0; i < kAdds; ++i) expected.insert(FromUtf8("writer" + std::to_string(writer) + " " + std::to_string(i)));
+
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const std::string store = Folder() + "/empty " + std::to_string(round) + ".db";
+    WriteFileBytes(store, "");
+    ASSERT_TRUE(FileExists(store));
+    ::setenv("FWSTORE_PATH", store.c_str(), 1);
+    ChildResult results[kWriters];
+    std::thread writers[kWriters];
+    for (int i = 0; i < kWriters; ++i)
+      writers[i] = std::thread([&, i] {
+        results[i] = RunChild({FWSTORE_WRITER_EXECUTABLE, "churn", "writer" + std::to_string(i),
+                               std::to_string(kAdds), "0"});
+      });
+    for (auto& writer : writers) writer.join();
+    for (const ChildResult& result : results) EXPECT_EQ(result.exitStatus, 0) << result.err;
+
+    const std::vector<OleString> names = EnumeratedNames();
+    EXPECT_EQ(names.size(), expected.size());
+    EXPECT_EQ(std::set<OleString>(names.begin(), names.end()), expected);
+    EXPECT_EQ(QuerySql(store, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(QuerySql(store, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'rules'"), "1");
+  }
+}
+
 // The last complete count among the lines read so far.
 int LastCount(std::string& pending, int done) {
   for (std::size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
