@@ -10,8 +10,8 @@ namespace {
 std::string AboutTheStore(StoreUse use, const std::string& message, HRESULT code) {
   const std::string store = QuotedStore();
   if (code == E_INVALIDARG || message.find(store) != std::string::npos) return message;
-  std::string named = "The firewall rule store " + store + " cannot be " + (use == StoreUse::Read ? "read" : "changed") +
-                      ": " + message;
+  const char* toDo = use == StoreUse::Read ? "read" : "changed";
+  std::string named = "The firewall rule store " + store + " cannot be " + toDo + ": " + message;
   if (code == E_ACCESSDENIED && use == StoreUse::Change) named += PlatformDenialCause(RuleStorePath());
   return named;
 }

@@ -58,7 +58,8 @@ HRESULT CallServer(const Utf16String& server, const char* entry) {
 // ours are taken away.
 bool ProgIdsLeadSomewhere() {
   CLSID clsid{};
-  return SUCCEEDED(CLSIDFromProgID(L"HNetCfg.FwPolicy2", &clsid)) && SUCCEEDED(CLSIDFromProgID(L"HNetCfg.FWRule", &clsid));
+  return SUCCEEDED(CLSIDFromProgID(L"HNetCfg.FwPolicy2", &clsid)) &&
+         SUCCEEDED(CLSIDFromProgID(L"HNetCfg.FWRule", &clsid));
 }
 
 void RequireSuccess(HRESULT hr) {
