@@ -5,6 +5,7 @@
 #include "FieldText.h"
 #include "LateBinding.h"
 #include "PropertyValue.h"
+#include "StoreMessages.h"
 #include "Usage.h"
 #include "base/AsciiCase.h"
 #include "fwstore/FirewallClasses.h"
@@ -46,9 +47,9 @@ void ListRules(std::ostream& out) {
     }
     listing += '\n';
   }
-  // The walk's failure says only what went wrong; which file it was in, the
-  // user needs as well.
-  if (FAILED(status)) throw EToolFailure(RuleStorePath() + ": " + SystemText(status));
+  // The walk's failure says only what went wrong; which file it was in,
+  // main has it named.
+  if (FAILED(status)) throw EToolFailure(SystemText(status), status);
   out << listing;
 }
 
@@ -80,6 +81,37 @@ void AddRule(const std::vector<std::string>& assignments) {
   CallWith(*rules, OLESTR("Add"), DispatchVariant(rule.get()).get());
 }
 
-void RemoveRule(const std::string& name) {
-  CallWith(*Rules(), OLESTR("Remove"), TextVariant(fwstore::FromUtf8(name)).get());
+namespace {
+
+// Whether a rule has `name`: Item answers a name no rule has with the code a
+// missing file has.
+bool HasRule(IDispatch& rules, const Utf16String& name) {
+  try {
+    CallWith(rules, OLESTR("Item"), TextVariant(name).get());
+    return true;
+  } catch (const EToolFailure& failure) {
+    if (failure.Code() == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) return false;
+    throw;
+  }
+}
+
+}  // namespace
+
+// The name as `list` prints it comes first; a name typed as `add` took it
+// (C:\temp, which reads as C: tab emp) is meant where no rule has the other.
+// The firewall's Remove does nothing, successfully, for a name no rule has:
+// a user who mistyped it must not be left believing the rule is gone.
+void RemoveRule(const std::string& given) {
+  const Utf16String typed = fwstore::FromUtf8(given);
+  const Utf16String listed = UnescapeField(typed);
+  const ComPtr<IDispatch> rules = Rules();
+  for (const Utf16String& name : {listed, typed}) {
+    if (HasRule(*rules, name)) {
+      CallWith(*rules, OLESTR("Remove"), TextVariant(name).get());
+      return;
+    }
+  }
+  throw EToolFailure("no rule in the firewall rule store " + QuotedStore() + " is named \"" + given +
+                         "\"; nothing was removed",
+                     HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
 }

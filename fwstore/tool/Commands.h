@@ -9,4 +9,5 @@
 void ListRules(std::ostream& out);
 void ShowOrSetProfiles(const std::vector<std::string>& arguments, std::ostream& out);
 void AddRule(const std::vector<std::string>& assignments);
+// `name` as `list` prints it (FieldText.h): its escapes are read.
 void RemoveRule(const std::string& name);

@@ -1,5 +1,7 @@
 #include "FieldText.h"
 
+#include <optional>
+
 #include "LateBinding.h"
 
 namespace {
@@ -19,11 +21,53 @@ bool IsControl(OLECHAR c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
+constexpr OLECHAR kHexDigits[] = OLESTR("0123456789abcdef");
+
 void AppendHexEscape(Utf16String& escaped, OLECHAR c) {
-  constexpr OLECHAR kDigits[] = OLESTR("0123456789abcdef");
   escaped += OLESTR("\\x");
-  escaped += kDigits[(c >> 4) & 0xF];
-  escaped += kDigits[c & 0xF];
+  escaped += kHexDigits[(c >> 4) & 0xF];
+  escaped += kHexDigits[c & 0xF];
+}
+
+int HexDigitValue(OLECHAR c) {
+  if (c >= OLESTR('0') && c <= OLESTR('9')) return c - OLESTR('0');
+  if (c >= OLESTR('a') && c <= OLESTR('f')) return c - OLESTR('a') + 10;
+  if (c >= OLESTR('A') && c <= OLESTR('F')) return c - OLESTR('A') + 10;
+  return -1;
+}
+
+// The code that \xhh at `at` stands for; nothing when there is none there.
+std::optional<OLECHAR> HexEscapeAt(Utf16View text, std::size_t at) {
+  if (text.size() - at < 4 || text[at] != OLESTR('\\') || text[at + 1] != OLESTR('x')) return std::nullopt;
+  const int high = HexDigitValue(text[at + 2]);
+  const int low = HexDigitValue(text[at + 3]);
+  if (high < 0 || low < 0) return std::nullopt;
+  return static_cast<OLECHAR>(high * 16 + low);
+}
+
+// What a backslash followed by `letter` stands for, when that is an escape.
+std::optional<OLECHAR> LetterEscape(OLECHAR letter) {
+  switch (letter) {
+    case OLESTR('t'):
+      return OLESTR('\t');
+    case OLESTR('n'):
+      return OLESTR('\n');
+    case OLESTR('r'):
+      return OLESTR('\r');
+    case OLESTR('\\'):
+      return OLESTR('\\');
+    default:
+      return std::nullopt;
+  }
+}
+
+// A backslash written as itself would be read back as the start of an
+// escape when the next character is written with a backslash of its own (a
+// backslash or a control) or is what an escape's backslash is followed by.
+bool BackslashNeedsEscape(Utf16View text, std::size_t at) {
+  if (at + 1 >= text.size()) return false;
+  const OLECHAR next = text[at + 1];
+  return next == OLESTR('\\') || IsControl(next) || LetterEscape(next) || HexEscapeAt(text, at);
 }
 
 }  // namespace
@@ -31,7 +75,8 @@ void AppendHexEscape(Utf16String& escaped, OLECHAR c) {
 Utf16String EscapeField(Utf16View text) {
   Utf16String escaped;
   escaped.reserve(text.size());
-  for (const OLECHAR c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const OLECHAR c = text[i];
     switch (c) {
       case OLESTR('\t'):
         escaped += OLESTR("\\t");
@@ -43,7 +88,7 @@ Utf16String EscapeField(Utf16View text) {
         escaped += OLESTR("\\r");
         break;
       case OLESTR('\\'):
-        escaped += OLESTR("\\\\");
+        escaped += BackslashNeedsEscape(text, i) ? OLESTR("\\\\") : OLESTR("\\");
         break;
       default:
         if (IsControl(c))
@@ -53,6 +98,27 @@ Utf16String EscapeField(Utf16View text) {
     }
   }
   return escaped;
+}
+
+Utf16String UnescapeField(Utf16View field) {
+  Utf16String text;
+  text.reserve(field.size());
+  for (std::size_t i = 0; i < field.size(); ++i) {
+    if (field[i] == OLESTR('\\') && i + 1 < field.size()) {
+      if (const std::optional<OLECHAR> escaped = LetterEscape(field[i + 1])) {
+        text += *escaped;
+        i += 1;
+        continue;
+      }
+      if (const std::optional<OLECHAR> code = HexEscapeAt(field, i)) {
+        text += *code;
+        i += 3;
+        continue;
+      }
+    }
+    text += field[i];
+  }
+  return text;
 }
 
 std::string FieldText(const VARIANT& value) {

@@ -8,12 +8,18 @@
 
 #include "fwstore/Utf16.h"
 
-// A tab, line feed, carriage return or backslash becomes \t, \n, \r, \\,
-// and every other control character (U+0000 to U+001F, U+007F to U+009F)
-// \xhh, its code in two lower-case hexadecimal digits, so that every rule
-// stays one line, every field one field, and nothing reaches the terminal
-// that it would act on.
+// A tab, line feed or carriage return becomes \t, \n, \r, and every other
+// control character (U+0000 to U+001F, U+007F to U+009F) \xhh, its code in
+// two lower-case hexadecimal digits, so that every rule stays one line,
+// every field one field, and nothing reaches the terminal that it would act
+// on. A backslash stays as it is, so that a Windows path reads as one,
+// unless what follows it would make it read as an escape: then it is \\.
 Utf16String EscapeField(Utf16View text);
+
+// The text a field stands for: \t, \n, \r, \\ and \xhh (either case) read as
+// EscapeField writes them; any other backslash is itself. So a name given
+// as `list` prints it, or as it is when it holds no escape, is that name.
+Utf16String UnescapeField(Utf16View field);
 
 // Text escaped, numbers decimal, booleans true/false, empty and null as nothing.
 // Throws EToolFailure for a value that has no text.

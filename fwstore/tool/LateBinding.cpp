@@ -25,8 +25,8 @@ DISPID IdOf(IDispatch& object, const Utf16String& name) {
   DISPID id = DISPID_UNKNOWN;
   const HRESULT hr = object.GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
   if (hr == DISP_E_UNKNOWNNAME)
-    throw EToolFailure("Method '" + fwstore::ToUtf8(name) + "' not supported by automation object");
-  if (FAILED(hr)) throw EToolFailure(SystemText(hr));
+    throw EToolFailure("Method '" + fwstore::ToUtf8(name) + "' not supported by automation object", hr);
+  if (FAILED(hr)) throw EToolFailure(SystemText(hr), hr);
   return id;
 }
 
@@ -40,11 +40,11 @@ OwnedVariant Invoke(IDispatch& object, const Utf16String& name, WORD flags, DISP
   if (hr == DISP_E_EXCEPTION) {
     const BSTR description = exception.get().bstrDescription;
     if (description && SysStringLen(description) > 0)
-      throw EToolFailure(fwstore::ToUtf8(Utf16View(description, SysStringLen(description))));
-    throw EToolFailure(SystemText(exception.get().scode));
+      throw EToolFailure(fwstore::ToUtf8(Utf16View(description, SysStringLen(description))), exception.get().scode);
+    throw EToolFailure(SystemText(exception.get().scode), exception.get().scode);
   }
   // A member that answers anything but S_OK has not done what was asked.
-  if (hr != S_OK) throw EToolFailure(SystemText(hr));
+  if (hr != S_OK) throw EToolFailure(SystemText(hr), FAILED(hr) ? hr : E_FAIL);
   return result;
 }
 
@@ -60,7 +60,7 @@ std::string SystemText(HRESULT code) {
 ComPtr<IDispatch> NewStoreObject(REFCLSID clsid) {
   ComPtr<IDispatch> object;
   const HRESULT hr = CreateFirewallObject(clsid, IID_IDispatch, reinterpret_cast<void**>(object.put()));
-  if (FAILED(hr)) throw EToolFailure(SystemText(hr));
+  if (FAILED(hr)) throw EToolFailure(SystemText(hr), hr);
   return object;
 }
 
@@ -84,7 +84,8 @@ void CallWith(IDispatch& object, const Utf16String& method, const VARIANT& argum
 }
 
 ComPtr<IDispatch> ObjectIn(const VARIANT& value) {
-  if (value.vt != VT_DISPATCH || !value.pdispVal) throw EToolFailure(SystemText(DISP_E_TYPEMISMATCH));
+  if (value.vt != VT_DISPATCH || !value.pdispVal)
+    throw EToolFailure(SystemText(DISP_E_TYPEMISMATCH), DISP_E_TYPEMISMATCH);
   return ComPtr<IDispatch>::AddRefOf(value.pdispVal);
 }
 

@@ -18,7 +18,14 @@
 
 class EToolFailure : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  // code: what the object or the system answered, so that a caller can tell
+  // a refusal (E_ACCESSDENIED, a name no rule has) from other failures.
+  explicit EToolFailure(const std::string& message, HRESULT code = E_FAIL)
+      : std::runtime_error(message), code_(code) {}
+  HRESULT Code() const noexcept { return code_; }
+
+ private:
+  HRESULT code_;
 };
 
 // The system's text for a code ("Access is denied."), or the code itself.

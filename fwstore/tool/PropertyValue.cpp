@@ -10,14 +10,38 @@ namespace {
 
 enum class ValueKind { Text, Number, Boolean };
 
-ValueKind KindOf(std::string_view property) {
-  constexpr std::array<std::string_view, 4> numbers{"Protocol", "Direction", "Action", "Profiles"};
-  constexpr std::array<std::string_view, 2> booleans{"Enabled", "EdgeTraversal"};
-  for (auto name : numbers)
-    if (AsciiEqualIgnoreCase<char>(property, name)) return ValueKind::Number;
-  for (auto name : booleans)
-    if (AsciiEqualIgnoreCase<char>(property, name)) return ValueKind::Boolean;
-  return ValueKind::Text;
+struct SettableProperty {
+  std::string_view name;  // as the objects answer to it, whatever the case given
+  ValueKind kind;
+};
+
+// Every property a rule takes from a command line. Interfaces, an array,
+// has no text to be given as.
+constexpr std::array<SettableProperty, 17> kSettableProperties{{
+    {"Name", ValueKind::Text},
+    {"Description", ValueKind::Text},
+    {"ApplicationName", ValueKind::Text},
+    {"ServiceName", ValueKind::Text},
+    {"Grouping", ValueKind::Text},
+    {"LocalPorts", ValueKind::Text},
+    {"RemotePorts", ValueKind::Text},
+    {"LocalAddresses", ValueKind::Text},
+    {"RemoteAddresses", ValueKind::Text},
+    {"IcmpTypesAndCodes", ValueKind::Text},
+    {"InterfaceTypes", ValueKind::Text},
+    {"Protocol", ValueKind::Number},
+    {"Direction", ValueKind::Number},
+    {"Action", ValueKind::Number},
+    {"Profiles", ValueKind::Number},
+    {"Enabled", ValueKind::Boolean},
+    {"EdgeTraversal", ValueKind::Boolean},
+}};
+
+// Found whatever the case, as the objects find their members.
+const SettableProperty* FindProperty(std::string_view name) {
+  for (const SettableProperty& property : kSettableProperties)
+    if (AsciiEqualIgnoreCase<char>(name, property.name)) return &property;
+  return nullptr;
 }
 
 std::optional<bool> ParseBool(std::string_view text) {
@@ -29,6 +53,13 @@ std::optional<bool> ParseBool(std::string_view text) {
 }
 
 }  // namespace
+
+std::string SettablePropertyNames() {
+  std::string names;
+  for (const SettableProperty& property : kSettableProperties)
+    names += (names.empty() ? "" : " ") + std::string(property.name);
+  return names;
+}
 
 std::optional<std::int32_t> ParseInt32(std::string_view text) {
   int base = 10;
@@ -46,7 +77,11 @@ PropertyAssignment ParseAssignment(std::string_view argument) {
   const std::size_t equals = argument.find('=');
   if (equals == std::string_view::npos || equals == 0)
     throw EUsage("expected Property=VALUE, not \"" + std::string(argument) + "\"");
-  const std::string_view property = argument.substr(0, equals);
+  const std::string_view given = argument.substr(0, equals);
+  const SettableProperty* found = FindProperty(given);
+  if (!found)
+    throw EUsage("a rule has no property \"" + std::string(given) + "\"; add takes " + SettablePropertyNames());
+  const std::string property(found->name);
   std::string_view text = argument.substr(equals + 1);
   PropertyAssignment assignment{fwstore::FromUtf8(property), OwnedVariant()};
   if (text == "@null") {
@@ -54,16 +89,16 @@ PropertyAssignment ParseAssignment(std::string_view argument) {
     return assignment;
   }
   if (text.starts_with("@@")) text.remove_prefix(1);
-  switch (KindOf(property)) {
+  switch (found->kind) {
     case ValueKind::Number: {
       const auto number = ParseInt32(text);
-      if (!number) throw EUsage(std::string(property) + " takes a number, not \"" + std::string(text) + "\"");
+      if (!number) throw EUsage(property + " takes a number, not \"" + std::string(text) + "\"");
       assignment.value = Int32Variant(*number);
       break;
     }
     case ValueKind::Boolean: {
       const auto flag = ParseBool(text);
-      if (!flag) throw EUsage(std::string(property) + " takes true or false, not \"" + std::string(text) + "\"");
+      if (!flag) throw EUsage(property + " takes true or false, not \"" + std::string(text) + "\"");
       assignment.value = BoolVariant(*flag);
       break;
     }

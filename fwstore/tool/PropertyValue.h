@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "fwstore/OwnedVariant.h"
@@ -14,8 +15,13 @@ struct PropertyAssignment {
   OwnedVariant value;
 };
 
-// Parses "Property=VALUE". Throws EUsage.
+// Parses "Property=VALUE", the name in any case; the assignment names the
+// property as the objects spell it. Throws EUsage, also for a property no
+// rule has.
 PropertyAssignment ParseAssignment(std::string_view argument);
+
+// Every property ParseAssignment takes, separated by spaces.
+std::string SettablePropertyNames();
 
 // Decimal or 0x hexadecimal, within a signed 32-bit range.
 std::optional<std::int32_t> ParseInt32(std::string_view text);

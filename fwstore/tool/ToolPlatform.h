@@ -21,6 +21,15 @@ void PrepareStandardStreams();
 // empty when the system has none.
 std::string PlatformSystemText(HRESULT code);
 
+// Whether there is no file at `path` at all (it, or a folder on its way, is
+// missing), as opposed to one that cannot be looked at.
+bool IsNothingAt(const std::string& path);
+
+// Why a change of the store at `path` was denied, where this target can tell
+// it beyond missing rights, as sentences that follow "Access is denied.";
+// empty otherwise.
+std::string PlatformDenialCause(const std::string& path);
+
 // Runs `command` if it is one of this target's own, and returns its exit
 // status; nothing for any other command. Throws as the shared commands do.
 std::optional<int> RunPlatformCommand(const std::string& command, const std::vector<std::string>& arguments);

@@ -8,8 +8,10 @@ inline constexpr int ExitFailed = 1;  // the firewall refused or failed; the rea
 inline constexpr int ExitUsage = 2;   // the command line was wrong
 
 extern const std::string UsageText;
+// Where a usage error sends the user.
+inline constexpr char UsageHint[] = "fwstore --help says how to use it";
 
-// A wrong command line: the message goes to stderr before the usage line.
+// A wrong command line: one line on stderr, the message and UsageHint.
 class EUsage {
  public:
   explicit EUsage(std::string message) : message_(std::move(message)) {}

@@ -1,5 +1,6 @@
 // fwstore: the firewall rule store as the program sees it, from a terminal.
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Commands.h"
 #include "FieldText.h"
 #include "LateBinding.h"
+#include "StoreMessages.h"
 #include "ToolPlatform.h"
 #include "Usage.h"
 
@@ -58,13 +60,14 @@ int Run(const std::vector<std::string>& arguments) {
   ComApartment apartment;
   if (FAILED(apartment.Status())) throw EToolFailure(SystemText(apartment.Status()));
   if (command == "list" && rest.empty()) {
-    ListRules(std::cout);
+    NamingTheStore(StoreUse::Read, [] { ListRules(std::cout); });
+    if (const std::optional<std::string> note = MissingStoreNote()) std::cerr << *note << '\n';
   } else if (command == "profiles") {
-    ShowOrSetProfiles(rest, std::cout);
+    NamingTheStore(rest.empty() ? StoreUse::Read : StoreUse::Change, [&] { ShowOrSetProfiles(rest, std::cout); });
   } else if (command == "add" && !rest.empty()) {
-    AddRule(rest);
+    NamingTheStore(StoreUse::Change, [&] { AddRule(rest); });
   } else if (command == "remove" && rest.size() == 1) {
-    RemoveRule(rest[0]);
+    NamingTheStore(StoreUse::Change, [&] { RemoveRule(rest[0]); });
   } else if (const std::optional<int> status = RunPlatformCommand(command, rest)) {
     return *status;
   } else {
@@ -81,7 +84,8 @@ int main(int argc, char** argv) {
   try {
     return Run(CommandLineArguments(argc, argv));
   } catch (const EUsage& usage) {
-    std::cerr << "fwstore: " << usage.Message() << "\n\n" << UsageText;
+    // One line, so that what was wrong is what the user sees.
+    std::cerr << "fwstore: " << usage.Message() << " (" << UsageHint << ")\n";
     return ExitUsage;
   } catch (const std::exception& error) {
     // EToolFailure, EFirewallFailure (a change of the profiles) or bad_alloc.

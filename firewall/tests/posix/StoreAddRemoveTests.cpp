@@ -11,14 +11,14 @@ TEST_F(StoreTest, AllowRuleLandsInTheStoreWithTheCurrentProfiles) {
   ASSERT_EQ(RunFwstore({"profiles", "5"}).exitStatus, 0);
   EXPECT_TRUE(AddApplicationRuleToFirewall(Path));
   EXPECT_TRUE(ShownMessages().empty());
-  EXPECT_EQ(ListedLines(), std::vector<std::string>{"C Suite Beacon\tAllow network traffic\tC:\\\\Suite\\\\Beacon.exe\t6\t"
+  EXPECT_EQ(ListedLines(), std::vector<std::string>{"C Suite Beacon\tAllow network traffic\tC:\\Suite\\Beacon.exe\t6\t"
                                                     "4000\t1\ttrue\tVelmora 2000\t5\t1"});
 }
 
 TEST_F(StoreTest, BlockRuleLandsInTheStore) {
   EXPECT_TRUE(AddApplicationBlockedRuleToFirewall(OLESTR("D:\\apps.exe\\Orbel2.EXE")));
   EXPECT_TRUE(ShownMessages().empty());
-  EXPECT_EQ(ListedLines(), std::vector<std::string>{"D apps Orbel2\tBlock network traffic\tD:\\\\apps.exe\\\\Orbel2.EXE\t"
+  EXPECT_EQ(ListedLines(), std::vector<std::string>{"D apps Orbel2\tBlock network traffic\tD:\\apps.exe\\Orbel2.EXE\t"
                                                     "6\t4000\t1\ttrue\tVelmora 2000\t2\t0"});
 }
 

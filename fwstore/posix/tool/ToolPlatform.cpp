@@ -4,6 +4,10 @@
 
 #include <sysmessages.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "fwstore/Utf16.h"
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
@@ -15,6 +19,16 @@ void PrepareStandardStreams() {}
 std::string PlatformSystemText(HRESULT code) {
   const OLECHAR* text = SystemMessageText(code);
   return text ? fwstore::ToUtf8(text) : std::string();
+}
+
+bool IsNothingAt(const std::string& path) {
+  struct stat status {};
+  return ::stat(path.c_str(), &status) != 0 && errno == ENOENT;
+}
+
+// Rights are all there is to it here: the mode of the file and its folder.
+std::string PlatformDenialCause(const std::string&) {
+  return {};
 }
 
 std::optional<int> RunPlatformCommand(const std::string&, const std::vector<std::string>&) {

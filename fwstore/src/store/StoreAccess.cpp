@@ -22,10 +22,16 @@ Database OpenConnection(const std::string& fileName, int flags) {
 }
 
 void RequireNotForeign(const std::string& fileName, HeaderKind header) {
-  if (header == HeaderKind::Foreign || header == HeaderKind::Newer) ThrowNotAStore(fileName);
+  if (header == HeaderKind::Foreign) ThrowNotAStore(fileName);
+  if (header == HeaderKind::Newer) ThrowNewerStore(fileName);
   // Such a store can only be read by someone able to create its -shm file
   // beside it, and its last changes may lie in a -wal file beside it.
   if (header == HeaderKind::WriteAheadLog) ThrowWriteAheadLog(fileName);
+}
+
+void RequireOurs(const std::string& fileName, StoreKind kind) {
+  if (kind == StoreKind::Newer) ThrowNewerStore(fileName);
+  if (kind != StoreKind::Ours) ThrowNotAStore(fileName);
 }
 
 bool IsHotJournal(const SqliteError& error) {
@@ -38,7 +44,7 @@ bool IsHotJournal(const SqliteError& error) {
 Database OpenForReading(const std::string& fileName) {
   Database database = OpenConnection(fileName, SQLITE_OPEN_READONLY);
   try {
-    if (ClassifyStore(database) != StoreKind::Ours) ThrowNotAStore(fileName);
+    RequireOurs(fileName, ClassifyStore(database));
     return database;
   } catch (const SqliteError& error) {
     if (!IsHotJournal(error)) throw;
@@ -48,7 +54,7 @@ Database OpenForReading(const std::string& fileName) {
                                                OLESTR("\" was left in the middle of a change; a user allowed to change it ")
                                                OLESTR("must open it before it can be read."));
   Database recovering = OpenConnection(fileName, SQLITE_OPEN_READWRITE);
-  if (ClassifyStore(recovering) != StoreKind::Ours) ThrowNotAStore(fileName);
+  RequireOurs(fileName, ClassifyStore(recovering));
   return recovering;
 }
 
@@ -81,6 +87,8 @@ void WriteChange(const std::string& fileName, Database& database, const std::fun
     case StoreKind::Blank:
       CreateStoreSchema(database);
       break;
+    case StoreKind::Newer:
+      ThrowNewerStore(fileName);
     case StoreKind::Ours:
       break;
     default:

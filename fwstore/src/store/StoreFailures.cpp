@@ -31,7 +31,12 @@ void ThrowAccessDenied() {
 }
 
 void ThrowNotAStore(const std::string& fileName) {
-  throw StoreFailure(ERROR_FILE_CORRUPT, fileName, OLESTR(" is not a rule store of a version this system reads."));
+  throw StoreFailure(ERROR_FILE_CORRUPT, fileName, OLESTR(" is not a rule store."));
+}
+
+void ThrowNewerStore(const std::string& fileName) {
+  throw StoreFailure(ERROR_FILE_CORRUPT, fileName,
+                     OLESTR(" is a rule store of a newer version than this system reads; it is left as it is."));
 }
 
 void ThrowNotAFile(const std::string& fileName, const OLECHAR* what) {

@@ -22,9 +22,10 @@ EFirewallFailure DiskFull(const std::string& fileName);
 EFirewallFailure FailureForSystemError(const std::string& fileName, int error);
 
 [[noreturn]] void ThrowAccessDenied();
-// A file of ours that this system cannot read: another program's or a newer
-// version's.
+// A file that is not ours: not SQLite, or another program's database.
 [[noreturn]] void ThrowNotAStore(const std::string& fileName);
+// A store of ours written by a later version, which this one must not misread.
+[[noreturn]] void ThrowNewerStore(const std::string& fileName);
 // Anything but a plain file where the store should be; `what` says what it is
 // (" is a folder, not a rule store.").
 [[noreturn]] void ThrowNotAFile(const std::string& fileName, const OLECHAR* what);

@@ -29,7 +29,8 @@ constexpr SCODE kFileCorrupt = static_cast<SCODE>(0x80070570);
 constexpr SCODE kNotSupported = static_cast<SCODE>(0x80070032);
 constexpr SCODE kFileNotFound = static_cast<SCODE>(0x80070002);
 constexpr SCODE kFilenameTooLong = static_cast<SCODE>(0x800700CE);
-constexpr char kNotOurVersion[] = " is not a rule store of a version this system reads.";
+constexpr char kNotAStore[] = " is not a rule store.";
+constexpr char kNewerStore[] = " is a rule store of a newer version than this system reads; it is left as it is.";
 
 void AddRuleNamedX(const std::string& path) {
   RuleValues rule = RuleValues::Defaults();
@@ -57,30 +58,30 @@ struct BadFile {
 
 const BadFile kBadFiles[] = {
     {"text", [](const std::string& path) { WriteFileBytes(path, "these are not rules\n"); }, kFileCorrupt,
-     kNotOurVersion},
+     kNotAStore},
     {"short SQLite header", [](const std::string& path) { WriteFileBytes(path, std::string("SQLite format 3\0", 16)); },
-     kFileCorrupt, kNotOurVersion},
+     kFileCorrupt, kNotAStore},
     {"another program's database",
      [](const std::string& path) {
        RunSql(path, "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('x');");
      },
-     kFileCorrupt, kNotOurVersion},
+     kFileCorrupt, kNotAStore},
     {"another program's database with tables named like ours",
      [](const std::string& path) {
        RunSql(path, "CREATE TABLE rules (name TEXT); CREATE TABLE settings (key TEXT, value INTEGER);");
      },
-     kFileCorrupt, kNotOurVersion},
+     kFileCorrupt, kNotAStore},
     {"a store of a newer version",
      [](const std::string& path) {
        RuleStore(path).SetCurrentProfileTypes(4);
        RunSql(path, "PRAGMA user_version = 2;");
      },
-     kFileCorrupt, kNotOurVersion},
+     kFileCorrupt, kNewerStore},
     {"our header without our tables",
      [](const std::string& path) {
        RunSql(path, "PRAGMA application_id = 1366705783; PRAGMA user_version = 1; CREATE TABLE other (x);");
      },
-     kFileCorrupt, kNotOurVersion},
+     kFileCorrupt, kNotAStore},
     {"a store whose pages are damaged",
      [](const std::string& path) {
        AddRuleNamedX(path);

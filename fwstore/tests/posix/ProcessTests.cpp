@@ -47,7 +47,7 @@ TEST_F(ProcessTest, List_EscapesAndFormatsEveryValue) {
   ASSERT_EQ(add.exitStatus, 0) << add.err;
   const ChildResult list = RunFwstore({"list"});
   EXPECT_EQ(list.out, std::string(kHeader) +
-                          "tab\\there\tline\\nbreak \\\\ slash\t\t6\t4000\t2\ttrue\tVelmora 2000\t6\t0\n");
+                          "tab\\there\tline\\nbreak \\ slash\t\t6\t4000\t2\ttrue\tVelmora 2000\t6\t0\n");
 }
 
 // Nothing in a value may end a line, split a field or reach the terminal as
@@ -95,7 +95,7 @@ TEST_F(ProcessTest, Add_SetsPropertiesInTheOrderGiven) {
 TEST_F(ProcessTest, Remove_ByName) {
   for (const char* name : {"Name=a", "Name=b", "Name=a"}) ASSERT_EQ(RunFwstore({"add", name}).exitStatus, 0);
   EXPECT_EQ(RunFwstore({"remove", "a"}).exitStatus, 0);
-  EXPECT_EQ(RunFwstore({"remove", "not there"}).exitStatus, 0);
+  EXPECT_EQ(RunFwstore({"remove", "not there"}).exitStatus, 1);
   EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("b"), OLESTR("a")));
 }
 
@@ -111,12 +111,14 @@ TEST_F(ProcessTest, WrongCommandLines_AreUsageErrors) {
   const std::vector<std::vector<std::string>> wrong{
       {}, {"frobnicate"}, {"add"}, {"add", "Description=no name"}, {"add", "Name=x", "Protocol=tcp"},
       {"add", "Name=x", "Enabled=maybe"}, {"add", "Name=x", "=value"}, {"remove"}, {"remove", "a", "b"},
-      {"profiles", "private"}, {"profiles", "1", "2"}, {"list", "extra"},
+      {"profiles", "private"}, {"profiles", "1", "2"}, {"list", "extra"}, {"add", "Name=x", "Colour=blue"},
   };
   for (const auto& arguments : wrong) {
     const ChildResult child = RunFwstore(arguments);
     EXPECT_EQ(child.exitStatus, 2) << (arguments.empty() ? "" : arguments[0]);
-    EXPECT_THAT(child.err, HasSubstr("usage: fwstore")) << (arguments.empty() ? "" : arguments[0]);
+    // One line: what was wrong, and where the help is.
+    EXPECT_EQ(std::count(child.err.begin(), child.err.end(), '\n'), 1) << child.err;
+    EXPECT_THAT(child.err, HasSubstr("(fwstore --help says how to use it)\n")) << child.err;
   }
   EXPECT_FALSE(FileExists(StorePath()));
 }
@@ -180,12 +182,6 @@ TEST_F(ProcessTest, BadInputs_AreRefusedNamingTheCauseAndChangeNothing) {
   }
   EXPECT_EQ(RunFwstore({"profiles"}).out, "2\n");
   EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("latin\u00e9")));
-}
-
-TEST_F(ProcessTest, UnknownProperty_IsTheObjectsRefusal) {
-  const ChildResult child = RunFwstore({"add", "Name=x", "Colour=blue"});
-  EXPECT_EQ(child.exitStatus, 1);
-  EXPECT_THAT(child.err, HasSubstr("Colour"));
 }
 
 // Both writers find the store missing and create it (and its folder) at

@@ -49,6 +49,11 @@ class RightsTest : public StoreFixture {
   // program running as nobody.
   std::string RefusalSeenByNobody(const std::function<RawCall(IDispatch& rules)>& change) const;
 
+  // What fwstore says to a user without the rights it needs.
+  std::string Denied(const char* toDo) const {
+    return "fwstore: The firewall rule store \"" + StorePath() + "\" cannot be " + toDo + ": Access is denied.\n";
+  }
+
   RunAs nobody_{};
   std::unique_ptr<ReachableCopy> fwstore_;
 };
@@ -87,7 +92,7 @@ TEST_F(RightsTest, ChangesByAnUnprivilegedUser_AreDeniedAndChangeNothing) {
                                                   std::vector<std::string>{"profiles", "7"}}) {
     const ChildResult child = Fwstore(command);
     EXPECT_EQ(child.exitStatus, 1) << command[0];
-    EXPECT_THAT(child.err, HasSubstr("Access is denied.")) << command[0];
+    EXPECT_EQ(child.err, Denied("changed")) << command[0];
   }
   EXPECT_EQ(FileBytes(StorePath()), original);
   EXPECT_FALSE(FileExists(StorePath() + "-journal"));
@@ -99,7 +104,7 @@ TEST_F(RightsTest, WritableFileInAProtectedFolder_IsStillDenied) {
   const std::string original = FileBytes(StorePath());
   const ChildResult child = Fwstore({"add", "Name=intruder"});
   EXPECT_EQ(child.exitStatus, 1);
-  EXPECT_THAT(child.err, HasSubstr("Access is denied."));
+  EXPECT_EQ(child.err, Denied("changed"));
   EXPECT_EQ(FileBytes(StorePath()), original);
 }
 
@@ -107,7 +112,7 @@ TEST_F(RightsTest, MissingStoreInAProtectedFolder_IsNotCreated) {
   ::mkdir(Folder().c_str(), 0755);
   const ChildResult add = Fwstore({"add", "Name=intruder"});
   EXPECT_EQ(add.exitStatus, 1);
-  EXPECT_THAT(add.err, HasSubstr("Access is denied."));
+  EXPECT_EQ(add.err, Denied("changed"));
   EXPECT_FALSE(FileExists(StorePath()));
   const ChildResult list = Fwstore({"list"});
   EXPECT_EQ(list.exitStatus, 0) << list.err;
@@ -127,7 +132,7 @@ TEST_F(RightsTest, UnreadableStore_IsDenied) {
   MakeRootStore(0600);
   const ChildResult list = Fwstore({"list"});
   EXPECT_EQ(list.exitStatus, 1);
-  EXPECT_THAT(list.err, HasSubstr("Access is denied."));
+  EXPECT_EQ(list.err, Denied("read"));
   EXPECT_TRUE(list.out.empty());
   const std::string countRefusal = RefusalSeenByNobody(
       [](IDispatch& rules) { return InvokeByName(rules, OLESTR("Count"), DISPATCH_PROPERTYGET); });

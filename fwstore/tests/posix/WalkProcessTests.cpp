@@ -43,7 +43,8 @@ TEST_F(WalkProcessTest, DamagedPagesPartWayThrough_FailListWithoutPrintingAnythi
   ASSERT_NO_FATAL_FAILURE(MakeStoreDamagedHalfWay(StorePath()));
   const ChildResult list = RunChild({FWSTORE_EXECUTABLE, "list"});
   EXPECT_EQ(list.exitStatus, 1);
-  EXPECT_EQ(list.err, "fwstore: " + StorePath() + ": The file or directory is corrupted and unreadable.\n");
+  EXPECT_EQ(list.err, "fwstore: The firewall rule store \"" + StorePath() +
+                          "\" cannot be read: The file or directory is corrupted and unreadable.\n");
   EXPECT_TRUE(list.out.empty());
 }
 

@@ -54,8 +54,16 @@ HRESULT CallServer(const Utf16String& server, const char* entry) {
   return call();
 }
 
+// Whether the ProgIDs name a class again (the system's own firewall), once
+// ours are taken away.
+bool ProgIdsLeadSomewhere() {
+  CLSID clsid{};
+  return SUCCEEDED(CLSIDFromProgID(L"HNetCfg.FwPolicy2", &clsid)) &&
+         SUCCEEDED(CLSIDFromProgID(L"HNetCfg.FWRule", &clsid));
+}
+
 void RequireSuccess(HRESULT hr) {
-  if (FAILED(hr)) throw EToolFailure(SystemText(hr));
+  if (FAILED(hr)) throw EToolFailure(SystemText(hr), hr);
 }
 
 void RequireNoArguments(const char* command, const std::vector<std::string>& arguments) {
@@ -85,6 +93,16 @@ int RegisterServerCommand(const std::vector<std::string>& arguments) {
 
 int UnregisterServerCommand(const std::vector<std::string>& arguments) {
   RequireNoArguments("unregister", arguments);
-  RequireSuccess(CallServer(ServerBesideThisProgram(), "DllUnregisterServer"));
+  const bool wasRegistered =
+      IsRegisteredIn(RegistrationScope::CurrentUser) || IsRegisteredIn(RegistrationScope::Machine);
+  const Utf16String server = ServerBesideThisProgram();
+  RequireSuccess(CallServer(server, "DllUnregisterServer"));
+  if (!wasRegistered) {
+    std::cout << "fwstore.dll was not registered for HNetCfg.FwPolicy2 and HNetCfg.FWRule; nothing changed.\n";
+    return ExitDone;
+  }
+  std::cout << "Unregistered " << fwstore::ToUtf8(server) << ": HNetCfg.FwPolicy2 and HNetCfg.FWRule "
+            << (ProgIdsLeadSomewhere() ? "lead to the classes they named before it was registered.\n"
+                                       : "name no class, as before it was registered.\n");
   return ExitDone;
 }

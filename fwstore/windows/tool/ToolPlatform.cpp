@@ -59,6 +59,20 @@ std::string PlatformSystemText(HRESULT code) {
   return message;
 }
 
+bool IsNothingAt(const std::string& path) {
+  if (GetFileAttributesW(fwstore::FromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// The attribute refuses every change, to administrators too, so that rights
+// would be the wrong thing to look for.
+std::string PlatformDenialCause(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(fwstore::FromUtf8(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return {};
+  return " The file has the read-only attribute, which refuses every change; attrib -r clears it.";
+}
+
 std::optional<int> RunPlatformCommand(const std::string& command, const std::vector<std::string>& arguments) {
   if (command == "register") return RegisterServerCommand(arguments);
   if (command == "unregister") return UnregisterServerCommand(arguments);
@@ -84,4 +98,5 @@ const char PlatformCommandDescriptions[] =
     "          that asks for the Windows Firewall's objects then gets this store\n"
     "          instead, so outside Wine it refuses unless --force is given.\n"
     "unregister takes that registration away again and gives the two ProgIDs back\n"
-    "          to the classes they named before.\n";
+    "          to the classes they named before, and says so (or that there was\n"
+    "          nothing to take away).\n";
