@@ -1,5 +1,6 @@
 #include "StorePathLength.h"
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -24,7 +25,10 @@ std::optional<std::size_t> FullPathLength(sqlite3_vfs& vfs, const std::string& p
   std::vector<char> full(kRoom, '\0');
   const int rc = vfs.xFullPathname(&vfs, path.c_str(), kRoom, full.data());
   if (rc != SQLITE_OK && rc != SQLITE_OK_SYMLINK) return std::nullopt;
-  return std::char_traits<char>::length(full.data());
+  // Windows' VFS cuts a full path off at its limit rather than failing; the
+  // path as given is then the better measure of how long it is.
+  const std::size_t length = std::char_traits<char>::length(full.data());
+  return length + 1 >= static_cast<std::size_t>(vfs.mxPathname) ? std::max(length, path.size()) : length;
 }
 
 }  // namespace
@@ -33,8 +37,6 @@ void RequirePathWithinSqliteLimit(const std::string& fileName, bool creating) {
   sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
   if (!vfs || vfs->mxPathname <= static_cast<int>(kJournalSuffix)) return;
   const std::size_t limit = static_cast<std::size_t>(vfs->mxPathname) - kJournalSuffix;
-  // Windows' VFS cuts a full path off at its limit rather than failing; a
-  // path that reaches the limit is too long all the same.
   std::size_t longest = 0;
   for (const std::string& path : creating ? std::vector<std::string>{fileName, LongestDraftPath(fileName)}
                                           : std::vector<std::string>{fileName}) {
