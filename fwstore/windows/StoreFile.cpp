@@ -23,6 +23,10 @@ struct SearchHandleTraits {
   }
 };
 
+// ERROR_NO_SUCH_DEVICE, "A device which does not exist was specified.",
+// which not every toolchain's headers name.
+constexpr DWORD kNoSuchDevice = 433;
+
 bool IsMissing(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
@@ -48,7 +52,7 @@ StoreFileStart NothingThere(const std::string& fileName, const Utf16String& path
                                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     // Wine opens it with open(2), which refuses a socket with ENXIO.
-    if (GetLastError() == ERROR_NO_SUCH_DEVICE)
+    if (GetLastError() == kNoSuchDevice)
       ThrowNotAFile(fileName, OLESTR(" is a socket (or a device without a driver), not a rule store."));
     ThrowNotAFile(fileName, OLESTR(" is not a regular file, so not a rule store."));
   }
