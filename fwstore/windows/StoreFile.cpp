@@ -66,6 +66,19 @@ StoreFileStart NothingThere(const std::string& fileName, const Utf16String& path
   }
 }
 
+// Windows takes names of up to 255 characters in each part of a path. Wine
+// reports a longer one as a file not found, so it is measured here.
+constexpr std::size_t kLongestName = 255;
+
+bool HasNameTooLong(const Utf16String& path) {
+  std::size_t length = 0;
+  for (const OLECHAR c : path) {
+    length = c == L'\\' || c == L'/' ? 0 : length + 1;
+    if (length > kLongestName) return true;
+  }
+  return false;
+}
+
 bool EndsInSeparator(const std::string& fileName) {
   return !fileName.empty() && (fileName.back() == '\\' || fileName.back() == '/');
 }
@@ -78,6 +91,7 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
   // made as one.
   if (EndsInSeparator(fileName)) ThrowNotAFile(fileName, kEndsInSeparator);
   const Utf16String path = fwstore::FromUtf8(fileName);
+  if (HasNameTooLong(path)) ThrowForSystemError(fileName, ERROR_FILENAME_EXCED_RANGE);
   // A folder cannot be opened as a file at all: tell it apart first.
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {

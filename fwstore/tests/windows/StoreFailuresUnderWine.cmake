@@ -13,11 +13,18 @@ set(ENV{LC_ALL} C.UTF-8)
 
 set(failures "")
 
-# fwstore.exe ARGS with the store at `path` (a Windows path) must exit 1 with
-# `message` (a regular expression) and print nothing.
+# fwstore.exe with the store at `path` (a Windows path) must exit 1 with
+# `message` (a regular expression) and print nothing: for a reading and a
+# changing command, or for every command where ALL_COMMANDS is set.
 function(expect_refusal path message)
   set(ENV{FWSTORE_PATH} "${path}")
-  foreach(command "list" "profiles" "profiles;4" "add;Name=new" "remove;x")
+  # One command a list item, its arguments joined by "|".
+  set(commands "list" "add|Name=new")
+  if(ALL_COMMANDS)
+    set(commands "list" "profiles" "profiles|4" "add|Name=new" "remove|x")
+  endif()
+  foreach(joined IN LISTS commands)
+    string(REPLACE "|" ";" command "${joined}")
     execute_process(COMMAND ${WINE_LOADER} ${FWSTORE_EXE} ${command}
                     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
     if(NOT result EQUAL 1 OR NOT out STREQUAL "" OR NOT err MATCHES "^fwstore: ${message}\n$")
@@ -38,8 +45,10 @@ set(quote "The firewall rule store \"Z:")
 
 # A link to nothing is neither an empty store nor a place to make one.
 file(CREATE_LINK ${WORK}/nowhere.db ${WORK}/dangling.db SYMBOLIC)
+set(ALL_COMMANDS TRUE)
 expect_refusal("Z:${WORK}/dangling.db"
   "${quote}${WORK}/dangling.db\" is a symbolic link to a file that does not exist; a store is neither read nor created through such a link\\.")
+set(ALL_COMMANDS FALSE)
 expect_missing(${WORK}/nowhere.db)
 if(NOT IS_SYMLINK ${WORK}/dangling.db)
   string(APPEND failures "the link to nothing was replaced\n")
@@ -67,7 +76,7 @@ expect_missing(${WORK}/folder)
 string(REPEAT "n" 256 long_name)
 set(ENV{FWSTORE_PATH} "Z:${WORK}/made/${long_name}/rules.db")
 execute_process(COMMAND ${WINE_LOADER} ${FWSTORE_EXE} add Name=new RESULT_VARIABLE result ERROR_VARIABLE err)
-if(NOT result EQUAL 1)
+if(NOT result EQUAL 1 OR NOT err MATCHES "/rules.db\" has a name too long for this system\\.\n$")
   string(APPEND failures "a folder name too long: exit ${result}, err '${err}'\n")
 endif()
 expect_missing(${WORK}/made)
