@@ -96,17 +96,17 @@ const FailureRow kRows[] = {
      [](const std::string& folder) {
        WriteFileBytes(folder + "/file", "not a folder");
        // "made" does not exist yet: it would be made before "file/sub" fails.
-       return Place{folder + "/made/../file/sub/rules.db"};
+       return Place{folder + "/made/../file/sub/rules.db", nullptr};
      },
      false, kDirectory, " cannot be reached: a part of its path is not a folder."},
     {"a missing folder behind a link",
      [](const std::string& folder) {
        ::symlink((folder + "/nowhere").c_str(), (folder + "/gone").c_str());
-       return Place{folder + "/gone/rules.db"};
+       return Place{folder + "/gone/rules.db", nullptr};
      },
      false, kPathNotFound, " cannot be reached: a folder of its path does not exist."},
     {"a folder name too long for the system",
-     [](const std::string& folder) { return Place{folder + "/made/" + LongName('n', 256) + "/rules.db"}; }, false,
+     [](const std::string& folder) { return Place{folder + "/made/" + LongName('n', 256) + "/rules.db", nullptr}; }, false,
      kFilenameTooLong, " has a name too long for this system."},
     {"a path too long for SQLite",
      [](const std::string& folder) {
@@ -116,7 +116,7 @@ const FailureRow kRows[] = {
        while (path.size() < 486) path += "/" + LongName('p', 60);
        path.resize(486);
        if (path.back() == '/') path.back() = 'p';
-       return Place{path + "/rules.db"};
+       return Place{path + "/rules.db", nullptr};
      },
      false, kFilenameTooLong, ""},
     {"a read-only file system",
@@ -134,7 +134,7 @@ const FailureRow kRows[] = {
     {"no rights",
      [](const std::string& folder) {
        ::mkdir((folder + "/locked").c_str(), 0755);
-       return Place{folder + "/locked/made/rules.db"};
+       return Place{folder + "/locked/made/rules.db", nullptr};
      },
      true, kAccessDenied, "Access is denied."},
 };
