@@ -1,6 +1,7 @@
 #include "StoreCreation.h"
 
 #include <atomic>
+#include <limits>
 #include <cerrno>
 #include <filesystem>
 #include <vector>
@@ -32,22 +33,33 @@ void SyncFolder(const std::string& folder) noexcept {
 class CreatedFolders {
  public:
   explicit CreatedFolders(const std::string& fileName) {
-    std::filesystem::path partial;
-    for (const auto& part : std::filesystem::path(StoreFolderOf(fileName))) {
-      partial /= part;
-      if (::mkdir(partial.c_str(), 0755) == 0) {
-        created_.push_back(partial.string());
-      } else if (errno != EEXIST) {
-        ThrowForErrno(fileName, errno);
+    // A destructor does not run for a constructor that throws: the folders
+    // made before a later one fails (a name too long, a part that is a
+    // file) are removed here.
+    try {
+      std::filesystem::path partial;
+      for (const auto& part : std::filesystem::path(StoreFolderOf(fileName))) {
+        partial /= part;
+        if (::mkdir(partial.c_str(), 0755) == 0) {
+          created_.push_back(partial.string());
+        } else if (errno != EEXIST) {
+          ThrowForErrno(fileName, errno);
+        }
       }
+    } catch (...) {
+      RemoveCreated();
+      throw;
     }
   }
   ~CreatedFolders() {
-    if (kept_) return;
-    for (auto folder = created_.rbegin(); folder != created_.rend(); ++folder) ::rmdir(folder->c_str());
+    if (!kept_) RemoveCreated();
   }
   CreatedFolders(const CreatedFolders&) = delete;
   CreatedFolders& operator=(const CreatedFolders&) = delete;
+
+  void RemoveCreated() noexcept {
+    for (auto folder = created_.rbegin(); folder != created_.rend(); ++folder) ::rmdir(folder->c_str());
+  }
 
   void KeepAndSync() noexcept {
     kept_ = true;
@@ -59,6 +71,10 @@ class CreatedFolders {
   bool kept_ = false;
 };
 
+std::string DraftPath(const std::string& folder, unsigned number) {
+  return folder + "/.fwstore-new-" + std::to_string(::getpid()) + "-" + std::to_string(number);
+}
+
 // The new store under a name nobody else uses; its name (and a journal that
 // a failed write may have left) is removed when done.
 class DraftStore {
@@ -67,7 +83,7 @@ class DraftStore {
     static std::atomic<unsigned> drafts{0};
     const std::string folder = StoreFolderOf(fileName);
     for (;;) {
-      path_ = folder + "/.fwstore-new-" + std::to_string(::getpid()) + "-" + std::to_string(drafts++);
+      path_ = DraftPath(folder, drafts++);
       const int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW;
       FileDescriptor fd(::open(path_.c_str(), flags, 0644));
       if (fd.get() >= 0) return;
@@ -89,6 +105,10 @@ class DraftStore {
 };
 
 }  // namespace
+
+std::string LongestDraftPath(const std::string& fileName) {
+  return DraftPath(StoreFolderOf(fileName), std::numeric_limits<unsigned>::max());
+}
 
 bool CreateStore(const std::string& fileName, const std::function<void(Database&)>& write) {
   // stat found nothing there. A link that lstat finds now points at nothing;

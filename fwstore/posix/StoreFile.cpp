@@ -6,20 +6,35 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "StoreFailures.h"
 #include "SystemErrors.h"
 #include "base/FileDescriptor.h"
 
 namespace {
 
+// Nothing at the store's place, or a link to nothing. Such a link is no empty
+// store: the store it pointed to is missing, and a new one would be made at
+// a place whoever made the link chose.
+StoreFileStart NothingThere(const std::string& fileName) {
+  struct stat info {};
+  if (::lstat(fileName.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::stat(fileName.c_str(), &info) != 0 &&
+      errno == ENOENT)
+    ThrowDanglingLink(fileName);
+  return StoreFileStart{};
+}
+
 }  // namespace
 
 StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count) {
   StoreFileStart start;
+  // "x/" names the folder x: a store by that name is a folder, or would be
+  // made as one.
+  if (!fileName.empty() && fileName.back() == '/') ThrowNotAFile(fileName, kEndsInSeparator);
   // Only a regular file is opened: opening a named pipe for reading waits for
   // a writer, and opening a device may do anything the device does on open.
   struct stat info {};
   if (::stat(fileName.c_str(), &info) != 0) {
-    if (errno == ENOENT) return start;
+    if (errno == ENOENT) return NothingThere(fileName);
     ThrowForErrno(fileName, errno);
   }
   if (!S_ISREG(info.st_mode)) ThrowNotARegularFile(fileName, info.st_mode);
@@ -27,7 +42,7 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
   // itself does not wait, and the file is looked at again once open.
   FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) {
-    if (errno == ENOENT) return start;
+    if (errno == ENOENT) return NothingThere(fileName);
     ThrowForErrno(fileName, errno);
   }
   if (::fstat(file.get(), &info) != 0) ThrowForErrno(fileName, errno);

@@ -33,7 +33,12 @@ int WriteAccessError(const std::string& fileName, bool fileExists) noexcept {
       if (int error = AccessError(fileName, R_OK | W_OK)) return error;
       return AccessError(folder, W_OK | X_OK);
     }
-    return AccessError(NearestExistingFolder(folder), W_OK | X_OK);
+    const std::string nearest = NearestExistingFolder(folder);
+    // A file where a folder must be made is no question of rights (root's
+    // X_OK would fail on it all the same).
+    struct stat info {};
+    if (::stat(nearest.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) return ENOTDIR;
+    return AccessError(nearest, W_OK | X_OK);
   } catch (...) {
     return ENOMEM;
   }

@@ -55,4 +55,25 @@ TEST(Utf16Test, UnpairedSurrogates_BecomeReplacements) {
   EXPECT_EQ(fwstore::ToUtf8(reversed), "\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
+TEST(Utf16Test, FindUnpairedSurrogate_FindsTheFirstHalfWithoutItsPartner) {
+  const auto unit = [](unsigned u) { return static_cast<OLECHAR>(u); };
+  const struct {
+    const char* what;
+    Utf16String text;
+    std::size_t at;
+  } cases[] = {
+      {"empty", Utf16String(), Utf16View::npos},
+      {"a whole pair", OLESTR("a\U0001F525z"), Utf16View::npos},
+      {"U+FFFD itself", OLESTR("sur\uFFFD"), Utf16View::npos},
+      {"high at the end", Utf16String(OLESTR("sur")) + unit(0xD800), 3},
+      {"low alone", Utf16String(OLESTR("sur")) + unit(0xDC00) + OLESTR('x'), 3},
+      {"high before a letter", Utf16String{unit(0xDBFF), OLESTR('x')}, 0},
+      {"pair reversed", Utf16String{unit(0xDC00), unit(0xD800)}, 0},
+      {"after a whole pair", Utf16String(OLESTR("\U0001F525")) + unit(0xDFFF), 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fwstore::FindUnpairedSurrogate(c.text), c.at) << c.what;
+  EXPECT_EQ(fwstore::DescribeUnpairedSurrogate(Utf16String(OLESTR("gr\u00FC")) + unit(0xDABC), 3),
+            "U+DABC after \"gr\xC3\xBC\"");
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "ToolPlatform.h"
 #include "fwstore/FirewallClasses.h"
+#include "fwstore/RuleStore.h"
 
 namespace {
 
@@ -60,7 +61,13 @@ std::string SystemText(HRESULT code) {
 ComPtr<IDispatch> NewStoreObject(REFCLSID clsid) {
   ComPtr<IDispatch> object;
   const HRESULT hr = CreateFirewallObject(clsid, IID_IDispatch, reinterpret_cast<void**>(object.put()));
-  if (FAILED(hr)) throw EToolFailure(SystemText(hr), hr);
+  if (FAILED(hr)) {
+    // The policy is refused when the store's place cannot be named (an
+    // FWSTORE_PATH no file name can hold); that failure says why, where the
+    // code alone does not.
+    if (clsid == CLSID_FwStorePolicy2) RuleStorePath();
+    throw EToolFailure(SystemText(hr), hr);
+  }
   return object;
 }
 

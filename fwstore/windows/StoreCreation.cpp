@@ -1,6 +1,7 @@
 #include "StoreCreation.h"
 
 #include <atomic>
+#include <limits>
 #include <vector>
 
 #include <oleplatform.h>
@@ -44,21 +45,31 @@ class CreatedFolders {
       if (parent == folder) break;
       folder = std::move(parent);
     }
-    for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
-      if (CreateDirectoryW(folder->c_str(), nullptr)) {
-        created_.push_back(*folder);
-        continue;
+    // A destructor does not run for a constructor that throws: the folders
+    // made before a later one fails are removed here.
+    try {
+      for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+        if (CreateDirectoryW(folder->c_str(), nullptr)) {
+          created_.push_back(*folder);
+          continue;
+        }
+        const DWORD error = GetLastError();
+        if (error != ERROR_ALREADY_EXISTS) ThrowForSystemError(fileName, error);
       }
-      const DWORD error = GetLastError();
-      if (error != ERROR_ALREADY_EXISTS) ThrowForSystemError(fileName, error);
+    } catch (...) {
+      RemoveCreated();
+      throw;
     }
   }
   ~CreatedFolders() {
-    if (kept_) return;
-    for (auto folder = created_.rbegin(); folder != created_.rend(); ++folder) RemoveDirectoryW(folder->c_str());
+    if (!kept_) RemoveCreated();
   }
   CreatedFolders(const CreatedFolders&) = delete;
   CreatedFolders& operator=(const CreatedFolders&) = delete;
+
+  void RemoveCreated() noexcept {
+    for (auto folder = created_.rbegin(); folder != created_.rend(); ++folder) RemoveDirectoryW(folder->c_str());
+  }
 
   void Keep() noexcept { kept_ = true; }
 
@@ -66,6 +77,10 @@ class CreatedFolders {
   std::vector<Utf16String> created_;
   bool kept_ = false;
 };
+
+std::string DraftPath(const std::string& folder, unsigned number) {
+  return folder + "\\.fwstore-new-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(number);
+}
 
 // The new store under a name nobody else uses; its name (and a journal that
 // a failed write may have left) is removed when done.
@@ -75,7 +90,7 @@ class DraftStore {
     static std::atomic<unsigned> drafts{0};
     const std::string folder = StoreFolderOf(fileName);
     for (;;) {
-      path_ = folder + "\\.fwstore-new-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(drafts++);
+      path_ = DraftPath(folder, drafts++);
       Unique<FileHandleTraits> file(CreateFileW(fwstore::FromUtf8(path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                                 FILE_ATTRIBUTE_NORMAL, nullptr));
       if (file.get() != INVALID_HANDLE_VALUE) return;
@@ -102,6 +117,10 @@ class DraftStore {
 };
 
 }  // namespace
+
+std::string LongestDraftPath(const std::string& fileName) {
+  return DraftPath(StoreFolderOf(fileName), std::numeric_limits<unsigned>::max());
+}
 
 bool CreateStore(const std::string& fileName, const std::function<void(Database&)>& write) {
   CreatedFolders folders(fileName);

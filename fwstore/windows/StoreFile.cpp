@@ -15,20 +15,89 @@ struct FileHandleTraits {
   }
 };
 
+struct SearchHandleTraits {
+  using type = HANDLE;
+  static type Empty() noexcept { return INVALID_HANDLE_VALUE; }
+  static void Close(type& search) noexcept {
+    if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  }
+};
+
+// ERROR_NO_SUCH_DEVICE, "A device which does not exist was specified.",
+// which not every toolchain's headers name.
+constexpr DWORD kNoSuchDevice = 433;
+
 bool IsMissing(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// Nothing at the store's place, as far as the system shows, or a symbolic
+// link to nothing, which is no empty store: the store it named is missing,
+// and a new one would replace the link. Wine shows such a (Unix) link to no
+// look but one: a search for its exact name ends with "no more files" where
+// a name that is not there is "not found".
+StoreFileStart NothingThere(const std::string& fileName, const Utf16String& path) {
+  WIN32_FIND_DATAW found;
+  const Unique<SearchHandleTraits> search(FindFirstFileW(path.c_str(), &found));
+  if (search.get() == INVALID_HANDLE_VALUE && GetLastError() == ERROR_NO_MORE_FILES) ThrowDanglingLink(fileName);
+  return StoreFileStart{};
+}
+
+// What a file is whose attributes the system refuses to give: under Wine a
+// named pipe, a socket or a device of the Unix file system. Opened for no
+// access at all, which Wine does without waiting for a pipe's writer.
+[[noreturn]] void ThrowNotAPlainFile(const std::string& fileName, const Utf16String& path) {
+  const Unique<FileHandleTraits> file(CreateFileW(path.c_str(), 0,
+                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE) {
+    // Wine opens it with open(2), which refuses a socket with ENXIO.
+    if (GetLastError() == kNoSuchDevice)
+      ThrowNotAFile(fileName, OLESTR(" is a socket (or a device without a driver), not a rule store."));
+    ThrowNotAFile(fileName, OLESTR(" is not a regular file, so not a rule store."));
+  }
+  switch (GetFileType(file.get())) {
+    case FILE_TYPE_PIPE:
+      ThrowNotAFile(fileName, OLESTR(" is a named pipe, not a rule store."));
+    case FILE_TYPE_CHAR:
+      ThrowNotAFile(fileName, OLESTR(" is a device, not a rule store."));
+    default:
+      ThrowNotAFile(fileName, OLESTR(" is not a regular file, so not a rule store."));
+  }
+}
+
+// Windows takes names of up to 255 characters in each part of a path. Wine
+// reports a longer one as a file not found, so it is measured here.
+constexpr std::size_t kLongestName = 255;
+
+bool HasNameTooLong(const Utf16String& path) {
+  std::size_t length = 0;
+  for (const OLECHAR c : path) {
+    length = c == L'\\' || c == L'/' ? 0 : length + 1;
+    if (length > kLongestName) return true;
+  }
+  return false;
+}
+
+bool EndsInSeparator(const std::string& fileName) {
+  return !fileName.empty() && (fileName.back() == '\\' || fileName.back() == '/');
 }
 
 }  // namespace
 
 StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count) {
   StoreFileStart start;
+  // "x\" names the folder x: a store by that name is a folder, or would be
+  // made as one.
+  if (EndsInSeparator(fileName)) ThrowNotAFile(fileName, kEndsInSeparator);
   const Utf16String path = fwstore::FromUtf8(fileName);
+  if (HasNameTooLong(path)) ThrowForSystemError(fileName, ERROR_FILENAME_EXCED_RANGE);
   // A folder cannot be opened as a file at all: tell it apart first.
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
-    if (IsMissing(error)) return start;
+    if (IsMissing(error)) return NothingThere(fileName, path);
+    if (error == ERROR_INVALID_PARAMETER) ThrowNotAPlainFile(fileName, path);
     ThrowForSystemError(fileName, error);
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) ThrowNotAFile(fileName, OLESTR(" is a folder, not a rule store."));
@@ -39,9 +108,12 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
-    if (IsMissing(error)) return start;
+    // Windows gives a link's own attributes; a link to nothing fails to open.
+    if (IsMissing(error) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) ThrowDanglingLink(fileName);
+    if (IsMissing(error)) return NothingThere(fileName, path);
     ThrowForSystemError(fileName, error);
   }
+  if (GetFileType(file.get()) == FILE_TYPE_PIPE) ThrowNotAFile(fileName, OLESTR(" is a named pipe, not a rule store."));
   if (GetFileType(file.get()) != FILE_TYPE_DISK) ThrowNotAFile(fileName, OLESTR(" is a device, not a rule store."));
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) ThrowForSystemError(fileName, GetLastError());

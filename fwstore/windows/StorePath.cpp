@@ -46,5 +46,13 @@ std::string DefaultRuleStorePath() {
 
 std::string RuleStorePath() {
   const Utf16String configured = EnvironmentVariable(L"FWSTORE_PATH");
-  return configured.empty() ? DefaultRuleStorePath() : fwstore::ToUtf8(configured);
+  if (configured.empty()) return DefaultRuleStorePath();
+  // Files are named in UTF-8 within the store; a lone half of a surrogate
+  // pair has no UTF-8 form, and as U+FFFD it would name another file.
+  if (const std::size_t at = fwstore::FindUnpairedSurrogate(configured); at != Utf16View::npos)
+    throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION),
+                           OLESTR("FWSTORE_PATH holds an unpaired UTF-16 surrogate (") +
+                               fwstore::FromUtf8(fwstore::DescribeUnpairedSurrogate(configured, at)) +
+                               OLESTR(") and names no file the firewall rule store can use."));
+  return fwstore::ToUtf8(configured);
 }

@@ -4,6 +4,7 @@
 
 #include "PolicyObject.h"
 #include "RuleObject.h"
+#include "fwstore/EFirewallFailure.h"
 #include "fwstore/RuleStore.h"
 
 namespace {
@@ -22,6 +23,9 @@ HRESULT CreateFirewallObject(REFCLSID clsid, REFIID riid, void** object) noexcep
     if (clsid == CLSID_FwStorePolicy2) return HandOut(PolicyObject::Create(RuleStorePath()), riid, object);
     if (clsid == CLSID_FwStoreRule) return HandOut(RuleObject::Create(RuleValues::Defaults()), riid, object);
     return E_INVALIDARG;
+  } catch (const EFirewallFailure& failure) {
+    // The store's place cannot be named (FWSTORE_PATH that no file name can hold).
+    return failure.Code();
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   } catch (...) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "RuleProperties.h"
 #include "base/AsciiCase.h"
 #include "fwstore/EFirewallFailure.h"
 
@@ -85,9 +86,27 @@ bool HeldPortsFit(const RuleValues& rule, std::int32_t protocol) {
   throw EFirewallFailure::InvalidArgument(what);
 }
 
+const OLECHAR* NameOf(RuleText field) {
+  for (const RuleProperty& property : RuleProperties)
+    if (property.kind == PropertyKind::Text && property.field == FieldIndex(field)) return property.name;
+  return OLESTR("The text");
+}
+
 }  // namespace
 
+void CheckWholeCharacters(const OLECHAR* what, Utf16View text) {
+  const std::size_t at = fwstore::FindUnpairedSurrogate(text);
+  if (at == Utf16View::npos) return;
+  // Kept as U+FFFD it would be the same text as a real U+FFFD, or as the
+  // other half of the pair: the store keeps text exactly or not at all.
+  const Utf16String refusal = what + Utf16String(OLESTR(" holds an unpaired UTF-16 surrogate (")) +
+                              fwstore::FromUtf8(fwstore::DescribeUnpairedSurrogate(text, at)) +
+                              OLESTR("); text is kept exactly, so only whole characters are taken.");
+  Refuse(refusal.c_str());
+}
+
 void CheckText(RuleText field, Utf16View text, const RuleValues& rule) {
+  CheckWholeCharacters(NameOf(field), text);
   switch (field) {
     case RuleText::Name:
       if (text.find(OLESTR('|')) != Utf16View::npos || AsciiEqualIgnoreCase(text, Utf16View(OLESTR("all"))))

@@ -9,5 +9,8 @@
 
 #include "fwstore/RuleValues.h"
 
+// Every text the objects take: E_INVALIDARG naming `what` (a property, or
+// the argument of a method) when it holds a surrogate without its partner.
+void CheckWholeCharacters(const OLECHAR* what, Utf16View text);
 void CheckText(RuleText field, Utf16View text, const RuleValues& rule);
 void CheckNumber(RuleNumber field, std::int32_t number, const RuleValues& rule);

@@ -4,6 +4,7 @@
 
 #include "RuleEnumerator.h"
 #include "RuleObject.h"
+#include "RuleValueChecks.h"
 #include "ValueCoercion.h"
 #include "fwstore/EFirewallFailure.h"
 
@@ -28,6 +29,14 @@ RuleValues ValuesOfRule(const VARIANT& argument, UINT slot) {
   return rule->Values();
 }
 
+// A name that no rule can have is refused rather than looked for: turned
+// into U+FFFD it would find a rule of another name.
+Utf16String NameArgument(const OLECHAR* what, const DispatchArguments& arguments) {
+  Utf16String name = CoerceToText(arguments[0], arguments.SlotOf(0));
+  CheckWholeCharacters(what, name);
+  return name;
+}
+
 }  // namespace
 
 ComPtr<RulesCollection> RulesCollection::Create(std::string storeFileName) {
@@ -46,10 +55,10 @@ void RulesCollection::GetMember(DISPID id, const DispatchArguments& arguments, O
       store_.Add(ValuesOfRule(arguments[0], arguments.SlotOf(0)));
       break;
     case kRemove:
-      store_.Remove(CoerceToText(arguments[0], arguments.SlotOf(0)));
+      store_.Remove(NameArgument(OLESTR("The name given to Remove"), arguments));
       break;
     case kItem: {
-      const auto rule = store_.Find(CoerceToText(arguments[0], arguments.SlotOf(0)));
+      const auto rule = store_.Find(NameArgument(OLESTR("The name given to Item"), arguments));
       if (!rule) throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
       ComPtr<RuleObject> object = RuleObject::Create(*rule);
       result = DispatchVariant(object.get());

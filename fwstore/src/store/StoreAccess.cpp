@@ -4,6 +4,7 @@
 #include "StoreCreation.h"
 #include "StoreFailures.h"
 #include "StoreHeader.h"
+#include "StorePathLength.h"
 #include "StoreRights.h"
 #include "StoreSchema.h"
 
@@ -41,14 +42,7 @@ bool IsHotJournal(const SqliteError& error) {
 // A process that died in the middle of a change leaves a journal that only a
 // connection able to write can roll back; the header already showed the file
 // is ours, so opening it for writing changes nothing but that recovery.
-Database OpenForReading(const std::string& fileName) {
-  Database database = OpenConnection(fileName, SQLITE_OPEN_READONLY);
-  try {
-    RequireOurs(fileName, ClassifyStore(database));
-    return database;
-  } catch (const SqliteError& error) {
-    if (!IsHotJournal(error)) throw;
-  }
+Database OpenRecovering(const std::string& fileName) {
   if (!MayWriteStore(fileName))
     throw EFirewallFailure(E_ACCESSDENIED, OLESTR("The firewall rule store \"") + fwstore::FromUtf8(fileName) +
                                                OLESTR("\" was left in the middle of a change; a user allowed to change it ")
@@ -58,15 +52,43 @@ Database OpenForReading(const std::string& fileName) {
   return recovering;
 }
 
+Database OpenForReading(const std::string& fileName) {
+  Database database = OpenConnection(fileName, SQLITE_OPEN_READONLY);
+  try {
+    RequireOurs(fileName, ClassifyStore(database));
+    return database;
+  } catch (const SqliteError& error) {
+    if (!IsHotJournal(error)) throw;
+  }
+  return OpenRecovering(fileName);
+}
+
+// Each writer killed while a reader is at work may leave a new journal to
+// roll back; past this many in one read the failure is reported.
+constexpr int kRecoveryAttempts = 3;
+
 }  // namespace
 
 bool ReadStore(const std::string& fileName, const std::function<void(const Database&)>& read) {
   const HeaderKind header = InspectStoreHeader(fileName);
   if (header == HeaderKind::Missing || header == HeaderKind::Empty) return false;
   RequireNotForeign(fileName, header);
+  RequirePathWithinSqliteLimit(fileName, false);
   try {
-    read(OpenForReading(fileName));
-    return true;
+    for (int attempt = 1;; ++attempt) {
+      try {
+        read(OpenForReading(fileName));
+        return true;
+      } catch (const SqliteError& error) {
+        // A writer killed after the store was opened but before `read` took
+        // its lock leaves a journal as hot as one found at the open, and
+        // `read` has read nothing yet: a hot journal is met only where a
+        // read takes its lock, before its first row.
+        if (!IsHotJournal(error) || attempt == kRecoveryAttempts) throw;
+      }
+      // Rolled back by a connection able to write, then read afresh.
+      OpenRecovering(fileName);
+    }
   } catch (const SqliteError& error) {
     ThrowForSqlite(fileName, error);
   }
@@ -109,6 +131,7 @@ void ChangeStore(const std::string& fileName, bool createIfMissing, const std::f
     const HeaderKind header = InspectStoreHeader(fileName);
     RequireNotForeign(fileName, header);
     const bool exists = header != HeaderKind::Missing;
+    if (exists || createIfMissing) RequirePathWithinSqliteLimit(fileName, !exists);
     RequireWriteAccess(fileName, exists);
     if (!exists && !createIfMissing) return;
     try {

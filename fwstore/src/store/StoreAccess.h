@@ -10,6 +10,9 @@
 
 // Calls `read` with a connection; returns false without calling it when
 // there is no store yet (it then reads as empty). Throws EFirewallFailure.
+// `read` is called again, on a new connection, when a change interrupted by
+// a process that died must first be rolled back (this is met before the
+// first row of a read, so `read` has read nothing then).
 bool ReadStore(const std::string& fileName, const std::function<void(const Database&)>& read);
 
 // Calls `change` inside one BEGIN IMMEDIATE ... COMMIT. With createIfMissing

@@ -19,3 +19,7 @@
 // attempt is left then. Throws EFirewallFailure or SqliteError (from `write`);
 // nothing is left then either.
 bool CreateStore(const std::string& fileName, const std::function<void(Database&)>& write);
+
+// The longest name the draft of a new store may take in this process, so
+// that a path too long for it is refused before anything is made.
+std::string LongestDraftPath(const std::string& fileName);

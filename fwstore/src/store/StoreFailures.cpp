@@ -39,6 +39,8 @@ void ThrowNewerStore(const std::string& fileName) {
                      OLESTR(" is a rule store of a newer version than this system reads; it is left as it is."));
 }
 
+const OLECHAR kEndsInSeparator[] = OLESTR(" ends in a separator, so it names a folder, not a rule store.");
+
 void ThrowNotAFile(const std::string& fileName, const OLECHAR* what) {
   throw StoreFailure(ERROR_FILE_CORRUPT, fileName, what);
 }
@@ -51,8 +53,8 @@ void ThrowWriteAheadLog(const std::string& fileName) {
 
 void ThrowDanglingLink(const std::string& fileName) {
   throw StoreFailure(ERROR_FILE_NOT_FOUND, fileName,
-                     OLESTR(" is a symbolic link to a file that does not exist; a new store is not created through ")
-                         OLESTR("a link."));
+                     OLESTR(" is a symbolic link to a file that does not exist; a store is neither read nor ")
+                         OLESTR("created through such a link."));
 }
 
 void ThrowNoHardLinks(const std::string& fileName) {
@@ -77,6 +79,18 @@ EFirewallFailure FailureForSqlite(const std::string& fileName, const SqliteError
       return DiskFull(fileName);
     case SQLITE_NOMEM:
       return EFirewallFailure(E_OUTOFMEMORY);
+    default:
+      break;
+  }
+  switch (error.Code()) {
+    case SQLITE_READONLY_ROLLBACK:
+      // Rolled back, and left again by the next change, each time the store
+      // was read: not a missing right.
+      return StoreFailure(ERROR_SHARING_VIOLATION, fileName,
+                          OLESTR(" is in use by other processes that keep stopping in the middle of their changes."));
+    case SQLITE_READONLY_DBMOVED:
+      return EFirewallFailure(E_FAIL, AboutStore(fileName, OLESTR(" was moved or replaced by another process while ")
+                                                               OLESTR("in use.")));
     default:
       break;
   }

@@ -29,9 +29,12 @@ EFirewallFailure FailureForSystemError(const std::string& fileName, int error);
 // Anything but a plain file where the store should be; `what` says what it is
 // (" is a folder, not a rule store.").
 [[noreturn]] void ThrowNotAFile(const std::string& fileName, const OLECHAR* what);
+// What ThrowNotAFile says of a name that ends in a separator.
+extern const OLECHAR kEndsInSeparator[];
 // Our store, switched by another program to write-ahead logging.
 [[noreturn]] void ThrowWriteAheadLog(const std::string& fileName);
-// A symbolic link whose target does not exist, where a new store would be made.
+// A symbolic link whose target does not exist: neither read as an empty
+// store nor replaced by a new one.
 [[noreturn]] void ThrowDanglingLink(const std::string& fileName);
 // A file system without hard links (FAT), where a new store cannot be put in
 // place without the risk of replacing one.

@@ -73,6 +73,27 @@ std::string ToUtf8(Utf16View text) {
   return out;
 }
 
+std::size_t FindUnpairedSurrogate(Utf16View text) noexcept {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char32_t unit = UnitAt(text, i);
+    if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(UnitAt(text, i + 1))) {
+      ++i;
+    } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+      return i;
+    }
+  }
+  return Utf16View::npos;
+}
+
+std::string DescribeUnpairedSurrogate(Utf16View text, std::size_t at) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  const char32_t unit = UnitAt(text, at);
+  std::string described = "U+";
+  for (int shift = 12; shift >= 0; shift -= 4) described += kHexDigits[(unit >> shift) & 0xF];
+  if (at == 0) return described + " at its start";
+  return described + " after \"" + ToUtf8(text.substr(0, at)) + "\"";
+}
+
 Utf16String FromUtf8(std::string_view text) {
   Utf16String out;
   out.reserve(text.size());

@@ -177,17 +177,28 @@ TEST_F(BadStoreTest, EmptyFile_IsAStoreNotYetWritten) {
   EXPECT_THAT(EnumeratedNames(), ::testing::ElementsAre(OLESTR("first")));
 }
 
-// Made at a link's target, a store would appear wherever the link points,
+// A link to nothing is no empty store: the store it named is missing, and
+// made at the link's target a store would appear wherever the link points,
 // which whoever made the link chose.
-TEST_F(BadStoreTest, LinkToAMissingFile_IsNotFollowedToMakeAStore) {
+TEST_F(BadStoreTest, LinkToAMissingFile_IsRefusedByEveryCommand) {
   const std::string target = Folder() + "/elsewhere.db";
   ASSERT_EQ(::symlink(target.c_str(), StorePath().c_str()), 0);
-  const ChildResult add = Fwstore({"add", "Name=new"});
-  EXPECT_EQ(add.exitStatus, 1);
-  EXPECT_EQ(add.err, "fwstore: " +
-                         Described(" is a symbolic link to a file that does not exist; a new store is not created "
-                                   "through a link.") +
-                         "\n");
+  const std::string refusal =
+      "fwstore: " +
+      Described(" is a symbolic link to a file that does not exist; a store is neither read nor created through such "
+                "a link.") +
+      "\n";
+  for (const std::vector<std::string>& command :
+       {std::vector<std::string>{"add", "Name=new"}, std::vector<std::string>{"list"},
+        std::vector<std::string>{"profiles"}, std::vector<std::string>{"profiles", "4"},
+        std::vector<std::string>{"remove", "x"}}) {
+    const ChildResult child = Fwstore(command);
+    EXPECT_EQ(child.exitStatus, 1) << command[0];
+    EXPECT_EQ(child.err, refusal) << command[0];
+    EXPECT_EQ(child.out, "") << command[0];
+  }
+  const RawCall count = InvokeByName(*NewRules().get().pdispVal, OLESTR("Count"), DISPATCH_PROPERTYGET);
+  EXPECT_EQ(count.scode, kFileNotFound);
   try {
     RuleStore(StorePath()).SetCurrentProfileTypes(4);
     ADD_FAILURE() << "a store was made through a link";
@@ -195,8 +206,48 @@ TEST_F(BadStoreTest, LinkToAMissingFile_IsNotFollowedToMakeAStore) {
     EXPECT_EQ(failure.Code(), kFileNotFound);
   }
   EXPECT_FALSE(FileExists(target));
-  // Reading finds no store there, as for a missing file.
-  EXPECT_EQ(RuleStore(StorePath()).Count(), 0);
+}
+
+// "x/" names a folder: neither read as a missing store nor made as one
+// (which would make the folder and then fail on the name).
+TEST_F(BadStoreTest, PathEndingInASeparator_IsRefusedAsAFolder) {
+  for (const std::string& path : {Folder() + "/", Folder() + "/store/"}) {
+    ::setenv("FWSTORE_PATH", path.c_str(), 1);
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"add", "Name=new"}, std::vector<std::string>{"list"}}) {
+      const ChildResult child = Fwstore(command);
+      EXPECT_EQ(child.exitStatus, 1) << path << " " << command[0];
+      EXPECT_EQ(child.err, "fwstore: The firewall rule store \"" + path +
+                               "\" ends in a separator, so it names a folder, not a rule store.\n")
+          << command[0];
+    }
+    const RawCall count = InvokeByName(*NewRules().get().pdispVal, OLESTR("Count"), DISPATCH_PROPERTYGET);
+    EXPECT_EQ(count.scode, kFileCorrupt) << path;
+  }
+  EXPECT_FALSE(FileExists(Folder() + "/store"));
+  EXPECT_EQ(::rmdir(Folder().c_str()), 0) << "something was left in the store's folder";
+}
+
+// A store that exists where SQLite cannot open it (its path and its
+// journal's past SQLite's limit) is named too long, not "unable to open".
+TEST_F(BadStoreTest, StoreBeyondSqlitesPathLimit_IsNamedTooLongWhenRead) {
+  AddRuleNamedX(StorePath());
+  std::string folder = Folder();
+  while (folder.size() < 500) {
+    folder += "/" + std::string(100, 'd');
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  }
+  const std::string path = folder + "/rules.db";
+  WriteFileBytes(path, FileBytes(StorePath()));
+  ::setenv("FWSTORE_PATH", path.c_str(), 1);
+  const ChildResult list = Fwstore({"list"});
+  EXPECT_EQ(list.exitStatus, 1);
+  EXPECT_EQ(list.err, "fwstore: The firewall rule store \"" + path +
+                          "\" cannot be opened. The filename or extension is too long. SQLite opens a file whose full "
+                          "path is at most 504 bytes long, and this store's is " +
+                          std::to_string(path.size()) + ".\n");
+  const RawCall count = InvokeByName(*NewRules().get().pdispVal, OLESTR("Count"), DISPATCH_PROPERTYGET);
+  EXPECT_EQ(count.scode, kFilenameTooLong);
 }
 
 TEST_F(BadStoreTest, StoreReachedThroughALink_IsUsed) {
@@ -208,7 +259,7 @@ TEST_F(BadStoreTest, StoreReachedThroughALink_IsUsed) {
   EXPECT_EQ(RuleStore(target).Count(), 2);
 }
 
-TEST_F(BadStoreTest, FailedCreation_LeavesNeitherFileNorFolders) {
+TEST_F(BadStoreTest, FailedCreationAtTheFile_LeavesNeitherFileNorFolders) {
   // The folders can be made, the file cannot: its name is longer than a
   // file name may be.
   const std::string path = Folder() + "/a/b/c/" + std::string(256, 'r');

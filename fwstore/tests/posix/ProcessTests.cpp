@@ -13,6 +13,8 @@
 
 #include "InterruptedChange.h"
 #include "SqliteFile.h"
+#include "Statement.h"
+#include "StoreAccess.h"
 #include "StoreFixture.h"
 #include "fwstore/RuleStore.h"
 #include "ole/Automation.h"
@@ -307,6 +309,28 @@ TEST_F(ProcessTest, InterruptedChange_IsRolledBackByTheNextReader) {
   LeaveInterruptedChange(StorePath());
   ASSERT_TRUE(FileExists(StorePath() + "-journal"));
   EXPECT_EQ(RuleStore(StorePath()).Count(), 1);
+  EXPECT_FALSE(FileExists(StorePath() + "-journal"));
+  EXPECT_EQ(QuerySql(StorePath(), "PRAGMA integrity_check"), "ok");
+}
+
+// A writer killed after a reader opened the store but before the reader's
+// query took its lock: the journal is as hot as one found at the open, and
+// root rolls it back and reads on, as SQLite allows, rather than being told
+// it lacks the rights.
+TEST_F(ProcessTest, WriterKilledBetweenAReadersOpenAndItsQuery_IsRolledBackNotDenied) {
+  AddNamedRule(NewRules(), OLESTR("committed"));
+  int reads = 0;
+  std::int64_t count = -1;
+  ReadStore(StorePath(), [&](const Database& database) {
+    if (++reads == 1) {
+      LeaveInterruptedChange(StorePath());
+      ASSERT_TRUE(FileExists(StorePath() + "-journal"));
+    }
+    Statement query(database, "SELECT count(*) FROM rules");
+    if (query.Step()) count = query.ColumnInt64(0);
+  });
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(count, 1);
   EXPECT_FALSE(FileExists(StorePath() + "-journal"));
   EXPECT_EQ(QuerySql(StorePath(), "PRAGMA integrity_check"), "ok");
 }

@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "RegisterCommands.h"
 #include "base/Unique.h"
@@ -35,7 +36,16 @@ std::vector<std::string> CommandLineArguments(int, char**) {
   int count = 0;
   const Unique<ArgumentListTraits> list(CommandLineToArgvW(GetCommandLineW(), &count));
   std::vector<std::string> arguments;
-  for (int i = 1; list.get() && i < count; ++i) arguments.push_back(fwstore::ToUtf8(list.get()[i]));
+  for (int i = 1; list.get() && i < count; ++i) {
+    const Utf16View argument = list.get()[i];
+    // Kept as U+FFFD, a lone half would stand for other text (in remove, for
+    // example), as a byte that is not UTF-8 would on POSIX.
+    if (const std::size_t at = fwstore::FindUnpairedSurrogate(argument); at != Utf16View::npos)
+      throw std::runtime_error("argument " + std::to_string(i) + " holds an unpaired UTF-16 surrogate (" +
+                               fwstore::DescribeUnpairedSurrogate(argument, at) +
+                               "); the store keeps text exactly, so it takes only whole characters");
+    arguments.push_back(fwstore::ToUtf8(argument));
+  }
   return arguments;
 }
 
