@@ -105,6 +105,10 @@ void RemoveRule(const std::string& given) {
   const Utf16String typed = fwstore::FromUtf8(given);
   const Utf16String listed = UnescapeField(typed);
   const ComPtr<IDispatch> rules = Rules();
+  // Item cannot tell a name no rule has from a store that cannot be read
+  // (a link to nothing answers with the same code); a read of the whole
+  // store can, and fails with the store's own cause.
+  (void)GetValue(*rules, OLESTR("Count"));
   for (const Utf16String& name : {listed, typed}) {
     if (HasRule(*rules, name)) {
       CallWith(*rules, OLESTR("Remove"), TextVariant(name).get());

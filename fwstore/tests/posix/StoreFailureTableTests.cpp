@@ -216,7 +216,9 @@ TEST_P(StoreFailureTableTest, NamesItsCauseAndLeavesNothing) {
   std::vector<std::string> argv{fwstore ? fwstore->PathOf(FwstoreProgram()) : FwstoreProgram(), "add", "Name=new"};
   const ChildResult tool = RunChild(argv, fwstore ? fwstore->OptionsFor(*user) : ChildOptions{});
   EXPECT_EQ(tool.exitStatus, 1);
-  EXPECT_EQ(tool.err.substr(0, 9 + expected.size()), "fwstore: " + expected) << tool.err;
+  // The tool names the store where the objects' text does not.
+  if (tool.err.find(Folder()) == std::string::npos || tool.err.find(expected) == std::string::npos)
+    ADD_FAILURE() << "fwstore should name the store and say \"" << expected << "\": " << tool.err;
   EXPECT_EQ(tool.out, "");
 
   EXPECT_EQ(Tree(Folder()), before) << "the attempt left something behind";
