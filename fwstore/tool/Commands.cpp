@@ -83,3 +83,10 @@ void AddRule(const std::vector<std::string>& assignments) {
 void RemoveRule(const std::string& name) {
   CallWith(*Rules(), OLESTR("Remove"), TextVariant(fwstore::FromUtf8(name)).get());
 }
+
+bool CheckStore(std::ostream& out) {
+  const std::vector<Utf16String> damage = RuleStore(RuleStorePath()).Damage();
+  if (damage.empty()) out << "ok\n";
+  for (const Utf16String& found : damage) out << fwstore::ToUtf8(found) << '\n';
+  return damage.empty();
+}

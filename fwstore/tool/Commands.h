@@ -1,4 +1,4 @@
-// The four commands of fwstore. Each runs inside a COM apartment and throws
+// The commands of fwstore. Each runs inside a COM apartment and throws
 // EToolFailure, EFirewallFailure or EUsage for main to report.
 #pragma once
 
@@ -10,3 +10,5 @@ void ListRules(std::ostream& out);
 void ShowOrSetProfiles(const std::vector<std::string>& arguments, std::ostream& out);
 void AddRule(const std::vector<std::string>& assignments);
 void RemoveRule(const std::string& name);
+// Prints "ok", or each damage found; false when there was any.
+bool CheckStore(std::ostream& out);

@@ -6,7 +6,8 @@ const std::string UsageText =
     std::string("usage: fwstore list\n"
     "       fwstore profiles [N]\n"
     "       fwstore add Name=VALUE [Property=VALUE ...]\n"
-    "       fwstore remove NAME\n") +
+    "       fwstore remove NAME\n"
+    "       fwstore check\n") +
     PlatformUsageLines + "\n" + PlatformStoreParagraph +
     "\n"
     "list      prints every rule in the order added, one line each under a header,\n"
@@ -34,7 +35,10 @@ const std::string UsageText =
     "          null value, as a rule made by another tool can. A value that begins\n"
     "          with @@ stands for itself less one @ (@@null is the text \"@null\").\n"
     "          Example: fwstore add Name=x \"Grouping=Velmora 2000\" ApplicationName=@null\n"
-    "remove    removes the oldest rule named NAME; none of that name: nothing.\n" +
+    "remove    removes the oldest rule named NAME; none of that name: nothing.\n"
+    "check     runs SQLite's integrity check over the store and checks every value\n"
+    "          in it; prints ok, or each damage found (exit status 1). Run it after\n"
+    "          a crash or a full disk, and on a store copied in from elsewhere.\n" +
     PlatformCommandDescriptions +
     "\n"
     "Text is stored exactly as given: an argument that is not valid UTF-8 is\n"

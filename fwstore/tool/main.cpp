@@ -57,8 +57,11 @@ int Run(const std::vector<std::string>& arguments) {
   }
   ComApartment apartment;
   if (FAILED(apartment.Status())) throw EToolFailure(SystemText(apartment.Status()));
+  bool sound = true;
   if (command == "list" && rest.empty()) {
     ListRules(std::cout);
+  } else if (command == "check" && rest.empty()) {
+    sound = CheckStore(std::cout);
   } else if (command == "profiles") {
     ShowOrSetProfiles(rest, std::cout);
   } else if (command == "add" && !rest.empty()) {
@@ -71,7 +74,7 @@ int Run(const std::vector<std::string>& arguments) {
     throw EUsage("unknown command or wrong number of arguments: " + command);
   }
   std::cout.flush();
-  return std::cout ? ExitDone : ExitFailed;
+  return std::cout && sound ? ExitDone : ExitFailed;
 }
 
 }  // namespace
