@@ -46,9 +46,10 @@ std::vector<Utf16String> RuleStore::Damage() const {
   std::vector<Utf16String> damage;
   try {
     ReadStoreAsItIs(fileName_, [&](const Database& database) {
-      CheckPages(fileName_, database, damage);
-      // Pages SQLite could not read leave the values unknown, not sound.
+      // A damaged page may stop either check part of the way: what it found
+      // by then names the damage, and the rest is unknown rather than sound.
       try {
+        CheckPages(fileName_, database, damage);
         CheckValues(fileName_, database, damage);
       } catch (const SqliteError& error) {
         const EFirewallFailure failure = FailureForSqlite(fileName_, error);
