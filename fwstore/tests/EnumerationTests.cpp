@@ -125,7 +125,7 @@ class ChangeWhileWalkingTest : public WithThreeRules, public ::testing::WithPara
 
 // A change made while walks are in progress goes ahead at once (waiting for
 // them would end as "in use"); a store smaller than a block was read whole
-// at the first Next, so it does not show in them.
+// when the walk began, so it does not show in them.
 TEST_P(ChangeWhileWalkingTest, GoesAheadAndLeavesTheWalksAsTheyBegan) {
   const Variant rules = NewRules();
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(rules.get());

@@ -118,7 +118,8 @@ TEST_P(StoredSettingTest, RefusesEveryReadAndChangeButSettingItAnew) {
                                   "\" is damaged: its setting CurrentProfileTypes is " + GetParam().shown +
                                   "; CurrentProfileTypes takes a combination of 1 (domain), 2 (private) and 4 (public).";
 
-  IDispatch& collection = *NewRules().get().pdispVal;
+  const Variant rules = NewRules();
+  IDispatch& collection = *rules.get().pdispVal;
   const Variant rule = NewRule();
   SetProperty(rule.get(), OLESTR("Name"), Variant::Text(OLESTR("new")).get());
   const Variant name = Variant::Text(OLESTR("x"));

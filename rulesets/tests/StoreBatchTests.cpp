@@ -125,13 +125,19 @@ struct Damage {
   const char* shown;  // in the one box the command shows
 };
 
+// IEnumVARIANT::Next has no room for a description: a rule that fails the
+// walk after its start is shown by its code alone (fwstore check names it).
+constexpr char kWalkFailedOnDamage[] = "EOleSysError:The file or directory is corrupted and unreadable";
+
 class DamagedStoreBatchTest : public StoreBatchTest, public ::testing::WithParamInterface<Damage> {};
 
 // A value no setting or rule can have is found before anything changes: the
 // command fails with one box naming it, and the block rules stay as they were.
 TEST_P(DamagedStoreBatchTest, AllowLeavesTheStoreByteForByte) {
-  const ChildResult added = RunFwstore({"add", "Name=by hand", "Direction=2"});
-  ASSERT_EQ(added.exitStatus, 0) << added.err;
+  for (const char* name : {"Name=by hand", "Name=by hand too"}) {
+    const ChildResult added = RunFwstore({"add", name, "Direction=2"});
+    ASSERT_EQ(added.exitStatus, 0) << added.err;
+  }
   ASSERT_TRUE(AddVelmoraBlockedRulesToFirewall());
   ASSERT_NO_FATAL_FAILURE(RunSql(store, GetParam().sql));
   const std::string original = Slurp(store);
@@ -150,8 +156,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"NoCurrentProfile",
                "INSERT OR REPLACE INTO settings VALUES ('CurrentProfileTypes', 0)",
                "is damaged: its setting CurrentProfileTypes is 0;"},
-        Damage{"RuleBeforeTheSuitesWithADirectionNoRuleHas", "UPDATE rules SET direction = 7 WHERE name = 'by hand'",
-               "is damaged: rule 1 (\"by hand\") holds a value no rule can have: Direction is 7;"}),
+        Damage{"FirstRuleWithADirectionNoRuleHas", "UPDATE rules SET direction = 7 WHERE name = 'by hand'",
+               "is damaged: rule 1 (\"by hand\") holds a value no rule can have: Direction is 7;"},
+        Damage{"LaterRuleBeforeTheSuitesWithAnActionNoRuleHas",
+               "UPDATE rules SET action = 5 WHERE name = 'by hand too'", kWalkFailedOnDamage}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

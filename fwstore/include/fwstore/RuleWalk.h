@@ -9,8 +9,9 @@
 // that gives a walk: every rule present from its start to its end is
 // delivered exactly once, in the order added; a rule removed meanwhile is
 // delivered only if its block was read before it went; one added meanwhile
-// comes after every older rule, if at all. A store of fewer rules than a
-// block is read in one read, as it was at that moment.
+// comes after every older rule, if at all. The first block is read as the
+// walk begins: a store of fewer rules than a block is walked as it was at
+// that moment.
 #pragma once
 
 #include <cstddef>
@@ -25,9 +26,9 @@
 
 class RuleWalk {
  public:
-  // Opens the store; a store that does not exist yet is a walk of nothing.
-  // Throws EFirewallFailure (the store cannot be read, or its settings are
-  // damaged).
+  // Opens the store and reads the first block; a store that does not exist
+  // yet is a walk of nothing. Throws EFirewallFailure (the store cannot be
+  // read, its settings are damaged, or it fails before its first rule).
   explicit RuleWalk(const std::string& fileName);
   // Shares the original's file and starts where it stands.
   RuleWalk(const RuleWalk& original) = default;

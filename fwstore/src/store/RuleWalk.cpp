@@ -36,6 +36,11 @@ RuleWalk::RuleWalk(const std::string& fileName) {
   } catch (const SqliteError& error) {
     ThrowForSqlite(fileName, error);
   }
+  // The first block is read as the walk begins, so that a store of fewer
+  // rules than a block is walked as it was at that moment, and one that
+  // fails before its first rule fails the walk's start, with its description.
+  ReadBlock();
+  if (ready_.empty() && failure_) throw *failure_;
 }
 
 RuleWalk::~RuleWalk() = default;
