@@ -32,7 +32,7 @@ void ReadText(const Statement& row, int column, RuleText field, StoredRule& rule
   if (type == SQLITE_NULL)
     rule.values.Text(field).reset();
   else if (type == SQLITE_TEXT)
-    rule.values.Text(field) = Utf16String(*row.ColumnTextView(column));
+    rule.values.Text(field).emplace(*row.ColumnTextView(column));
   else
     rule.faults.push_back(Fault(PropertyName(field), StoredValueText(row, column), OLESTR("it takes text.")));
 }
@@ -53,18 +53,19 @@ void ReadNumber(const Statement& row, int column, RuleNumber field, StoredRule& 
 }
 
 void ReadFlag(const Statement& row, int column, RuleFlag field, StoredRule& rule) {
-  if (row.ColumnType(column) == SQLITE_INTEGER && (row.ColumnInt64(column) == 0 || row.ColumnInt64(column) == 1)) {
-    rule.values.Flag(field) = row.ColumnInt64(column) == 1;
-    return;
+  if (row.ColumnType(column) == SQLITE_INTEGER) {
+    const std::int64_t flag = row.ColumnInt64(column);
+    if (flag == 0 || flag == 1) {
+      rule.values.Flag(field) = flag == 1;
+      return;
+    }
   }
   rule.faults.push_back(Fault(PropertyName(field), StoredValueText(row, column), OLESTR("it takes 0 (false) or 1 (true).")));
 }
 
 }  // namespace
 
-StoredRule ReadStoredRule(const Statement& row) {
-  StoredRule rule;
-  rule.values = RuleValues::Defaults();
+void ReadStoredRule(const Statement& row, StoredRule& rule) {
   rule.seq = row.ColumnInt64(0);
   int column = 1;
   for (std::size_t i = 0; i < RuleTextCount; ++i) ReadText(row, column++, static_cast<RuleText>(i), rule);
@@ -75,13 +76,25 @@ StoredRule ReadStoredRule(const Statement& row) {
   if (rule.faults.empty())
     for (const ValueFault& fault : FaultsOfStoredRule(rule.values))
       rule.faults.push_back(Fault(fault.property, fault.shown, fault.takes));
+}
+
+StoredRule ReadStoredRule(const Statement& row) {
+  StoredRule rule;
+  ReadStoredRule(row, rule);
   return rule;
 }
 
-RuleValues ReadRule(const Statement& row, const std::string& fileName) {
-  StoredRule rule = ReadStoredRule(row);
+void ReadRule(const Statement& row, const std::string& fileName, RuleValues& into) {
+  StoredRule rule{0, std::move(into), {}};
+  ReadStoredRule(row, rule);
   if (!rule.faults.empty()) throw StoreDamage(DamagedRuleText(fileName, rule, rule.faults.front()));
-  return std::move(rule.values);
+  into = std::move(rule.values);
+}
+
+RuleValues ReadRule(const Statement& row, const std::string& fileName) {
+  RuleValues rule;
+  ReadRule(row, fileName, rule);
+  return rule;
 }
 
 Utf16String DamagedRuleText(const std::string& fileName, const StoredRule& rule, const Utf16String& fault) {

@@ -26,18 +26,21 @@ inline constexpr char SelectRulesInOrder[] = "SELECT " QV_SEQ_AND_RULE_COLUMNS "
 
 // The row a statement of QV_SEQ_AND_RULE_COLUMNS stands on, copied out of it,
 // with a description of each value in it that no rule can have ("Protocol is
-// 6.5; Protocol takes ..."). A faulty value is left at its default.
+// 6.5; Protocol takes ..."). A faulty value is left as it was.
 struct StoredRule {
   std::int64_t seq = 0;
   RuleValues values;
   std::vector<Utf16String> faults;
 };
 StoredRule ReadStoredRule(const Statement& row);
+// The same into a rule already there (its texts' memory used again).
+void ReadStoredRule(const Statement& row, StoredRule& rule);
 
 // The same row as a rule; throws EFirewallFailure
 // (HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT)) naming the store, the rule and the
 // property for its first fault.
 RuleValues ReadRule(const Statement& row, const std::string& fileName);
+void ReadRule(const Statement& row, const std::string& fileName, RuleValues& into);
 
 // What a column holds, for a message: numbers as SQLite writes them, text
 // quoted, and what it is for anything else ("binary data (a BLOB)").

@@ -70,7 +70,13 @@ void RuleWalk::ReadBlock() {
     block.Bind(2, static_cast<std::int64_t>(BlockSize));
     std::size_t read = 0;
     while (block.Step()) {
-      ready_.push_back(ReadRule(block, file_->fileName));
+      ready_.emplace_back();
+      try {
+        ReadRule(block, file_->fileName, ready_.back());
+      } catch (...) {
+        ready_.pop_back();
+        throw;
+      }
       lastSeq_ = block.ColumnInt64(0);
       ++read;
     }
