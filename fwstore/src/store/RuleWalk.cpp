@@ -1,5 +1,6 @@
 #include "fwstore/RuleWalk.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "RuleColumns.h"
