@@ -14,7 +14,6 @@
 #include <sqlite3.h>
 
 #include "RuleStoreFiles.h"
-#include "base/AsciiCase.h"
 #include "firewall/FireWall.h"
 
 namespace {
@@ -25,30 +24,6 @@ RuleStoreFiles& Stores() {
 }
 
 void UseStore(long count) { ::setenv("FWSTORE_PATH", Stores().StoreOf(count).c_str(), 1); }
-
-std::u16string_view Column16(sqlite3_stmt* statement, int column) {
-  const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
-  if (!text) return {};
-  return {text, static_cast<std::size_t>(sqlite3_column_bytes16(statement, column)) / 2};
-}
-
-// The same decision as RuleExist, straight from the rows.
-bool PlainScan(const char* file, std::u16string_view program) {
-  sqlite3* raw = nullptr;
-  sqlite3_open_v2(file, &raw, SQLITE_OPEN_READONLY, nullptr);
-  std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, sqlite3_close);
-  sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(raw, "SELECT grouping, application_name FROM rules ORDER BY seq", -1, &prepared, nullptr) !=
-      SQLITE_OK)
-    return false;
-  std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> scan(prepared, sqlite3_finalize);
-  while (sqlite3_step(prepared) == SQLITE_ROW) {
-    if (sqlite3_column_type(prepared, 0) == SQLITE_NULL || Column16(prepared, 0) != SuiteGroup) continue;
-    if (sqlite3_column_type(prepared, 1) == SQLITE_NULL) continue;
-    if (AsciiEqualIgnoreCase(Column16(prepared, 1), program)) return true;
-  }
-  return false;
-}
 
 void BM_RuleExist(benchmark::State& state) {
   UseStore(state.range(0));
@@ -68,19 +43,19 @@ void BM_PlainScan(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// What the stand-in's enumerator does before it hands out the first rule:
-// read the name, group and program of every rule into memory. Shown so that
-// the share of RuleExist's time that lies in that read rather than in the
-// walk is visible.
-void BM_StoreSnapshot(benchmark::State& state) {
+// What the stand-in's enumerator reads, without the objects around it: every
+// rule whole and checked, a block at a time. Shown so that the share of
+// RuleExist's time that lies in reading the store rather than in the
+// objects and the late-bound calls is visible.
+void BM_StoreWalk(benchmark::State& state) {
   const std::string file = Stores().StoreOf(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(ListRuleKeys(file));
+  for (auto _ : state) benchmark::DoNotOptimize(WalkRules(file));
   state.SetComplexityN(state.range(0));
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 BENCHMARK(BM_PlainScan)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_StoreSnapshot)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_StoreWalk)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_RuleExist)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // Prints the console report, then RuleExist's time over the plain scan's for
@@ -107,7 +82,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     // CPU time as well: on a busy machine the wall clock also counts the
     // time the process waited for a processor.
     std::printf("\nAgainst the plain scan (same stores, same run):\n");
-    for (const char* subject : {"BM_RuleExist", "BM_StoreSnapshot"}) {
+    for (const char* subject : {"BM_RuleExist", "BM_StoreWalk"}) {
       for (const auto& [count, time] : times_[subject]) {
         const auto baseline = plain.find(count);
         if (baseline == plain.end() || baseline->second.real <= 0 || baseline->second.cpu <= 0) continue;

@@ -7,7 +7,9 @@
 
 #include <sqlite3.h>
 
+#include "base/AsciiCase.h"
 #include "fwstore/RuleStore.h"
+#include "fwstore/RuleWalk.h"
 
 namespace {
 
@@ -101,4 +103,37 @@ const std::string& RuleStoreFiles::StoreOfOthers(long count) {
   return othersFile_;
 }
 
-std::size_t ListRuleKeys(const std::string& file) { return RuleStore(file).ListKeys().Size(); }
+std::size_t WalkRules(const std::string& file) {
+  RuleWalk walk(file);
+  std::size_t count = 0;
+  for (; walk.Ready(1) == 1; ++count) walk.Drop();
+  if (walk.Failure()) throw *walk.Failure();
+  return count;
+}
+
+namespace {
+
+std::u16string_view Column16(sqlite3_stmt* statement, int column) {
+  const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
+  if (!text) return {};
+  return {text, static_cast<std::size_t>(sqlite3_column_bytes16(statement, column)) / 2};
+}
+
+}  // namespace
+
+bool PlainScan(const char* file, std::u16string_view program) {
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(file, &raw, SQLITE_OPEN_READONLY, nullptr);
+  std::unique_ptr<sqlite3, CloseDatabase> db(raw);
+  sqlite3_stmt* prepared = nullptr;
+  if (sqlite3_prepare_v2(raw, "SELECT grouping, application_name FROM rules ORDER BY seq", -1, &prepared, nullptr) !=
+      SQLITE_OK)
+    return false;
+  std::unique_ptr<sqlite3_stmt, FinalizeStatement> scan(prepared);
+  while (sqlite3_step(prepared) == SQLITE_ROW) {
+    if (sqlite3_column_type(prepared, 0) == SQLITE_NULL || Column16(prepared, 0) != SuiteGroup) continue;
+    if (sqlite3_column_type(prepared, 1) == SQLITE_NULL) continue;
+    if (AsciiEqualIgnoreCase(Column16(prepared, 1), program)) return true;
+  }
+  return false;
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 class RuleStoreFiles {
  public:
@@ -31,9 +32,15 @@ class RuleStoreFiles {
   long othersCount_ = -1;
 };
 
-// Reads what the stand-in's enumerator reads of every rule when it is made
-// (name, group, program); returns how many rules there were.
-std::size_t ListRuleKeys(const std::string& file);
+// Walks the store as the stand-in's enumerator does, without the objects:
+// every rule read whole and checked, a block at a time; returns how many
+// rules there were.
+std::size_t WalkRules(const std::string& file);
+
+// The same decision as RuleExist, straight from the rows: the least any
+// look-up must do (open the file, scan the group and program of every row,
+// compare in C++).
+bool PlainScan(const char* file, std::u16string_view program);
 
 // The group text and a path that no rule of the stores has.
 inline constexpr char16_t SuiteGroup[] = u"Velmora 2000";

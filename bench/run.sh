@@ -3,6 +3,8 @@
 # (nothing here passes or fails on a time):
 #   firewall_bench      RuleExist against a plain scan of the store
 #   command_bench       Allow, Block and Remove against the sum of their parts
+#   walk_bench          fwstore list of 100,000 rules against the sqlite3 shell,
+#                       one Allow there against ten plain scans
 #   startup_bench       start to window mapped, against a minimal FLTK program
 #   wine_startup_bench  Quorvex.exe under Wine, start to window mapped, against
 #                       a minimal Win32 program under Wine
@@ -29,7 +31,7 @@ if [[ -z ${DISPLAY:-} ]] && ! command -v Xvfb >/dev/null; then
   exit 1
 fi
 
-benches=(firewall_bench command_bench startup_bench)
+benches=(firewall_bench command_bench walk_bench startup_bench)
 if [[ $wine == 1 ]]; then
   cmake/fetch-sqlite.sh
   cmake --preset windows >/dev/null

@@ -1,8 +1,7 @@
-// The enumerator delivers the store as it was when the walk began: what a
-// rule handed out reads (its keys from that moment, the rest when first asked
-// for), what changes made meanwhile do to the walk and to its rules, that a
-// walk in progress holds nothing another process waits for, and where a
-// store failing part of the way through is reported.
+// The enumerator walks one open file a block at a time: what a rule handed
+// out reads (its whole row, as it was read), what changes made meanwhile do
+// to the walk and to its rules, and where a store failing part of the way
+// through is reported.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 #include "SqliteFile.h"
 #include "StoreFixture.h"
 #include "fwstore/RuleStore.h"
+#include "fwstore/RuleWalk.h"
 #include "ole/Automation.h"
 
 namespace {
@@ -21,15 +21,13 @@ using ::testing::ElementsAre;
 using EnumerationTest = StoreFixture;
 
 constexpr HRESULT kFileCorrupt = static_cast<HRESULT>(0x80070570);
-constexpr std::uint32_t kFileNotFound = 0x80070002;
 
 OleString TextOf(const Variant& rule, const OleString& property) {
   return VariantToText(GetProperty(rule.get(), property).get());
 }
 
-// A rule whose every kind of value tells it apart: name, group (keys the
-// walk reads when it begins), description and protocol (read when first
-// asked for).
+// A rule whose every kind of value tells it apart: name, group, description
+// and protocol.
 void AddDistinctRule(const Variant& rules, const OleString& name, std::int32_t protocol) {
   const Variant rule = CreateOleObject(OLESTR("HNetCfg.FWRule"));
   SetProperty(rule.get(), OLESTR("Name"), Variant::Text(name).get());
@@ -93,8 +91,8 @@ TEST_F(WithThreeRules, ValuesBeyondTheKeys_ReadPartWayThroughTheWalk) {
   ExpectRule(second, OLESTR("b"), 17);
 }
 
-// Written before anything else was read of it: a key and a value beyond the
-// keys, so that neither the walk's keys nor the rest read later undo the write.
+// Written before anything else was read of it, so that nothing the walk read
+// before or after undoes the write.
 TEST_F(WithThreeRules, WritingAnEnumeratedRule_ChangesThatObjectOnly) {
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
   {
@@ -126,7 +124,8 @@ void PrintTo(const ChangeCase& c, std::ostream* out) {
 class ChangeWhileWalkingTest : public WithThreeRules, public ::testing::WithParamInterface<ChangeCase> {};
 
 // A change made while walks are in progress goes ahead at once (waiting for
-// them would end as "in use") and does not show in them.
+// them would end as "in use"); a store smaller than a block was read whole
+// when the walk began, so it does not show in them.
 TEST_P(ChangeWhileWalkingTest, GoesAheadAndLeavesTheWalksAsTheyBegan) {
   const Variant rules = NewRules();
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(rules.get());
@@ -158,22 +157,43 @@ TEST_F(WithThreeRules, Reset_StartsAgainOnTheStoreAsItIsThen) {
   EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(OLESTR("a"), OLESTR("b"), OLESTR("c"), OLESTR("d")));
 }
 
-// What the walk read when it began stays; the rest of a rule is read when
-// first asked for, and a rule removed by then is reported with the code Item
-// gives a name no rule has.
-TEST_F(WithThreeRules, RuleRemovedBeforeItsRestIsRead_IsNotFound) {
+// A rule holds the row it was read with: removed from the store afterwards,
+// it still answers every property from that row.
+TEST_F(WithThreeRules, RuleRemovedAfterItWasHandedOut_StillAnswersFromItsRow) {
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
   const Variant first = NextRule(*enumerator.get());
   RuleStore(StorePath()).Remove(OLESTR("a"));
+  RunSql(StorePath(), "UPDATE rules SET description = 'changed by another program'");
 
-  EXPECT_EQ(TextOf(first, OLESTR("Name")), OLESTR("a"));
-  EXPECT_EQ(TextOf(first, OLESTR("Grouping")), OLESTR("group of a"));
-  const RawCall description = InvokeByName(*first.get().pdispVal, OLESTR("Description"), DISPATCH_PROPERTYGET);
-  EXPECT_EQ(description.hr, DISP_E_EXCEPTION);
-  EXPECT_EQ(static_cast<std::uint32_t>(description.scode), kFileNotFound);
-  EXPECT_EQ(ToUtf8(description.description),
-            "The rule was removed from the firewall rule store \"" + StorePath() + "\" after it was listed.");
+  ExpectRule(first, OLESTR("a"), 6);
   ExpectRule(NextRule(*enumerator.get()), OLESTR("b"), 17);
+}
+
+// Rules beyond the first block are read when the walk comes to them: what a
+// walk guarantees is that every rule present for the whole walk comes once,
+// in the order added; a rule removed before its block was read does not
+// come, and one added meanwhile comes after all older ones.
+TEST_F(EnumerationTest, ChangesBetweenBlocks_ShowOnlyInBlocksNotYetRead) {
+  const int rules = static_cast<int>(RuleWalk::BlockSize) + 10;
+  RuleStore(StorePath()).SetCurrentProfileTypes(2);
+  RunSql(StorePath(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                          std::to_string(rules) +
+                          ") INSERT INTO rules (name, protocol, direction, action, profiles, enabled, edge_traversal)"
+                          " SELECT 'rule ' || i, 256, 1, 1, 2147483647, 0, 0 FROM n;");
+  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
+  const Variant first = NextRule(*enumerator.get());
+  const OleString inFirstBlock = OLESTR("rule 2");
+  const OleString inSecondBlock = FromUtf8("rule " + std::to_string(rules - 1));
+  for (const OleString& name : {inFirstBlock, inSecondBlock}) RuleStore(StorePath()).Remove(name);
+  AddNamedRule(NewRules(), OLESTR("added"));
+
+  std::vector<OleString> names{TextOf(first, OLESTR("Name"))};
+  for (const OleString& name : RestOfNames(*enumerator.get())) names.push_back(name);
+  std::vector<OleString> expected;
+  for (int i = 1; i <= rules; ++i)
+    if (i != rules - 1) expected.push_back(FromUtf8("rule " + std::to_string(i)));
+  expected.push_back(OLESTR("added"));
+  EXPECT_EQ(names, expected);
 }
 
 // Damage past the first pages stops the read the walk begins with part of the

@@ -119,3 +119,10 @@ void RemoveRule(const std::string& given) {
                          "\"; nothing was removed",
                      HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
 }
+
+bool CheckStore(std::ostream& out) {
+  const std::vector<Utf16String> damage = RuleStore(RuleStorePath()).Damage();
+  if (damage.empty()) out << "ok\n";
+  for (const Utf16String& found : damage) out << fwstore::ToUtf8(found) << '\n';
+  return damage.empty();
+}

@@ -1,4 +1,4 @@
-// The four commands of fwstore. Each runs inside a COM apartment and throws
+// The commands of fwstore. Each runs inside a COM apartment and throws
 // EToolFailure, EFirewallFailure or EUsage for main to report.
 #pragma once
 
@@ -11,3 +11,5 @@ void ShowOrSetProfiles(const std::vector<std::string>& arguments, std::ostream& 
 void AddRule(const std::vector<std::string>& assignments);
 // `name` as `list` prints it (FieldText.h): its escapes are read.
 void RemoveRule(const std::string& name);
+// Prints "ok", or each damage found; false when there was any.
+bool CheckStore(std::ostream& out);

@@ -6,7 +6,8 @@ const std::string UsageText =
     std::string("usage: fwstore list\n"
     "       fwstore profiles [N]\n"
     "       fwstore add Name=VALUE [Property=VALUE ...]\n"
-    "       fwstore remove NAME\n") +
+    "       fwstore remove NAME\n"
+    "       fwstore check\n") +
     PlatformUsageLines +
     "       fwstore --help\n"
     "\n" + PlatformStoreParagraph +
@@ -59,7 +60,10 @@ const std::string UsageText =
     "          escapes are read (\\\\ is one backslash, \\t a tab), and any other\n"
     "          backslash is itself. Where no rule has that name, NAME as it stands\n"
     "          (as add takes it). When no rule has either, says so (exit\n"
-    "          status 1) and changes nothing.\n" +
+    "          status 1) and changes nothing.\n"
+    "check     runs SQLite's integrity check over the store and checks every value\n"
+    "          in it; prints ok, or each damage found (exit status 1). Run it after\n"
+    "          a crash or a full disk, and on a store copied in from elsewhere.\n" +
     PlatformCommandDescriptions +
     "--help    prints this text (also help, -h).\n"
     "\n"

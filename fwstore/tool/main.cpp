@@ -59,9 +59,12 @@ int Run(const std::vector<std::string>& arguments) {
   }
   ComApartment apartment;
   if (FAILED(apartment.Status())) throw EToolFailure(SystemText(apartment.Status()));
+  bool sound = true;
   if (command == "list" && rest.empty()) {
     NamingTheStore(StoreUse::Read, [] { ListRules(std::cout); });
     if (const std::optional<std::string> note = MissingStoreNote()) std::cerr << *note << '\n';
+  } else if (command == "check" && rest.empty()) {
+    NamingTheStore(StoreUse::Read, [&] { sound = CheckStore(std::cout); });
   } else if (command == "profiles") {
     NamingTheStore(rest.empty() ? StoreUse::Read : StoreUse::Change, [&] { ShowOrSetProfiles(rest, std::cout); });
   } else if (command == "add" && !rest.empty()) {
@@ -74,7 +77,7 @@ int Run(const std::vector<std::string>& arguments) {
     throw EUsage("unknown command or wrong number of arguments: " + command);
   }
   std::cout.flush();
-  return std::cout ? ExitDone : ExitFailed;
+  return std::cout && sound ? ExitDone : ExitFailed;
 }
 
 }  // namespace

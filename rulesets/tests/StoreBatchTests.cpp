@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include "ShownMessages.h"
@@ -20,6 +21,15 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Changes the store as another program (or an older build) could, outside
+// the store's own code.
+void RunSql(const fs::path& file, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
 
 std::string Slurp(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -108,5 +118,48 @@ TEST_F(StoreBatchTest, AnUnreadableStoreFailsEveryBatchWithOneBoxAndStaysIntact)
   }
   EXPECT_EQ(Slurp(store), original);
 }
+
+struct Damage {
+  const char* what;
+  const char* sql;
+  const char* shown;  // in the one box the command shows
+};
+
+// IEnumVARIANT::Next has no room for a description: a rule that fails the
+// walk after its start is shown by its code alone (fwstore check names it).
+constexpr char kWalkFailedOnDamage[] = "EOleSysError:The file or directory is corrupted and unreadable";
+
+class DamagedStoreBatchTest : public StoreBatchTest, public ::testing::WithParamInterface<Damage> {};
+
+// A value no setting or rule can have is found before anything changes: the
+// command fails with one box naming it, and the block rules stay as they were.
+TEST_P(DamagedStoreBatchTest, AllowLeavesTheStoreByteForByte) {
+  for (const char* name : {"Name=by hand", "Name=by hand too"}) {
+    const ChildResult added = RunFwstore({"add", name, "Direction=2"});
+    ASSERT_EQ(added.exitStatus, 0) << added.err;
+  }
+  ASSERT_TRUE(AddVelmoraBlockedRulesToFirewall());
+  ASSERT_NO_FATAL_FAILURE(RunSql(store, GetParam().sql));
+  const std::string original = Slurp(store);
+  ShownMessages().clear();
+
+  EXPECT_FALSE(RemoveVelmoraRulesFromFirewall() && AddVelmoraRulesToFirewall());
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  EXPECT_NE(ToUtf8(ShownMessages()[0]).find(GetParam().shown), std::string::npos) << ToUtf8(ShownMessages()[0]);
+  EXPECT_EQ(Slurp(store), original);
+  EXPECT_FALSE(fs::exists(store.string() + "-journal"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedStoreBatchTest,
+    ::testing::Values(
+        Damage{"NoCurrentProfile",
+               "INSERT OR REPLACE INTO settings VALUES ('CurrentProfileTypes', 0)",
+               "is damaged: its setting CurrentProfileTypes is 0;"},
+        Damage{"FirstRuleWithADirectionNoRuleHas", "UPDATE rules SET direction = 7 WHERE name = 'by hand'",
+               "is damaged: rule 1 (\"by hand\") holds a value no rule can have: Direction is 7;"},
+        Damage{"LaterRuleBeforeTheSuitesWithAnActionNoRuleHas",
+               "UPDATE rules SET action = 5 WHERE name = 'by hand too'", kWalkFailedOnDamage}),
+    [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

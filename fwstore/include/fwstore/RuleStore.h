@@ -1,7 +1,9 @@
 // The firewall's rule store: a SQLite file at FWSTORE_PATH (default
 // DefaultRuleStorePath()), in the same format on every target. Every call
 // opens the file afresh, so what it returns is the store as it is at that
-// moment. A missing store reads as empty; the first change creates it. Every
+// moment. Values read back are checked: a value no rule or setting can have
+// is damage (HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT)), and a store whose
+// settings are damaged refuses every read and change. A missing store reads as empty; the first change creates it. Every
 // failure is an EFirewallFailure carrying the code and text the firewall
 // reports.
 #pragma once
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "fwstore/RuleKeyList.h"
 #include "fwstore/RuleValues.h"
 
 // /var/lib/fwstore/rules.db on POSIX, %ProgramData%\fwstore\rules.db on
@@ -31,12 +32,6 @@ class RuleStore {
   std::int64_t Count() const;
   // The oldest rule of that name (names compare exactly).
   std::optional<RuleValues> Find(const Utf16String& name) const;
-  // Every rule's keys, in one short read: a store that fails before the
-  // first rule throws, one that fails later hands back what was read and
-  // why it stopped.
-  RuleKeyList ListKeys() const;
-  // The rule at that place; none once it has been removed.
-  std::optional<RuleValues> RuleAt(std::int64_t seq) const;
 
   void Add(const RuleValues& rule);
   // Removes the oldest rule of that name; none of that name: nothing happens.
@@ -45,8 +40,16 @@ class RuleStore {
   // NET_FW_PROFILE2_PRIVATE until set.
   std::int32_t CurrentProfileTypes() const;
   // A non-empty combination of domain, private and public, as the system
-  // reports them; anything else is refused (E_INVALIDARG).
+  // reports them; anything else is refused (E_INVALIDARG). The one change a
+  // store whose setting is damaged takes: it sets it anew.
   void SetCurrentProfileTypes(std::int32_t profileTypes);
+
+  // What SQLite's integrity check and the checks of every value read back
+  // find wrong with the store, one description each (naming the store and,
+  // for a value, the rule and the property); empty for a sound store or
+  // none. Throws EFirewallFailure for a store that cannot be read at all for
+  // any other reason than damage.
+  std::vector<Utf16String> Damage() const;
 
  private:
   std::string fileName_;

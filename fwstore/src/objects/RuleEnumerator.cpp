@@ -24,12 +24,8 @@ HRESULT CodeOfCurrentFailure() noexcept {
 
 }  // namespace
 
-std::shared_ptr<const RuleKeyList> RuleEnumerator::Read(const std::string& storeFileName) {
-  return std::make_shared<const RuleKeyList>(RuleStore(storeFileName).ListKeys());
-}
-
 ComPtr<RuleEnumerator> RuleEnumerator::Create(const std::string& storeFileName) {
-  return ComPtr<RuleEnumerator>(new RuleEnumerator(Read(storeFileName), 0));
+  return ComPtr<RuleEnumerator>(new RuleEnumerator(storeFileName, std::make_unique<RuleWalk>(storeFileName)));
 }
 
 HRESULT RuleEnumerator::QueryInterface(REFIID riid, void** object) {
@@ -54,11 +50,15 @@ ULONG RuleEnumerator::Release() {
 // A caller that met the end would take the rules before it for the whole
 // store, so the call that would pass the point of failure reports it, and
 // does nothing else: the rules before it are still there for smaller steps.
-HRESULT RuleEnumerator::Reach(ULONG count, ULONG& reached) const noexcept {
-  const std::size_t left = listing_->Size() - position_;
-  if (count > left && listing_->Failure()) return listing_->Failure()->Code();
-  reached = static_cast<ULONG>(std::min<std::size_t>(count, left));
-  return S_OK;
+HRESULT RuleEnumerator::Reach(ULONG count, ULONG& reached) noexcept {
+  try {
+    const std::size_t ready = walk_->Ready(count);
+    if (ready < count && walk_->Failure()) return walk_->Failure()->Code();
+    reached = static_cast<ULONG>(ready);
+    return S_OK;
+  } catch (...) {
+    return CodeOfCurrentFailure();
+  }
 }
 
 HRESULT RuleEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetched) {
@@ -71,16 +71,17 @@ HRESULT RuleEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetched) {
   ULONG made = 0;
   try {
     for (; made < reached; ++made) {
-      ComPtr<RuleObject> rule = RuleObject::Create(listing_, position_ + made);
+      ComPtr<RuleObject> rule = RuleObject::Create(walk_->Take());
       VariantInit(&elements[made]);
       elements[made].vt = VT_DISPATCH;
       elements[made].pdispVal = static_cast<IDispatch*>(rule.release());
     }
   } catch (...) {
+    // The rules taken are gone from the walk with their objects: the walk
+    // goes on after them, as after rules handed out.
     for (ULONG i = 0; i < made; ++i) VariantClear(&elements[i]);
     return CodeOfCurrentFailure();
   }
-  position_ += made;
   if (fetched) *fetched = made;
   return made == count ? S_OK : S_FALSE;
 }
@@ -88,14 +89,13 @@ HRESULT RuleEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetched) {
 HRESULT RuleEnumerator::Skip(ULONG count) {
   ULONG reached = 0;
   if (const HRESULT failed = Reach(count, reached); FAILED(failed)) return failed;
-  position_ += reached;
+  for (ULONG i = 0; i < reached; ++i) walk_->Drop();
   return reached == count ? S_OK : S_FALSE;
 }
 
 HRESULT RuleEnumerator::Reset() {
   try {
-    listing_ = Read(listing_->StoreFileName());
-    position_ = 0;
+    walk_ = std::make_unique<RuleWalk>(storeFileName_);
     return S_OK;
   } catch (...) {
     return CodeOfCurrentFailure();
@@ -106,7 +106,7 @@ HRESULT RuleEnumerator::Clone(IEnumVARIANT** copy) {
   if (!copy) return E_POINTER;
   *copy = nullptr;
   try {
-    *copy = ComPtr<RuleEnumerator>(new RuleEnumerator(listing_, position_)).release();
+    *copy = ComPtr<RuleEnumerator>(new RuleEnumerator(storeFileName_, std::make_unique<RuleWalk>(*walk_))).release();
     return S_OK;
   } catch (...) {
     return CodeOfCurrentFailure();

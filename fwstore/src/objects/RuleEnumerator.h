@@ -1,10 +1,11 @@
-// IEnumVARIANT over the store's rules, in the order added. Made, and Reset,
-// by one short read of the keys of every rule (fwstore/RuleStore.h's
-// ListKeys), so that it holds nothing of the store between calls and
-// delivers the rules of that moment; each element is a new rule object
-// (VT_DISPATCH) that reads the rest of its rule when first asked for it.
-// A store that failed part of the way through that read fails the Next or
-// Skip that would go past the last rule read.
+// IEnumVARIANT over the store's rules, in the order added: a walk of one
+// open file, read a block at a time (fwstore/RuleWalk.h), holding no lock of
+// the store between calls. Each element is a new rule object (VT_DISPATCH)
+// holding its whole row, read and checked with the rest of its block. Damage
+// met part of the way (a damaged page, a value no rule can have) fails the
+// Next or Skip that would go past it. Reset begins a new walk of the store as
+// it is then, opened afresh; Clone shares the open file and starts where the
+// original stands.
 #pragma once
 
 #include <atomic>
@@ -16,7 +17,7 @@
 
 #include "base/ComPtr.h"
 #include "LiveObject.h"
-#include "fwstore/RuleStore.h"
+#include "fwstore/RuleWalk.h"
 
 class RuleEnumerator final : public IEnumVARIANT {
  public:
@@ -33,18 +34,15 @@ class RuleEnumerator final : public IEnumVARIANT {
   HRESULT STDMETHODCALLTYPE Clone(IEnumVARIANT** copy) override;
 
  private:
-  static std::shared_ptr<const RuleKeyList> Read(const std::string& storeFileName);
-
-  RuleEnumerator(std::shared_ptr<const RuleKeyList> listing, std::size_t position)
-      : listing_(std::move(listing)), position_(position) {}
+  RuleEnumerator(std::string storeFileName, std::unique_ptr<RuleWalk> walk)
+      : storeFileName_(std::move(storeFileName)), walk_(std::move(walk)) {}
   ~RuleEnumerator() = default;
   // How many of `count` rules there are left to go; the store's code when
   // going that far would pass the point where it failed.
-  HRESULT Reach(ULONG count, ULONG& reached) const noexcept;
+  HRESULT Reach(ULONG count, ULONG& reached) noexcept;
 
   std::atomic<ULONG> references_{1};
   LiveObject live_;
-  // Never changed once read; shared with clones and the rules handed out.
-  std::shared_ptr<const RuleKeyList> listing_;
-  std::size_t position_;
+  const std::string storeFileName_;
+  std::unique_ptr<RuleWalk> walk_;
 };

@@ -22,14 +22,10 @@ const RuleProperty& PropertyOf(DISPID id) {
 }  // namespace
 
 ComPtr<RuleObject> RuleObject::Create(RuleValues values) {
-  return ComPtr<RuleObject>(new RuleObject(RuleRow(std::move(values))));
+  return ComPtr<RuleObject>(new RuleObject(std::move(values)));
 }
 
-ComPtr<RuleObject> RuleObject::Create(std::shared_ptr<const RuleKeyList> listing, std::size_t rule) {
-  return ComPtr<RuleObject>(new RuleObject(RuleRow(std::move(listing), rule)));
-}
-
-RuleObject::RuleObject(RuleRow row) : DispatchObject(DispatchTable(RuleMembers)), row_(std::move(row)) {}
+RuleObject::RuleObject(RuleValues values) : DispatchObject(DispatchTable(RuleMembers)), values_(std::move(values)) {}
 
 void* RuleObject::OtherInterface(REFIID riid) noexcept {
   return riid == IID_IFwStoreRule ? static_cast<IFwStoreRule*>(this) : nullptr;
@@ -39,15 +35,15 @@ void RuleObject::GetMember(DISPID id, const DispatchArguments&, OwnedVariant& re
   const RuleProperty& property = PropertyOf(id);
   switch (property.kind) {
     case PropertyKind::Text: {
-      const auto text = row_.Text(static_cast<RuleText>(property.field));
+      const auto& text = values_.Text(static_cast<RuleText>(property.field));
       result = text ? TextVariant(*text) : NullVariant();
       break;
     }
     case PropertyKind::Number:
-      result = Int32Variant(row_.Number(static_cast<RuleNumber>(property.field)));
+      result = Int32Variant(values_.Number(static_cast<RuleNumber>(property.field)));
       break;
     case PropertyKind::Flag:
-      result = BoolVariant(row_.Flag(static_cast<RuleFlag>(property.field)));
+      result = BoolVariant(values_.Flag(static_cast<RuleFlag>(property.field)));
       break;
     case PropertyKind::Interfaces:
       break;  // no interface list: empty, as on a new rule
@@ -62,26 +58,24 @@ void RuleObject::PutMember(DISPID id, const VARIANT& value) {
       // A rule without a program: the null value stays null, so that it
       // reads back as a rule made elsewhere without one does.
       if (field == RuleText::ApplicationName && IsNullValue(value)) {
-        row_.Whole().Text(field).reset();
+        values_.Text(field).reset();
         return;
       }
       Utf16String text = CoerceToText(value, 0);
-      RuleValues& values = row_.Whole();
-      CheckText(field, text, values);
-      values.Text(field) = std::move(text);
+      CheckText(field, text, values_);
+      values_.Text(field) = std::move(text);
       break;
     }
     case PropertyKind::Number: {
       const auto field = static_cast<RuleNumber>(property.field);
       const std::int32_t number = CoerceToInt32(value, 0);
-      RuleValues& values = row_.Whole();
-      CheckNumber(field, number, values);
-      values.Number(field) = number;
+      CheckNumber(field, number, values_);
+      values_.Number(field) = number;
       break;
     }
     case PropertyKind::Flag: {
       const bool flag = CoerceToBool(value, 0);
-      row_.Whole().Flag(static_cast<RuleFlag>(property.field)) = flag;
+      values_.Flag(static_cast<RuleFlag>(property.field)) = flag;
       break;
     }
     case PropertyKind::Interfaces:

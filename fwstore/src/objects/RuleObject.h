@@ -2,13 +2,10 @@
 // checked as each is written, as the firewall checks them.
 #pragma once
 
-#include <cstddef>
-#include <memory>
 
 #include <oleplatform.h>
 
 #include "DispatchObject.h"
-#include "RuleRow.h"
 #include "fwstore/RuleValues.h"
 #include "base/ComPtr.h"
 
@@ -26,18 +23,17 @@ struct IFwStoreRule : IDispatch {
 
 class RuleObject final : public DispatchObject<IFwStoreRule> {
  public:
-  // With one reference, owned by the result.
+  // With one reference, owned by the result. A rule the store handed out
+  // holds its whole row: nothing it answers is read from the store again.
   static ComPtr<RuleObject> Create(RuleValues values);
-  // A rule of an enumerator's listing; the rest is read when first needed.
-  static ComPtr<RuleObject> Create(std::shared_ptr<const RuleKeyList> listing, std::size_t rule);
 
-  RuleValues Values() override { return row_.Whole(); }
+  RuleValues Values() override { return values_; }
 
  private:
-  explicit RuleObject(RuleRow row);
+  explicit RuleObject(RuleValues values);
   void* OtherInterface(REFIID riid) noexcept override;
   void GetMember(DISPID id, const DispatchArguments& arguments, OwnedVariant& result) override;
   void PutMember(DISPID id, const VARIANT& value) override;
 
-  RuleRow row_;
+  RuleValues values_;
 };

@@ -1,6 +1,7 @@
 #include "RuleValueChecks.h"
 
 #include <array>
+#include <string>
 
 #include "RuleProperties.h"
 #include "base/AsciiCase.h"
@@ -82,14 +83,64 @@ bool HeldPortsFit(const RuleValues& rule, std::int32_t protocol) {
   return true;
 }
 
-[[noreturn]] void Refuse(const OLECHAR* what) {
-  throw EFirewallFailure::InvalidArgument(what);
+// Why a value is refused, or nullptr when it is taken: the same words for a
+// value being written and one read back.
+const OLECHAR* TextRefusal(RuleText field, Utf16View text, const RuleValues& rule) {
+  switch (field) {
+    case RuleText::Name:
+      if (text.find(OLESTR('|')) != Utf16View::npos || AsciiEqualIgnoreCase(text, Utf16View(OLESTR("all"))))
+        return OLESTR("Name may not contain \"|\" nor be \"all\".");
+      break;
+    case RuleText::Description:
+      if (text.find(OLESTR('|')) != Utf16View::npos) return OLESTR("Description may not contain \"|\".");
+      break;
+    case RuleText::LocalPorts:
+    case RuleText::RemotePorts: {
+      const std::int32_t protocol = rule.Number(RuleNumber::Protocol);
+      if (!HasPorts(protocol))
+        return field == RuleText::LocalPorts
+                   ? OLESTR("LocalPorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first.")
+                   : OLESTR("RemotePorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first.");
+      if (!PortsFit(field, text, protocol))
+        return field == RuleText::LocalPorts
+                   ? OLESTR("LocalPorts takes * or a comma-separated list of ports (0-65535) and port ranges (low-high), ")
+                     OLESTR("or one of RPC, RPC-EPMap and IPHTTPS with TCP, Teredo with UDP.")
+                   : OLESTR("RemotePorts takes * or a comma-separated list of ports (0-65535) and port ranges (low-high).");
+      break;
+    }
+    default:
+      break;
+  }
+  return nullptr;
 }
 
-const OLECHAR* NameOf(RuleText field) {
-  for (const RuleProperty& property : RuleProperties)
-    if (property.kind == PropertyKind::Text && property.field == FieldIndex(field)) return property.name;
-  return OLESTR("The text");
+const OLECHAR* ProtocolRefusal(std::int32_t protocol) {
+  return protocol < 0 || protocol > kHighestProtocol ? OLESTR("Protocol takes 0 to 255, or 256 for any protocol.")
+                                                     : nullptr;
+}
+
+const OLECHAR* NumberRange(RuleNumber field, std::int32_t number) {
+  switch (field) {
+    case RuleNumber::Protocol:
+      return ProtocolRefusal(number);
+    case RuleNumber::Direction:
+      if (number != fwstore::NET_FW_RULE_DIR_IN && number != fwstore::NET_FW_RULE_DIR_OUT)
+        return OLESTR("Direction takes 1 (in) or 2 (out).");
+      break;
+    case RuleNumber::Action:
+      if (number != fwstore::NET_FW_ACTION_BLOCK && number != fwstore::NET_FW_ACTION_ALLOW)
+        return OLESTR("Action takes 0 (block) or 1 (allow).");
+      break;
+    case RuleNumber::Profiles:
+      if ((number < 1 || number > kEveryProfileBit) && number != fwstore::NET_FW_PROFILE2_ALL)
+        return OLESTR("Profiles takes a combination of 1 (domain), 2 (private) and 4 (public), or 2147483647 (all).");
+      break;
+  }
+  return nullptr;
+}
+
+[[noreturn]] void Refuse(const OLECHAR* what) {
+  throw EFirewallFailure::InvalidArgument(what);
 }
 
 }  // namespace
@@ -106,53 +157,78 @@ void CheckWholeCharacters(const OLECHAR* what, Utf16View text) {
 }
 
 void CheckText(RuleText field, Utf16View text, const RuleValues& rule) {
-  CheckWholeCharacters(NameOf(field), text);
-  switch (field) {
-    case RuleText::Name:
-      if (text.find(OLESTR('|')) != Utf16View::npos || AsciiEqualIgnoreCase(text, Utf16View(OLESTR("all"))))
-        Refuse(OLESTR("Name may not contain \"|\" nor be \"all\"."));
-      break;
-    case RuleText::Description:
-      if (text.find(OLESTR('|')) != Utf16View::npos) Refuse(OLESTR("Description may not contain \"|\"."));
-      break;
-    case RuleText::LocalPorts:
-    case RuleText::RemotePorts: {
-      const std::int32_t protocol = rule.Number(RuleNumber::Protocol);
-      if (!HasPorts(protocol))
-        Refuse(field == RuleText::LocalPorts
-                   ? OLESTR("LocalPorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first.")
-                   : OLESTR("RemotePorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first."));
-      if (!PortsFit(field, text, protocol))
-        Refuse(field == RuleText::LocalPorts
-                   ? OLESTR("LocalPorts takes * or a comma-separated list of ports (0-65535) and port ranges (low-high), ")
-                     OLESTR("or one of RPC, RPC-EPMap and IPHTTPS with TCP, Teredo with UDP.")
-                   : OLESTR("RemotePorts takes * or a comma-separated list of ports (0-65535) and port ranges (low-high)."));
-      break;
-    }
-    default:
-      break;
-  }
+  CheckWholeCharacters(PropertyName(field), text);
+  if (const OLECHAR* refusal = TextRefusal(field, text, rule)) Refuse(refusal);
+}
+
+const OLECHAR* NumberRefusal(RuleNumber field, std::int32_t number) noexcept {
+  return NumberRange(field, number);
 }
 
 void CheckNumber(RuleNumber field, std::int32_t number, const RuleValues& rule) {
-  switch (field) {
-    case RuleNumber::Protocol:
-      if (number < 0 || number > kHighestProtocol) Refuse(OLESTR("Protocol takes 0 to 255, or 256 for any protocol."));
-      if (!HeldPortsFit(rule, number))
-        Refuse(OLESTR("Protocol cannot change to one that the rule's LocalPorts or RemotePorts do not fit; set them to * ")
-               OLESTR("first."));
-      break;
-    case RuleNumber::Direction:
-      if (number != fwstore::NET_FW_RULE_DIR_IN && number != fwstore::NET_FW_RULE_DIR_OUT)
-        Refuse(OLESTR("Direction takes 1 (in) or 2 (out)."));
-      break;
-    case RuleNumber::Action:
-      if (number != fwstore::NET_FW_ACTION_BLOCK && number != fwstore::NET_FW_ACTION_ALLOW)
-        Refuse(OLESTR("Action takes 0 (block) or 1 (allow)."));
-      break;
-    case RuleNumber::Profiles:
-      if ((number < 1 || number > kEveryProfileBit) && number != fwstore::NET_FW_PROFILE2_ALL)
-        Refuse(OLESTR("Profiles takes a combination of 1 (domain), 2 (private) and 4 (public), or 2147483647 (all)."));
-      break;
+  if (const OLECHAR* refusal = NumberRange(field, number)) Refuse(refusal);
+  if (field == RuleNumber::Protocol && !HeldPortsFit(rule, number))
+    Refuse(OLESTR("Protocol cannot change to one that the rule's LocalPorts or RemotePorts do not fit; set them to * ")
+           OLESTR("first."));
+}
+
+// Ports other than * can only have been written while the protocol was the
+// one the rule holds (it cannot change under them), so they must fit it;
+// * is what every rule starts with, whatever its protocol.
+std::vector<ValueFault> FaultsOfStoredRule(const RuleValues& rule) {
+  std::vector<ValueFault> faults;
+  for (std::size_t i = 0; i < RuleTextCount; ++i) {
+    const auto field = static_cast<RuleText>(i);
+    const auto& text = rule.Text(field);
+    if (!text) continue;
+    if (!IsWellFormed(*text)) {
+      faults.push_back({PropertyName(field), OLESTR("text that is not well-formed UTF-16"),
+                        OLESTR("text must be well-formed, without unpaired surrogates.")});
+      continue;
+    }
+    // Ports under a protocol no rule has are reported through the protocol.
+    const bool ports = field == RuleText::LocalPorts || field == RuleText::RemotePorts;
+    if (ports && (*text == kAnyPort || ProtocolRefusal(rule.Number(RuleNumber::Protocol)))) continue;
+    if (const OLECHAR* refusal = TextRefusal(field, *text, rule))
+      faults.push_back({PropertyName(field), OLESTR("\"") + *text + OLESTR("\""), refusal});
   }
+  for (std::size_t i = 0; i < RuleNumberCount; ++i) {
+    const auto field = static_cast<RuleNumber>(i);
+    if (const OLECHAR* refusal = NumberRange(field, rule.Number(field)))
+      faults.push_back({PropertyName(field), fwstore::FromUtf8(std::to_string(rule.Number(field))), refusal});
+  }
+  return faults;
+}
+
+const OLECHAR* ProfileTypesRefusal(std::int32_t profileTypes) noexcept {
+  return profileTypes < 1 || profileTypes > kEveryProfileBit
+             ? OLESTR("CurrentProfileTypes takes a combination of 1 (domain), 2 (private) and 4 (public).")
+             : nullptr;
+}
+
+namespace {
+
+template <PropertyKind kind>
+const OLECHAR* NameOf(std::size_t field) noexcept {
+  for (const RuleProperty& property : RuleProperties)
+    if (property.kind == kind && property.field == field) return property.name;
+  return OLESTR("?");
+}
+
+}  // namespace
+
+const OLECHAR* PropertyName(RuleText field) noexcept {
+  return NameOf<PropertyKind::Text>(FieldIndex(field));
+}
+
+const OLECHAR* PropertyName(RuleNumber field) noexcept {
+  return NameOf<PropertyKind::Number>(FieldIndex(field));
+}
+
+const OLECHAR* PropertyName(RuleFlag field) noexcept {
+  return NameOf<PropertyKind::Flag>(FieldIndex(field));
+}
+
+bool IsWellFormed(Utf16View text) noexcept {
+  return fwstore::FindUnpairedSurrogate(text) == Utf16View::npos;
 }

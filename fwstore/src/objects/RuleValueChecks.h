@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "fwstore/RuleValues.h"
 
@@ -14,3 +15,31 @@
 void CheckWholeCharacters(const OLECHAR* what, Utf16View text);
 void CheckText(RuleText field, Utf16View text, const RuleValues& rule);
 void CheckNumber(RuleNumber field, std::int32_t number, const RuleValues& rule);
+
+// The same rules for values read back from the store, which another program
+// may have written: a value no rule can come to hold, whatever the order of
+// its writes, is damage. Each fault names the property and what it takes.
+struct ValueFault {
+  const OLECHAR* property;
+  Utf16String shown;  // the value, as a message shows it
+  const OLECHAR* takes;
+};
+// Every fault of a rule; empty for a sound one.
+std::vector<ValueFault> FaultsOfStoredRule(const RuleValues& rule);
+
+// What a number of a rule takes, when `number` is not that; else nullptr.
+const OLECHAR* NumberRefusal(RuleNumber field, std::int32_t number) noexcept;
+
+// What the system can report as the active profiles: at least one, and not
+// "all", which names no network's profile. nullptr when `profileTypes` is
+// that, else what CurrentProfileTypes takes.
+const OLECHAR* ProfileTypesRefusal(std::int32_t profileTypes) noexcept;
+
+// The objects' names of the properties (Protocol, LocalPorts, ...).
+const OLECHAR* PropertyName(RuleText field) noexcept;
+const OLECHAR* PropertyName(RuleNumber field) noexcept;
+const OLECHAR* PropertyName(RuleFlag field) noexcept;
+
+// Text the store keeps exactly must be well-formed UTF-16: no surrogate
+// without its partner.
+bool IsWellFormed(Utf16View text) noexcept;

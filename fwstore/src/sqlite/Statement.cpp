@@ -38,6 +38,14 @@ void Statement::Run() {
   }
 }
 
+void Statement::Reset() noexcept {
+  sqlite3_reset(statement_.get());
+}
+
+int Statement::ColumnType(int column) const {
+  return sqlite3_column_type(statement_.get(), column);
+}
+
 std::int64_t Statement::ColumnInt64(int column) const {
   return sqlite3_column_int64(statement_.get(), column);
 }

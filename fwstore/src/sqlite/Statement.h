@@ -31,8 +31,14 @@ class Statement {
   bool Step();
   // Steps a statement that returns no rows.
   void Run();
+  // Ends the statement's read (and the lock SQLite holds for it), so that it
+  // can run again with new parameters.
+  void Reset() noexcept;
 
-  // Columns count from 0.
+  // Columns count from 0. SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT,
+  // SQLITE_BLOB or SQLITE_NULL: what the row holds, before any conversion.
+  int ColumnType(int column) const;
+  // Only for a column that holds an integer: other values would be converted.
   std::int64_t ColumnInt64(int column) const;
   std::optional<Utf16String> ColumnText(int column) const;
   // The same text without a copy, valid until the statement steps again.

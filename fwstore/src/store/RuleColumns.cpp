@@ -1,10 +1,105 @@
 #include "RuleColumns.h"
 
-RuleValues ReadRule(const Statement& row) {
-  RuleValues rule;
-  int column = 0;
-  for (auto& text : rule.texts) text = row.ColumnText(column++);
-  for (auto& number : rule.numbers) number = static_cast<std::int32_t>(row.ColumnInt64(column++));
-  for (auto& flag : rule.flags) flag = row.ColumnInt64(column++) != 0;
+#include <limits>
+
+#include "../objects/RuleValueChecks.h"
+#include "StoreFailures.h"
+
+Utf16String StoredValueText(const Statement& row, int column) {
+  switch (row.ColumnType(column)) {
+    case SQLITE_NULL:
+      return OLESTR("no value (NULL)");
+    case SQLITE_BLOB:
+      return OLESTR("binary data (a BLOB)");
+    case SQLITE_TEXT: {
+      const Utf16View text = row.ColumnTextView(column).value_or(Utf16View());
+      if (!IsWellFormed(text)) return OLESTR("text that is not well-formed UTF-16");
+      return OLESTR("\"") + Utf16String(text) + OLESTR("\"");
+    }
+    default:
+      return Utf16String(row.ColumnTextView(column).value_or(Utf16View()));
+  }
+}
+
+namespace {
+
+Utf16String Fault(const OLECHAR* property, const Utf16String& shown, const OLECHAR* takes) {
+  return Utf16String(property) + OLESTR(" is ") + shown + OLESTR("; ") + takes;
+}
+
+void ReadText(const Statement& row, int column, RuleText field, StoredRule& rule) {
+  const int type = row.ColumnType(column);
+  if (type == SQLITE_NULL)
+    rule.values.Text(field).reset();
+  else if (type == SQLITE_TEXT)
+    rule.values.Text(field).emplace(*row.ColumnTextView(column));
+  else
+    rule.faults.push_back(Fault(PropertyName(field), StoredValueText(row, column), OLESTR("it takes text.")));
+}
+
+// Every range a rule's numbers may have lies within 32 bits, so a stored
+// number beyond them is refused with the words its range is refused with.
+void ReadNumber(const Statement& row, int column, RuleNumber field, StoredRule& rule) {
+  if (row.ColumnType(column) != SQLITE_INTEGER) {
+    rule.faults.push_back(Fault(PropertyName(field), StoredValueText(row, column), OLESTR("it takes a whole number.")));
+    return;
+  }
+  const std::int64_t number = row.ColumnInt64(column);
+  if (number < std::numeric_limits<std::int32_t>::min() || number > std::numeric_limits<std::int32_t>::max()) {
+    rule.faults.push_back(Fault(PropertyName(field), StoredValueText(row, column), NumberRefusal(field, -1)));
+    return;
+  }
+  rule.values.Number(field) = static_cast<std::int32_t>(number);
+}
+
+void ReadFlag(const Statement& row, int column, RuleFlag field, StoredRule& rule) {
+  if (row.ColumnType(column) == SQLITE_INTEGER) {
+    const std::int64_t flag = row.ColumnInt64(column);
+    if (flag == 0 || flag == 1) {
+      rule.values.Flag(field) = flag == 1;
+      return;
+    }
+  }
+  rule.faults.push_back(Fault(PropertyName(field), StoredValueText(row, column), OLESTR("it takes 0 (false) or 1 (true).")));
+}
+
+}  // namespace
+
+void ReadStoredRule(const Statement& row, StoredRule& rule) {
+  rule.seq = row.ColumnInt64(0);
+  int column = 1;
+  for (std::size_t i = 0; i < RuleTextCount; ++i) ReadText(row, column++, static_cast<RuleText>(i), rule);
+  for (std::size_t i = 0; i < RuleNumberCount; ++i) ReadNumber(row, column++, static_cast<RuleNumber>(i), rule);
+  for (std::size_t i = 0; i < RuleFlagCount; ++i) ReadFlag(row, column++, static_cast<RuleFlag>(i), rule);
+  // Values that depend on each other (ports on the protocol) are judged
+  // only once each is known to be one a rule can have.
+  if (rule.faults.empty())
+    for (const ValueFault& fault : FaultsOfStoredRule(rule.values))
+      rule.faults.push_back(Fault(fault.property, fault.shown, fault.takes));
+}
+
+StoredRule ReadStoredRule(const Statement& row) {
+  StoredRule rule;
+  ReadStoredRule(row, rule);
   return rule;
+}
+
+void ReadRule(const Statement& row, const std::string& fileName, RuleValues& into) {
+  StoredRule rule{0, std::move(into), {}};
+  ReadStoredRule(row, rule);
+  if (!rule.faults.empty()) throw StoreDamage(DamagedRuleText(fileName, rule, rule.faults.front()));
+  into = std::move(rule.values);
+}
+
+RuleValues ReadRule(const Statement& row, const std::string& fileName) {
+  RuleValues rule;
+  ReadRule(row, fileName, rule);
+  return rule;
+}
+
+Utf16String DamagedRuleText(const std::string& fileName, const StoredRule& rule, const Utf16String& fault) {
+  const auto& name = rule.values.Text(RuleText::Name);
+  const Utf16String named = name ? OLESTR(" (\"") + *name + OLESTR("\")") : Utf16String(OLESTR(" (no name)"));
+  return DamagedStoreText(fileName) + OLESTR("rule ") + fwstore::FromUtf8(std::to_string(rule.seq)) + named +
+         OLESTR(" holds a value no rule can have: ") + fault;
 }

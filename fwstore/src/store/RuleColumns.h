@@ -1,7 +1,13 @@
 // How a rule lies in the store's `rules` table: the columns in the order the
 // RuleText, RuleNumber and RuleFlag fields are numbered, and a row read back
-// into a rule's values.
+// into a rule's values. What is read back is checked as strictly as what a
+// rule object is given: another program may have written the row, and a
+// value no rule can have is damage, never coerced into one it can.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "../sqlite/Statement.h"
 #include "fwstore/RuleValues.h"
@@ -10,11 +16,36 @@
   "name, description, application_name, service_name, grouping, local_ports, remote_ports,"             \
   " local_addresses, remote_addresses, icmp_types_and_codes, interface_types, protocol, direction, action," \
   " profiles, enabled, edge_traversal"
+// What a rule is read back with: its place in the order added first.
+#define QV_SEQ_AND_RULE_COLUMNS "seq, " QV_RULE_COLUMNS
 
 inline constexpr int RuleColumnCount = static_cast<int>(RuleTextCount + RuleNumberCount + RuleFlagCount);
 
 // Every rule in the order added: seq is never reused, so it is that order.
-inline constexpr char SelectRulesInOrder[] = "SELECT " QV_RULE_COLUMNS " FROM rules ORDER BY seq";
+inline constexpr char SelectRulesInOrder[] = "SELECT " QV_SEQ_AND_RULE_COLUMNS " FROM rules ORDER BY seq";
 
-// The rule a statement of QV_RULE_COLUMNS stands on, copied out of it.
-RuleValues ReadRule(const Statement& row);
+// The row a statement of QV_SEQ_AND_RULE_COLUMNS stands on, copied out of it,
+// with a description of each value in it that no rule can have ("Protocol is
+// 6.5; Protocol takes ..."). A faulty value is left as it was.
+struct StoredRule {
+  std::int64_t seq = 0;
+  RuleValues values;
+  std::vector<Utf16String> faults;
+};
+StoredRule ReadStoredRule(const Statement& row);
+// The same into a rule already there (its texts' memory used again).
+void ReadStoredRule(const Statement& row, StoredRule& rule);
+
+// The same row as a rule; throws EFirewallFailure
+// (HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT)) naming the store, the rule and the
+// property for its first fault.
+RuleValues ReadRule(const Statement& row, const std::string& fileName);
+void ReadRule(const Statement& row, const std::string& fileName, RuleValues& into);
+
+// What a column holds, for a message: numbers as SQLite writes them, text
+// quoted, and what it is for anything else ("binary data (a BLOB)").
+Utf16String StoredValueText(const Statement& row, int column);
+
+// "The firewall rule store "..." is damaged: rule 12 ("x") holds a value no
+// rule can have: " and the fault.
+Utf16String DamagedRuleText(const std::string& fileName, const StoredRule& rule, const Utf16String& fault);

@@ -2,23 +2,21 @@
 
 #include "RuleColumns.h"
 #include "StoreAccess.h"
+#include "StoreSettings.h"
+#include "../objects/RuleValueChecks.h"
 #include "fwstore/EFirewallFailure.h"
 
 namespace {
 
-constexpr char kSelectKeys[] = "SELECT seq, name, grouping, application_name FROM rules ORDER BY seq";
-constexpr char kSelectRuleAt[] = "SELECT " QV_RULE_COLUMNS " FROM rules WHERE seq = ?1";
-constexpr char kSelectRuleByName[] = "SELECT " QV_RULE_COLUMNS " FROM rules WHERE name = ?1 ORDER BY seq LIMIT 1";
+constexpr char kSelectRuleByName[] =
+    "SELECT " QV_SEQ_AND_RULE_COLUMNS " FROM rules WHERE name = ?1 ORDER BY seq LIMIT 1";
 constexpr char kInsertRule[] = "INSERT INTO rules (" QV_RULE_COLUMNS
                                ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
 constexpr char kDeleteOldestByName[] =
     "DELETE FROM rules WHERE seq = (SELECT seq FROM rules WHERE name = ?1 ORDER BY seq LIMIT 1)";
 constexpr char kCountRules[] = "SELECT count(*) FROM rules";
-constexpr char kSelectSetting[] = "SELECT value FROM settings WHERE key = ?1";
 constexpr char kUpsertSetting[] =
     "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
-
-const std::optional<Utf16String> kProfileTypesKey = Utf16String(OLESTR("CurrentProfileTypes"));
 
 }  // namespace
 
@@ -26,7 +24,7 @@ std::vector<RuleValues> RuleStore::Rules() const {
   std::vector<RuleValues> rules;
   ReadStore(fileName_, [&](const Database& database) {
     Statement query(database, SelectRulesInOrder);
-    while (query.Step()) rules.push_back(ReadRule(query));
+    while (query.Step()) rules.push_back(ReadRule(query, fileName_));
   });
   return rules;
 }
@@ -45,38 +43,13 @@ std::optional<RuleValues> RuleStore::Find(const Utf16String& name) const {
   ReadStore(fileName_, [&](const Database& database) {
     Statement query(database, kSelectRuleByName);
     query.Bind(1, std::optional<Utf16String>(name));
-    if (query.Step()) found = ReadRule(query);
-  });
-  return found;
-}
-
-RuleKeyList RuleStore::ListKeys() const {
-  RuleKeyList list(fileName_);
-  try {
-    ReadStore(fileName_, [&](const Database& database) {
-      Statement query(database, kSelectKeys);
-      while (query.Step())
-        list.Append(query.ColumnInt64(0), query.ColumnTextView(1), query.ColumnTextView(2), query.ColumnTextView(3));
-    });
-  } catch (const EFirewallFailure& failure) {
-    if (list.Size() == 0) throw;
-    list.StopAt(failure);
-  }
-  return list;
-}
-
-std::optional<RuleValues> RuleStore::RuleAt(std::int64_t seq) const {
-  std::optional<RuleValues> found;
-  ReadStore(fileName_, [&](const Database& database) {
-    Statement query(database, kSelectRuleAt);
-    query.Bind(1, seq);
-    if (query.Step()) found = ReadRule(query);
+    if (query.Step()) found = ReadRule(query, fileName_);
   });
   return found;
 }
 
 void RuleStore::Add(const RuleValues& rule) {
-  ChangeStore(fileName_, true, [&](Database& database) {
+  ChangeStore(fileName_, true, StoreChange::Rules, [&](Database& database) {
     Statement insert(database, kInsertRule);
     int parameter = 1;
     for (const auto& text : rule.texts) insert.Bind(parameter++, text);
@@ -88,7 +61,7 @@ void RuleStore::Add(const RuleValues& rule) {
 }
 
 void RuleStore::Remove(const Utf16String& name) {
-  ChangeStore(fileName_, false, [&](Database& database) {
+  ChangeStore(fileName_, false, StoreChange::Rules, [&](Database& database) {
     Statement remove(database, kDeleteOldestByName);
     remove.Bind(1, std::optional<Utf16String>(name));
     remove.Run();
@@ -98,24 +71,16 @@ void RuleStore::Remove(const Utf16String& name) {
 std::int32_t RuleStore::CurrentProfileTypes() const {
   std::int32_t profileTypes = fwstore::NET_FW_PROFILE2_PRIVATE;
   ReadStore(fileName_, [&](const Database& database) {
-    Statement query(database, kSelectSetting);
-    query.Bind(1, kProfileTypesKey);
-    if (query.Step()) profileTypes = static_cast<std::int32_t>(query.ColumnInt64(0));
+    profileTypes = StoredProfileTypes(fileName_, database).value_or(profileTypes);
   });
   return profileTypes;
 }
 
 void RuleStore::SetCurrentProfileTypes(std::int32_t profileTypes) {
-  // What the system can report as active: at least one profile, and no
-  // "all", which names no network's profile.
-  constexpr std::int32_t kEveryProfile =
-      fwstore::NET_FW_PROFILE2_DOMAIN | fwstore::NET_FW_PROFILE2_PRIVATE | fwstore::NET_FW_PROFILE2_PUBLIC;
-  if (profileTypes < 1 || profileTypes > kEveryProfile)
-    throw EFirewallFailure::InvalidArgument(
-        OLESTR("CurrentProfileTypes takes a combination of 1 (domain), 2 (private) and 4 (public)."));
-  ChangeStore(fileName_, true, [&](Database& database) {
+  if (const OLECHAR* refusal = ProfileTypesRefusal(profileTypes)) throw EFirewallFailure::InvalidArgument(refusal);
+  ChangeStore(fileName_, true, StoreChange::Settings, [&](Database& database) {
     Statement upsert(database, kUpsertSetting);
-    upsert.Bind(1, kProfileTypesKey);
+    upsert.Bind(1, ProfileTypesKey());
     upsert.Bind(2, std::int64_t{profileTypes});
     upsert.Run();
   });

@@ -7,6 +7,7 @@
 #include "StorePathLength.h"
 #include "StoreRights.h"
 #include "StoreSchema.h"
+#include "StoreSettings.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ constexpr int kRecoveryAttempts = 3;
 
 }  // namespace
 
-bool ReadStore(const std::string& fileName, const std::function<void(const Database&)>& read) {
+bool ReadStoreAsItIs(const std::string& fileName, const std::function<void(const Database&)>& read) {
   const HeaderKind header = InspectStoreHeader(fileName);
   if (header == HeaderKind::Missing || header == HeaderKind::Empty) return false;
   RequireNotForeign(fileName, header);
@@ -94,11 +95,53 @@ bool ReadStore(const std::string& fileName, const std::function<void(const Datab
   }
 }
 
+bool ReadStore(const std::string& fileName, const std::function<void(const Database&)>& read) {
+  return ReadStoreAsItIs(fileName, [&](const Database& database) {
+    StoredProfileTypes(fileName, database);
+    read(database);
+  });
+}
+
+// A walk's connection reads, in blocks, for as long as the walk lasts; one
+// that could write might roll a journal that belongs to another file (the
+// store replaced meanwhile) back into this one.
+std::optional<Database> OpenStoreForWalk(const std::string& fileName) {
+  const HeaderKind header = InspectStoreHeader(fileName);
+  if (header == HeaderKind::Missing || header == HeaderKind::Empty) return std::nullopt;
+  RequireNotForeign(fileName, header);
+  try {
+    Database database = OpenForReading(fileName);
+    if (!sqlite3_db_readonly(database.Handle(), "main")) {
+      database = OpenConnection(fileName, SQLITE_OPEN_READONLY);
+      if (ClassifyStore(database) != StoreKind::Ours) ThrowNotAStore(fileName);
+    }
+    StoredProfileTypes(fileName, database);
+    return database;
+  } catch (const SqliteError& error) {
+    ThrowForSqlite(fileName, error);
+  }
+}
+
 namespace {
+
+// The first and last entries of every table and index of the store, and its
+// settings: a change then meets a damaged page at the top of any of them
+// (where every change passes) at the cost of a few pages, where a check of
+// the whole file costs a read of all of it. Damage deeper in is met by
+// whoever reads that far, and by fwstore check.
+void RequireSoundTops(const std::string& fileName, Database& database, StoreChange what) {
+  database.Execute(
+      "SELECT seq FROM rules ORDER BY seq LIMIT 1; SELECT seq FROM rules ORDER BY seq DESC LIMIT 1;"
+      "SELECT name FROM rules INDEXED BY rules_by_name ORDER BY name LIMIT 1;"
+      "SELECT name FROM rules INDEXED BY rules_by_name ORDER BY name DESC LIMIT 1;"
+      "SELECT seq FROM sqlite_sequence; SELECT key FROM settings;");
+  if (what != StoreChange::Settings) StoredProfileTypes(fileName, database);
+}
 
 // One change, in one transaction, laying out the tables first when the
 // database is still blank.
-void WriteChange(const std::string& fileName, Database& database, const std::function<void(Database&)>& change) {
+void WriteChange(const std::string& fileName, Database& database, StoreChange what,
+                 const std::function<void(Database&)>& change) {
   // Rollback journal rather than WAL: a WAL store can only be read by
   // someone able to create its -shm file beside it, and any user may read
   // the firewall's rules. FULL syncs the journal's folder too, so a change
@@ -112,6 +155,7 @@ void WriteChange(const std::string& fileName, Database& database, const std::fun
     case StoreKind::Newer:
       ThrowNewerStore(fileName);
     case StoreKind::Ours:
+      RequireSoundTops(fileName, database, what);
       break;
     default:
       ThrowNotAStore(fileName);
@@ -126,7 +170,8 @@ constexpr int kCreationAttempts = 3;
 
 }  // namespace
 
-void ChangeStore(const std::string& fileName, bool createIfMissing, const std::function<void(Database&)>& change) {
+void ChangeStore(const std::string& fileName, bool createIfMissing, StoreChange what,
+                 const std::function<void(Database&)>& change) {
   for (int attempt = 1;; ++attempt) {
     const HeaderKind header = InspectStoreHeader(fileName);
     RequireNotForeign(fileName, header);
@@ -135,7 +180,7 @@ void ChangeStore(const std::string& fileName, bool createIfMissing, const std::f
     RequireWriteAccess(fileName, exists);
     if (!exists && !createIfMissing) return;
     try {
-      const auto write = [&](Database& database) { WriteChange(fileName, database, change); };
+      const auto write = [&](Database& database) { WriteChange(fileName, database, what, change); };
       if (!exists) {
         if (CreateStore(fileName, write)) return;
         if (attempt == kCreationAttempts) throw CannotOpen(fileName, OLESTR("File exists"));

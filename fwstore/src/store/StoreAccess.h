@@ -4,18 +4,33 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "../sqlite/Database.h"
 
 // Calls `read` with a connection; returns false without calling it when
-// there is no store yet (it then reads as empty). Throws EFirewallFailure.
-// `read` is called again, on a new connection, when a change interrupted by
-// a process that died must first be rolled back (this is met before the
-// first row of a read, so `read` has read nothing then).
+// there is no store yet (it then reads as empty). Throws EFirewallFailure,
+// also for a store whose settings are damaged. `read` is called again, on a
+// new connection, when a change interrupted by a process that died must
+// first be rolled back (this is met before the first row of a read, so
+// `read` has read nothing then).
 bool ReadStore(const std::string& fileName, const std::function<void(const Database&)>& read);
+
+// The same for a check of the store: `read` is called whatever its settings
+// hold.
+bool ReadStoreAsItIs(const std::string& fileName, const std::function<void(const Database&)>& read);
+
+// A read-only connection for a walk to keep, on a store whose settings are
+// sound; none when there is no store yet. Throws EFirewallFailure.
+std::optional<Database> OpenStoreForWalk(const std::string& fileName);
+
+// What a change changes: a store whose settings are damaged refuses every
+// change but the one that sets them anew.
+enum class StoreChange { Rules, Settings };
 
 // Calls `change` inside one BEGIN IMMEDIATE ... COMMIT. With createIfMissing
 // false, a store that does not exist is left so (after the rights check) and
 // `change` is not called. Throws EFirewallFailure; nothing is changed then.
-void ChangeStore(const std::string& fileName, bool createIfMissing, const std::function<void(Database&)>& change);
+void ChangeStore(const std::string& fileName, bool createIfMissing, StoreChange what,
+                 const std::function<void(Database&)>& change);

@@ -63,6 +63,14 @@ void ThrowNoHardLinks(const std::string& fileName) {
                          OLESTR("place with."));
 }
 
+Utf16String DamagedStoreText(const std::string& fileName) {
+  return AboutStore(fileName, OLESTR(" is damaged: "));
+}
+
+EFirewallFailure StoreDamage(Utf16String description) {
+  return EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT), std::move(description));
+}
+
 void ThrowForSqlite(const std::string& fileName, const SqliteError& error) {
   throw FailureForSqlite(fileName, error);
 }

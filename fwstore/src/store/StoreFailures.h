@@ -39,6 +39,11 @@ extern const OLECHAR kEndsInSeparator[];
 // A file system without hard links (FAT), where a new store cannot be put in
 // place without the risk of replacing one.
 [[noreturn]] void ThrowNoHardLinks(const std::string& fileName);
+// "The firewall rule store "..." is damaged: ", for a description of what in it.
+Utf16String DamagedStoreText(const std::string& fileName);
+// HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT) with that description, as the
+// store's other damage.
+EFirewallFailure StoreDamage(Utf16String description);
 [[noreturn]] void ThrowForSqlite(const std::string& fileName, const SqliteError& error);
 // The same failure, for a caller that must keep it to report later.
 EFirewallFailure FailureForSqlite(const std::string& fileName, const SqliteError& error);

@@ -1,12 +1,17 @@
 // A walk over the store as other processes meet it: one in progress holds
-// nothing that a change by fwstore would wait for, and damage that stops a
-// walk part of the way stops fwstore list whole, naming the file.
+// nothing that a change by fwstore would wait for, it reads one file however
+// the store is replaced meanwhile, and damage that stops a walk part of the
+// way stops fwstore list whole, naming the file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "ChildProcess.h"
 #include "SqliteFile.h"
 #include "StoreFixture.h"
+#include "fwstore/RuleStore.h"
+#include "fwstore/RuleWalk.h"
 #include "ole/Automation.h"
 
 namespace {
@@ -37,6 +42,33 @@ TEST_F(WalkProcessTest, WalkInProgress_LetsAnotherProcessChangeTheStore) {
   for (Variant rule; NextElement(*enumerator.get(), rule);) rest.push_back(NameOf(rule));
   EXPECT_THAT(rest, ElementsAre(OLESTR("b"), OLESTR("c")));
   EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("a"), OLESTR("b"), OLESTR("while walking")));
+}
+
+void FillStore(const std::string& path, const std::string& prefix, std::size_t count) {
+  RuleStore(path).SetCurrentProfileTypes(2);
+  RunSql(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
+                   ") INSERT INTO rules (name, protocol, direction, action, profiles, enabled, edge_traversal)"
+                   " SELECT '" + prefix + "' || i, 256, 1, 1, 2147483647, 0, 0 FROM n;");
+}
+
+// Another store moved into the store's place part of the way through (mv
+// B.db rules.db) is never mixed into the walk: it goes on with the file it
+// began with, to its end.
+TEST_F(WalkProcessTest, StoreReplacedDuringTheWalk_IsNotMixedIntoIt) {
+  const std::size_t count = 3 * RuleWalk::BlockSize;
+  FillStore(StorePath(), "A ", count);
+  const std::string other = Folder() + "/B.db";
+  FillStore(other, "B ", count);
+
+  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
+  std::vector<OleString> names;
+  for (Variant rule; names.size() < count / 2 && NextElement(*enumerator.get(), rule);) names.push_back(NameOf(rule));
+  std::filesystem::rename(other, StorePath());
+  for (Variant rule; NextElement(*enumerator.get(), rule);) names.push_back(NameOf(rule));
+
+  ASSERT_EQ(names.size(), count);
+  for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(names[i], FromUtf8("A " + std::to_string(i + 1)));
+  EXPECT_EQ(EnumeratedNames().front(), OLESTR("B 1"));
 }
 
 TEST_F(WalkProcessTest, DamagedPagesPartWayThrough_FailListWithoutPrintingAnything) {

@@ -1,0 +1,136 @@
+// Walks of a store of 100,000 rules, each against what a plain use of SQLite
+// does with the same file in the same run:
+//   - `fwstore list`, a process of its own, against the sqlite3 shell
+//     listing the same ten columns (.mode tabs), both writing to /dev/null;
+//   - one Allow as its handler runs it (ten look-ups, five removals, five
+//     adds) against ten plain scans, the look-ups' least possible cost.
+// The figures to read are the ratios printed at the end.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "RuleStoreFiles.h"
+#include "ShownMessages.h"
+#include "rulesets/VelmoraRules.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr long kRules = 100000;
+
+RuleStoreFiles& Stores() {
+  static RuleStoreFiles stores;
+  return stores;
+}
+
+// Runs a program with its output thrown away; its exit status.
+int RunQuietly(const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+void BM_FwstoreList(benchmark::State& state) {
+  const std::string store = Stores().StoreOf(state.range(0));
+  ::setenv("FWSTORE_PATH", store.c_str(), 1);
+  for (auto _ : state)
+    if (RunQuietly({FWSTORE_EXECUTABLE, "list"}) != 0) state.SkipWithError("fwstore list failed");
+}
+
+void BM_SqliteShellList(benchmark::State& state) {
+  const std::string store = Stores().StoreOf(state.range(0));
+  for (auto _ : state)
+    if (RunQuietly({SQLITE3_SHELL, "-batch", "-readonly", store, ".mode tabs",
+                    "SELECT name, description, application_name, protocol, local_ports, direction,"
+                    " CASE enabled WHEN 1 THEN 'true' ELSE 'false' END, grouping, profiles, action"
+                    " FROM rules ORDER BY seq"}) != 0)
+      state.SkipWithError("the sqlite3 shell failed");
+}
+
+// Allow on a store of other programs' rules where the suite already has its
+// five: it removes them and adds them again, so every iteration starts alike.
+void BM_Allow(benchmark::State& state) {
+  ::setenv("FWSTORE_PATH", Stores().StoreOfOthers(state.range(0)).c_str(), 1);
+  const auto allow = [] { return RemoveVelmoraRulesFromFirewall() && AddVelmoraRulesToFirewall(); };
+  if (!allow()) return state.SkipWithError("setting up the five rules failed");
+  for (auto _ : state)
+    if (!allow()) {
+      std::string text = "Allow failed";
+      if (!ShownMessages().empty()) text += ": " + ToUtf8(ShownMessages().front());
+      return state.SkipWithError(text.c_str());
+    }
+}
+
+void BM_TenPlainScans(benchmark::State& state) {
+  const std::string store = Stores().StoreOfOthers(state.range(0));
+  for (auto _ : state)
+    for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(PlainScan(store.c_str(), AbsentProgram));
+}
+
+BENCHMARK(BM_SqliteShellList)->Arg(kRules)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FwstoreList)->Arg(kRules)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TenPlainScans)->Arg(kRules)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Allow)->Arg(kRules)->Unit(benchmark::kMillisecond);
+
+// The console report, then each subject against its baseline.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.error_occurred) continue;
+      const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+      if (run.run_type != Run::RT_Iteration && !mean) continue;
+      double& time = times_[run.run_name.function_name];
+      if (mean || time == 0) time = run.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::printf("\nAgainst plain SQLite (same store of %ld rules, same run, wall clock):\n", kRules);
+    for (const auto& [subject, baseline] :
+         std::map<std::string, std::string>{{"BM_FwstoreList", "BM_SqliteShellList"}, {"BM_Allow", "BM_TenPlainScans"}}) {
+      const double time = times_[subject];
+      const double base = times_[baseline];
+      if (time <= 0 || base <= 0) continue;
+      std::printf("  %-14s %9.1f ms against %-18s %9.1f ms: %5.2fx\n", subject.c_str() + 3, time, baseline.c_str() + 3,
+                  base, time / base);
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (FAILED(CoInitialize(nullptr))) return 1;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  CoUninitialize();
+  return 0;
+}

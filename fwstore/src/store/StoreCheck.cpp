@@ -1,0 +1,64 @@
+// fwstore check: the whole store looked at, as no command reads it. SQLite's
+// integrity check finds damaged pages that no command happens to read; the
+// checks of every value read back find what another program wrote that no
+// rule or setting can have.
+#include "fwstore/RuleStore.h"
+
+#include "RuleColumns.h"
+#include "StoreAccess.h"
+#include "StoreFailures.h"
+#include "StoreSettings.h"
+
+namespace {
+
+void CheckPages(const std::string& fileName, const Database& database, std::vector<Utf16String>& damage) {
+  Statement check(database, "PRAGMA integrity_check");
+  while (check.Step()) {
+    Utf16String finding(check.ColumnTextView(0).value_or(Utf16View()));
+    if (finding == OLESTR("ok")) return;
+    for (OLECHAR& c : finding)
+      if (c == OLESTR('\n')) c = OLESTR(' ');
+    damage.push_back(DamagedStoreText(fileName) + OLESTR("SQLite's integrity check says \"") + finding +
+                     OLESTR("\"."));
+  }
+}
+
+void CheckValues(const std::string& fileName, const Database& database, std::vector<Utf16String>& damage) {
+  try {
+    StoredProfileTypes(fileName, database);
+  } catch (const EFirewallFailure& failure) {
+    damage.push_back(failure.Description());
+  }
+  Statement rules(database, SelectRulesInOrder);
+  while (rules.Step()) {
+    const StoredRule rule = ReadStoredRule(rules);
+    for (const Utf16String& fault : rule.faults) damage.push_back(DamagedRuleText(fileName, rule, fault));
+  }
+}
+
+bool IsDamage(const EFirewallFailure& failure) {
+  return failure.Code() == HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT);
+}
+
+}  // namespace
+
+std::vector<Utf16String> RuleStore::Damage() const {
+  std::vector<Utf16String> damage;
+  try {
+    ReadStoreAsItIs(fileName_, [&](const Database& database) {
+      // A damaged page may stop either check part of the way: what it found
+      // by then names the damage, and the rest is unknown rather than sound.
+      try {
+        CheckPages(fileName_, database, damage);
+        CheckValues(fileName_, database, damage);
+      } catch (const SqliteError& error) {
+        const EFirewallFailure failure = FailureForSqlite(fileName_, error);
+        if (!IsDamage(failure) || damage.empty()) throw;
+      }
+    });
+  } catch (const EFirewallFailure& failure) {
+    if (!IsDamage(failure)) throw;
+    damage.push_back(failure.Description());
+  }
+  return damage;
+}

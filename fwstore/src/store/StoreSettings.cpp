@@ -1,0 +1,36 @@
+#include "StoreSettings.h"
+
+#include <limits>
+
+#include "../objects/RuleValueChecks.h"
+#include "../sqlite/Statement.h"
+#include "RuleColumns.h"
+#include "StoreFailures.h"
+
+namespace {
+
+constexpr char kSelectSetting[] = "SELECT value FROM settings WHERE key = ?1";
+
+[[noreturn]] void ThrowDamagedSetting(const std::string& fileName, const Utf16String& shown) {
+  throw StoreDamage(DamagedStoreText(fileName) + OLESTR("its setting CurrentProfileTypes is ") + shown + OLESTR("; ") +
+                    ProfileTypesRefusal(0));
+}
+
+}  // namespace
+
+const std::optional<Utf16String>& ProfileTypesKey() {
+  static const std::optional<Utf16String> key = Utf16String(OLESTR("CurrentProfileTypes"));
+  return key;
+}
+
+std::optional<std::int32_t> StoredProfileTypes(const std::string& fileName, const Database& database) {
+  Statement query(database, kSelectSetting);
+  query.Bind(1, ProfileTypesKey());
+  if (!query.Step()) return std::nullopt;
+  if (query.ColumnType(0) != SQLITE_INTEGER) ThrowDamagedSetting(fileName, StoredValueText(query, 0));
+  const std::int64_t value = query.ColumnInt64(0);
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max() ||
+      ProfileTypesRefusal(static_cast<std::int32_t>(value)))
+    ThrowDamagedSetting(fileName, fwstore::FromUtf8(std::to_string(value)));
+  return static_cast<std::int32_t>(value);
+}
