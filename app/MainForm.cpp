@@ -1,6 +1,7 @@
 #include "MainForm.h"
 
 #include "CommandApartment.h"
+#include "CommandLock.h"
 #include "rulesets/VelmoraRules.h"
 #include "vcl/Dialogs.h"
 
@@ -23,6 +24,16 @@ TBitBtn* MakeButton(TMainForm* form, const OLECHAR* caption, int left, int top, 
   return button;
 }
 
+// A command's batches, one command of the machine at a time. The summary
+// that follows is shown after the lock is let go: it waits for a click, and
+// another window must not wait with it. (A failing change's own error box
+// comes from within the batches, and so is shown under the lock.)
+template <typename Batches>
+bool OneAtATime(Batches batches) {
+  const CommandLock lock;
+  return batches();
+}
+
 }  // namespace
 
 TMainForm::TMainForm(TComponent* Owner) : TForm(Owner) {
@@ -43,7 +54,7 @@ TMainForm::TMainForm(TComponent* Owner) : TForm(Owner) {
 
 void TMainForm::AllowBitBtnClick(TObject*) {
   CommandApartment apartment;
-  if (RemoveVelmoraRulesFromFirewall() && AddVelmoraRulesToFirewall())
+  if (OneAtATime([] { return RemoveVelmoraRulesFromFirewall() && AddVelmoraRulesToFirewall(); }))
     ShowMessage(OLESTR("OK, Allowed."));
   else
     ShowMessage(AdministratorMessage);
@@ -51,7 +62,7 @@ void TMainForm::AllowBitBtnClick(TObject*) {
 
 void TMainForm::BlockBitBtnClick(TObject*) {
   CommandApartment apartment;
-  if (RemoveVelmoraRulesFromFirewall() && AddVelmoraBlockedRulesToFirewall())
+  if (OneAtATime([] { return RemoveVelmoraRulesFromFirewall() && AddVelmoraBlockedRulesToFirewall(); }))
     ShowMessage(OLESTR("OK, Blocked."));
   else
     ShowMessage(AdministratorMessage);
@@ -59,7 +70,7 @@ void TMainForm::BlockBitBtnClick(TObject*) {
 
 void TMainForm::RemoveBitBtnClick(TObject*) {
   CommandApartment apartment;
-  if (RemoveVelmoraRulesFromFirewall())
+  if (OneAtATime(RemoveVelmoraRulesFromFirewall))
     ShowMessage(OLESTR("OK, Removed."));
   else
     ShowMessage(AdministratorMessage);

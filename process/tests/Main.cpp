@@ -1,16 +1,30 @@
 // The test program doubles as the child that the path tests start from other
-// folders: with one argument it only prints its own path (or its failure).
+// folders (with one argument it only prints its own path, or its failure),
+// and as the other process that holds a lock.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
+#include "LockPlaces.h"
 #include "ThisSystem.h"
 #include "ole/Errors.h"
 #include "process/ModulePath.h"
+#include "process/SystemLock.h"
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], kHoldSystemLockArgument) == 0) {
+    const SystemLock lock({argv[2]});
+    const std::string held = std::to_string(lock.HeldPlace()) + "\n";
+    std::fputs(held.c_str(), stdout);
+    std::fflush(stdout);
+    // Until the test kills it; bounded, in case the test never does.
+    std::this_thread::sleep_for(std::chrono::minutes(10));
+    return 0;
+  }
   if (argc == 2 && std::strcmp(argv[1], kPrintModuleFileNameArgument) == 0) {
     std::string printed;
     try {

@@ -75,6 +75,8 @@ X11Session::X11Session() {
 
 X11Session::~X11Session() {
   if (display_ != nullptr) XCloseDisplay(display_);
+  // Our own server ends with us: the next session must not try to reach it.
+  if (server_) unsetenv("DISPLAY");
 }
 
 ScreenRect X11Session::Screen() const {

@@ -1,0 +1,17 @@
+// Allow, Block and Remove of two of these programs on one machine must not
+// interleave: each looks a program's rule up and then adds or removes it,
+// and another window's command between the two would give a program two
+// rules, or leave one that Remove has just reported gone. A command holds
+// this machine-wide lock from before its first batch until its last has
+// ended; another window's command waits here until then.
+#pragma once
+
+#include "process/SystemLock.h"
+
+class CommandLock {
+ public:
+  CommandLock() : lock_(SystemLockPlaces("Quorvex.FirewallCommands")) {}
+
+ private:
+  SystemLock lock_;
+};

@@ -1,0 +1,144 @@
+// Two copies of the shipped Quorvex.exe from one folder, over one rule store
+// with many other rules in it, clicked at once under Wine: the commands must
+// not interleave.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../OtherRules.h"
+#include "MessageBoxes.h"
+#include "ProgramUnderTest.h"
+#include "fwstore/RuleStore.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::wstring Caption = L"Velmora - Allow or Block through firewall";
+const wchar_t* const ManagedPrograms[] = {L"Beacon.exe", L"BeaconCourier.exe", L"Tallis2.exe", L"Orbel2.exe",
+                                          L"Quint2.exe"};
+constexpr auto Appear = 30s;
+// Both commands over the whole store, one after the other.
+constexpr auto BothCommandsDone = 600s;
+constexpr int OtherRuleCount = 20000;
+constexpr int Rounds = 3;
+
+// A build path (Z:/...) as Windows writes it; the paths here are ASCII.
+std::wstring WindowsPath(const char* path) {
+  std::wstring windows(path, path + std::char_traits<char>::length(path));
+  for (wchar_t& c : windows)
+    if (c == L'/') c = L'\\';
+  return windows;
+}
+
+struct StoreCounts {
+  int Allowing = 0;
+  int Blocking = 0;
+  int Other = 0;
+  bool operator==(const StoreCounts&) const = default;
+};
+
+void PrintTo(const StoreCounts& r, std::ostream* os) {
+  *os << "{allow " << r.Allowing << ", block " << r.Blocking << ", other " << r.Other << "}";
+}
+
+// One copy of the program, its window and its buttons (found before any
+// click: a program waiting for another's command answers no message).
+struct RunningCopy {
+  std::unique_ptr<ProgramUnderTest> Program;
+  HWND Main = nullptr;
+  HWND Allow = nullptr;
+  HWND Remove = nullptr;
+};
+
+class TwoPrograms : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::wstring folder = WindowsPath(QUORVEX_END_TO_END_FOLDER) + L"\\TwoPrograms";
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(folder), ignored);
+    suite_ = folder + L"\\Velmora Suite";
+    std::filesystem::create_directories(std::filesystem::path(suite_));
+    ASSERT_TRUE(CopyFileW(WindowsPath(QUORVEX_EXE).c_str(), (suite_ + L"\\Quorvex.exe").c_str(), FALSE));
+    store_ = fwstore::ToUtf8(folder + L"\\store\\rules.db");
+    SetEnvironmentVariableW(L"FWSTORE_PATH", (folder + L"\\store\\rules.db").c_str());
+    // The first change lays the store out; the other rules go straight in.
+    RuleStore(store_).SetCurrentProfileTypes(2);
+    AddOtherRules(store_, OtherRuleCount);
+
+    for (RunningCopy& copy : copies_) {
+      copy.Program = std::make_unique<ProgramUnderTest>(suite_ + L"\\Quorvex.exe");
+      copy.Main = copy.Program->WaitForWindow(Caption, Appear);
+      ASSERT_NE(copy.Main, nullptr) << "Quorvex.exe showed no window";
+      for (HWND button : ChildrenInOrder(copy.Main)) {
+        if (WindowText(button) == L"Allow") copy.Allow = button;
+        if (WindowText(button) == L"Remove") copy.Remove = button;
+      }
+      ASSERT_NE(copy.Allow, nullptr);
+      ASSERT_NE(copy.Remove, nullptr);
+    }
+  }
+
+  // The summary of each of `copies`' commands, all of them open at once
+  // before any is closed; an empty text for a box that did not appear.
+  std::vector<std::wstring> SummariesOpenAtOnce(const std::vector<const RunningCopy*>& copies) {
+    std::vector<HWND> boxes;
+    std::vector<std::wstring> texts;
+    for (const RunningCopy* copy : copies) {
+      boxes.push_back(copy->Program->WaitForMessageBox(BothCommandsDone));
+      texts.push_back(boxes.back() != nullptr ? ReadMessageBox(boxes.back()).Text : std::wstring());
+    }
+    for (HWND box : boxes) {
+      if (box == nullptr) continue;
+      PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_RETURN, 0);
+      for (int i = 0; i < 400 && IsWindow(box); ++i) Sleep(50);
+      EXPECT_FALSE(IsWindow(box)) << "Enter did not close the message box";
+    }
+    return texts;
+  }
+
+  StoreCounts Counts() const {
+    std::set<std::wstring> suite;
+    for (const wchar_t* program : ManagedPrograms) suite.insert(suite_ + L"\\" + program);
+    StoreCounts counts;
+    for (const RuleValues& rule : RuleStore(store_).Rules()) {
+      const std::optional<Utf16String>& program = rule.Text(RuleText::ApplicationName);
+      if (!program || suite.count(std::wstring(program->begin(), program->end())) == 0)
+        ++counts.Other;
+      else if (rule.Number(RuleNumber::Action) == 1)
+        ++counts.Allowing;
+      else
+        ++counts.Blocking;
+    }
+    return counts;
+  }
+
+  std::wstring suite_;
+  std::string store_;
+  RunningCopy copies_[2];
+};
+
+TEST_F(TwoPrograms, AllowClickedInBothAtOnceLeavesFiveRulesAndOneRemoveTakesThemAll) {
+  for (int round = 1; round <= Rounds; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    PostMessageW(copies_[0].Allow, BM_CLICK, 0, 0);
+    PostMessageW(copies_[1].Allow, BM_CLICK, 0, 0);
+    // The second command runs while the first one's summary waits for a click.
+    EXPECT_EQ(SummariesOpenAtOnce({&copies_[0], &copies_[1]}),
+              (std::vector<std::wstring>{L"OK, Allowed.", L"OK, Allowed."}));
+    EXPECT_EQ(Counts(), (StoreCounts{5, 0, OtherRuleCount}));
+
+    const RunningCopy& removing = copies_[round % 2];
+    PostMessageW(removing.Remove, BM_CLICK, 0, 0);
+    EXPECT_EQ(SummariesOpenAtOnce({&removing}), std::vector<std::wstring>{L"OK, Removed."});
+    EXPECT_EQ(Counts(), (StoreCounts{0, 0, OtherRuleCount}));
+  }
+}
+
+}  // namespace
