@@ -109,11 +109,12 @@ std::optional<Database> OpenStoreForWalk(const std::string& fileName) {
   const HeaderKind header = InspectStoreHeader(fileName);
   if (header == HeaderKind::Missing || header == HeaderKind::Empty) return std::nullopt;
   RequireNotForeign(fileName, header);
+  RequirePathWithinSqliteLimit(fileName, false);
   try {
     Database database = OpenForReading(fileName);
     if (!sqlite3_db_readonly(database.Handle(), "main")) {
       database = OpenConnection(fileName, SQLITE_OPEN_READONLY);
-      if (ClassifyStore(database) != StoreKind::Ours) ThrowNotAStore(fileName);
+      RequireOurs(fileName, ClassifyStore(database));
     }
     StoredProfileTypes(fileName, database);
     return database;

@@ -82,7 +82,7 @@ TEST_F(CheckCommandTest, StoreThatIsNotOne_IsDamageToo) {
   const ChildResult check = Fwstore({"check"});
   EXPECT_EQ(check.exitStatus, 1);
   EXPECT_EQ(check.out, "The firewall rule store \"" + StorePath() +
-                           "\" is not a rule store of a version this system reads.\n");
+                           "\" is not a rule store.\n");
 }
 
 }  // namespace
