@@ -139,6 +139,9 @@ TEST_P(DamagedStoreBatchTest, AllowLeavesTheStoreByteForByte) {
     ASSERT_EQ(added.exitStatus, 0) << added.err;
   }
   ASSERT_TRUE(AddVelmoraBlockedRulesToFirewall());
+  // Behind the suite's rules, where no look-up that finds its rule reads.
+  const ChildResult behind = RunFwstore({"add", "Name=after the suite"});
+  ASSERT_EQ(behind.exitStatus, 0) << behind.err;
   ASSERT_NO_FATAL_FAILURE(RunSql(store, GetParam().sql));
   const std::string original = Slurp(store);
   ShownMessages().clear();
@@ -159,7 +162,10 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"FirstRuleWithADirectionNoRuleHas", "UPDATE rules SET direction = 7 WHERE name = 'by hand'",
                "is damaged: rule 1 (\"by hand\") holds a value no rule can have: Direction is 7;"},
         Damage{"LaterRuleBeforeTheSuitesWithAnActionNoRuleHas",
-               "UPDATE rules SET action = 5 WHERE name = 'by hand too'", kWalkFailedOnDamage}),
+               "UPDATE rules SET action = 5 WHERE name = 'by hand too'", kWalkFailedOnDamage},
+        Damage{"RuleBehindTheSuitesWithAProtocolOutOfRange",
+               "UPDATE rules SET protocol = 9999999999 WHERE name = 'after the suite'",
+               "is damaged: rule 8 (\"after the suite\") holds a value no rule can have: Protocol is 9999999999;"}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

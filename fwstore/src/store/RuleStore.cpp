@@ -18,6 +18,16 @@ constexpr char kCountRules[] = "SELECT count(*) FROM rules";
 constexpr char kUpsertSetting[] =
     "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 
+// A look-up stops at the rule it finds, so a command may come to remove
+// rules before anything has read the whole store; were a rule further on
+// damaged, the look-ups before its adds would then fail on it, with the
+// rules already gone. Every rule is read, checked, before one is removed.
+void RequireSoundRules(const std::string& fileName, const Database& database) {
+  Statement rules(database, SelectRulesInOrder);
+  RuleValues rule;
+  while (rules.Step()) ReadRule(rules, fileName, rule);
+}
+
 }  // namespace
 
 std::vector<RuleValues> RuleStore::Rules() const {
@@ -62,6 +72,7 @@ void RuleStore::Add(const RuleValues& rule) {
 
 void RuleStore::Remove(const Utf16String& name) {
   ChangeStore(fileName_, false, StoreChange::Rules, [&](Database& database) {
+    RequireSoundRules(fileName_, database);
     Statement remove(database, kDeleteOldestByName);
     remove.Bind(1, std::optional<Utf16String>(name));
     remove.Run();
