@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "TextInk.h"
+#include "SuiteRules.h"
 #include "X11Session.h"
 #include "process/testing/ChildProcess.h"
 #include "process/testing/Fwstore.h"
@@ -30,7 +31,6 @@ constexpr const char* Summary = "This program must be run as administrator.";
 constexpr auto Appear = 20s;
 constexpr auto NoReaction = 1500ms;
 
-constexpr const char* SuitePrograms[] = {"Beacon.exe", "BeaconCourier.exe", "Tallis2.exe", "Orbel2.exe", "Quint2.exe"};
 
 // The Block button's centre in client coordinates.
 constexpr int BlockX = 200 + 96 / 2, BlockY = 32 + 96 / 2;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "OtherRules.h"
+#include "SuiteRules.h"
 #include "X11Session.h"
 #include "process/testing/ChildProcess.h"
 #include "process/testing/Fwstore.h"
@@ -35,19 +36,6 @@ constexpr int Rounds = 3;
 constexpr int ButtonsTop = 32 + 48;
 constexpr int AllowLeft = 50 + 50;
 constexpr int RemoveLeft = 350 + 48;
-
-constexpr const char* SuitePrograms[] = {"Beacon.exe", "BeaconCourier.exe", "Tallis2.exe", "Orbel2.exe", "Quint2.exe"};
-
-struct StoreCounts {
-  int Allowing = 0;
-  int Blocking = 0;
-  int Other = 0;
-  bool operator==(const StoreCounts&) const = default;
-};
-
-void PrintTo(const StoreCounts& r, std::ostream* os) {
-  *os << "{allow " << r.Allowing << ", block " << r.Blocking << ", other " << r.Other << "}";
-}
 
 class TwoWindows : public ::testing::Test {
  protected:
@@ -103,20 +91,8 @@ class TwoWindows : public ::testing::Test {
     return boxes.size() == count;
   }
 
-  StoreCounts Counts() const {
-    const std::string folder = fs::canonical(QUORVEX_EXE).parent_path().string() + "/";
-    std::set<std::string> suite;
-    for (const char* name : SuitePrograms) suite.insert(folder + name);
-    StoreCounts counts;
-    for (ListedRule& rule : ListedRules(StoreOptions())) {
-      if (suite.count(rule["ApplicationName"]) == 0)
-        ++counts.Other;
-      else if (rule["Action"] == "1")
-        ++counts.Allowing;
-      else
-        ++counts.Blocking;
-    }
-    return counts;
+  SuiteRules Counts() const {
+    return CountSuiteRules(fs::canonical(QUORVEX_EXE).parent_path().string() + "/", StoreOptions());
   }
 
   static X11Session* session_;
@@ -135,11 +111,11 @@ TEST_F(TwoWindows, AllowClickedInBothAtOnceLeavesFiveRulesAndOneRemoveTakesThemA
     Click(windows_[1], AllowLeft, ButtonsTop);
     // The second command runs while the first one's summary waits for a click.
     ASSERT_TRUE(CloseBoxesOpenAtOnce(2)) << "both summaries, open at once";
-    EXPECT_EQ(Counts(), (StoreCounts{5, 0, OtherRuleCount}));
+    EXPECT_EQ(Counts(), (SuiteRules{5, 0, OtherRuleCount}));
 
     Click(windows_[round % 2], RemoveLeft, ButtonsTop);
     ASSERT_TRUE(CloseBoxesOpenAtOnce(1));
-    EXPECT_EQ(Counts(), (StoreCounts{0, 0, OtherRuleCount}));
+    EXPECT_EQ(Counts(), (SuiteRules{0, 0, OtherRuleCount}));
   }
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "TextInk.h"
+#include "SuiteRules.h"
 #include "X11Session.h"
 #include "process/testing/ChildProcess.h"
 #include "process/testing/Fwstore.h"
@@ -40,23 +41,6 @@ constexpr Point Centre(const ScreenRect& r) { return {r.Left + r.Width / 2, r.To
 // FLTK draws a button's caption inside its raised frame and dotted focus box.
 constexpr int CaptionInset = 5;
 constexpr const char* WineTahoma = "/usr/share/wine/fonts/tahoma.ttf";
-
-// The suite's programs, which the program looks for beside itself.
-constexpr const char* SuitePrograms[] = {"Beacon.exe", "BeaconCourier.exe", "Tallis2.exe", "Orbel2.exe", "Quint2.exe"};
-
-// The store's rules as the window decides them: a rule for each program of
-// the suite, allowing or blocking. Its other values are the firewall
-// module's, checked where they are made and where they land in the store.
-struct SuiteRules {
-  int Allowing = 0;
-  int Blocking = 0;
-  int Other = 0;  // rules for anything else
-  bool operator==(const SuiteRules&) const = default;
-};
-
-void PrintTo(const SuiteRules& r, std::ostream* os) {
-  *os << "{allow " << r.Allowing << ", block " << r.Blocking << ", other " << r.Other << "}";
-}
 
 class QuorvexWindow : public ::testing::Test {
  protected:
@@ -147,22 +131,7 @@ class QuorvexWindow : public ::testing::Test {
 
   // The suite's rules are those for the programs beside the program last
   // started.
-  SuiteRules Rules() {
-    std::set<std::string> suite;
-    for (const char* name : SuitePrograms) suite.insert(programFolder_ + name);
-    SuiteRules rules;
-    for (ListedRule& rule : ListedRules({.environment = {{"FWSTORE_PATH", store_}}})) {
-      if (suite.count(rule["ApplicationName"]) == 0)
-        ++rules.Other;
-      else if (rule["Action"] == "1")
-        ++rules.Allowing;
-      else if (rule["Action"] == "0")
-        ++rules.Blocking;
-      else
-        ADD_FAILURE() << "action " << rule["Action"] << " for " << rule["ApplicationName"];
-    }
-    return rules;
-  }
+  SuiteRules Rules() { return CountSuiteRules(programFolder_, {.environment = {{"FWSTORE_PATH", store_}}}); }
 
   static X11Session* session_;
   std::unique_ptr<SharedTemporaryFolder> folder_;
