@@ -15,11 +15,21 @@ bool IsSuiteGroup(const VARIANT& grouping) {
   return VariantToText(grouping) == OleStringView(Velmora2000FireWallGroupName);
 }
 
+// Made once: a look-up reads both of every rule in the store.
+const OleString& GroupingName() {
+  static const OleString name(OLESTR("Grouping"));
+  return name;
+}
+const OleString& ApplicationNameName() {
+  static const OleString name(OLESTR("ApplicationName"));
+  return name;
+}
+
 // A rule of the group without a program (which anyone can make by hand) is
 // no rule for this path and must not hide a later one that is.
 bool IsRuleFor(const VARIANT& rule, OleStringView FullExeName) {
-  if (!IsSuiteGroup(GetProperty(rule, OLESTR("Grouping")).get())) return false;
-  Variant applicationName = GetProperty(rule, OLESTR("ApplicationName"));
+  if (!IsSuiteGroup(GetProperty(rule, GroupingName()).get())) return false;
+  Variant applicationName = GetProperty(rule, ApplicationNameName());
   if (applicationName.Type() == VT_NULL) return false;
   return AsciiEqualIgnoreCase<OLECHAR>(VariantToText(applicationName.get()), FullExeName);
 }

@@ -196,6 +196,50 @@ TEST_F(EnumerationTest, ChangesBetweenBlocks_ShowOnlyInBlocksNotYetRead) {
   EXPECT_EQ(names, expected);
 }
 
+// Steps that end part way into a block and ones that need the next block
+// while rules of the last are still waiting, on a walk and on a clone taken
+// between them: every rule comes once, whole, in the order added.
+TEST_F(EnumerationTest, StepsAcrossBlocks_HandOutEveryRuleOnceInOrder) {
+  const ULONG block = static_cast<ULONG>(RuleWalk::BlockSize);
+  const int rules = 2 * static_cast<int>(block) + 5;
+  RuleStore(StorePath()).SetCurrentProfileTypes(2);
+  RunSql(StorePath(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                          std::to_string(rules) +
+                          ") INSERT INTO rules (name, description, protocol, direction, action, profiles, enabled,"
+                          " edge_traversal) SELECT 'rule ' || i, 'about rule ' || i, 256, 1, 1, 2147483647, 0, 0 FROM n;");
+  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
+  const auto take = [](IEnumVARIANT& from, ULONG count, std::vector<OleString>& names) {
+    std::vector<VARIANT> got(count);
+    ULONG fetched = 0;
+    const HRESULT hr = from.Next(count, got.data(), &fetched);
+    for (ULONG i = 0; i < fetched; ++i) {
+      const OleString name = VariantToText(GetProperty(got[i], OLESTR("Name")).get());
+      EXPECT_EQ(VariantToText(GetProperty(got[i], OLESTR("Description")).get()), OLESTR("about ") + name);
+      names.push_back(name);
+      VariantClear(&got[i]);
+    }
+    return hr;
+  };
+  std::vector<OleString> names;
+  EXPECT_EQ(take(*enumerator.get(), 3, names), S_OK);
+  EXPECT_EQ(take(*enumerator.get(), block, names), S_OK);
+  IEnumVARIANT* cloned = nullptr;
+  ASSERT_EQ(enumerator->Clone(&cloned), S_OK);
+  const ComPtr<IEnumVARIANT> clone(cloned);
+  std::vector<OleString> cloneNames = names;
+  EXPECT_EQ(enumerator->Skip(block - 1), S_OK);
+  names.resize(names.size() + block - 1);
+  EXPECT_EQ(take(*enumerator.get(), 10, names), S_FALSE);
+  EXPECT_EQ(take(*clone.get(), 2 * block, cloneNames), S_FALSE);
+
+  std::vector<OleString> expected;
+  for (int i = 1; i <= rules; ++i) expected.push_back(FromUtf8("rule " + std::to_string(i)));
+  EXPECT_EQ(cloneNames, expected);
+  ASSERT_EQ(names.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    if (i < 3 + block || i >= 2 * block + 2) EXPECT_EQ(names[i], expected[i]) << i;
+}
+
 // Damage past the first pages stops the read the walk begins with part of the
 // way: the rules before it are handed out, then Next reports the damage (and
 // keeps reporting it) instead of ending the walk early, and so does a step

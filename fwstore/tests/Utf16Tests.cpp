@@ -65,6 +65,7 @@ TEST(Utf16Test, FindUnpairedSurrogate_FindsTheFirstHalfWithoutItsPartner) {
       {"empty", Utf16String(), Utf16View::npos},
       {"a whole pair", OLESTR("a\U0001F525z"), Utf16View::npos},
       {"U+FFFD itself", OLESTR("sur\uFFFD"), Utf16View::npos},
+      {"the units either side of the surrogates", Utf16String{unit(0xD7FF), unit(0xE000), unit(0xF800)}, Utf16View::npos},
       {"high at the end", Utf16String(OLESTR("sur")) + unit(0xD800), 3},
       {"low alone", Utf16String(OLESTR("sur")) + unit(0xDC00) + OLESTR('x'), 3},
       {"high before a letter", Utf16String{unit(0xDBFF), OLESTR('x')}, 0},

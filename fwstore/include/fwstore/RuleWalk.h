@@ -16,10 +16,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fwstore/EFirewallFailure.h"
 #include "fwstore/RuleValues.h"
@@ -45,7 +45,7 @@ class RuleWalk {
   // The next ready rule, moved out; Ready() must have counted it.
   RuleValues Take();
   // Passes over the next ready rule.
-  void Drop() { ready_.pop_front(); }
+  void Drop() { ++next_; }
 
   // How many rules one read takes: enough that a walk of the largest
   // stores costs few reads, few enough that what it holds stays small.
@@ -58,6 +58,11 @@ class RuleWalk {
   std::shared_ptr<File> file_;  // none for a store that does not exist
   std::int64_t lastSeq_ = 0;    // of the last rule read
   bool atEnd_ = false;
-  std::deque<RuleValues> ready_;
+  // The rules read and not yet passed on start at next_. A vector rather
+  // than a deque: a rule is too big for a deque to keep more than one in
+  // each of its pieces, which cost an allocation per rule; this one keeps
+  // its room from block to block.
+  std::vector<RuleValues> ready_;
+  std::size_t next_ = 0;
   std::optional<EFirewallFailure> failure_;
 };

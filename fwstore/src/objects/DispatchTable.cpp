@@ -37,7 +37,7 @@ HRESULT DispatchTable::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, D
   if (names[0]) {
     const Utf16View wanted(names[0]);
     for (const DispatchMember& member : members_) {
-      if (AsciiEqualIgnoreCase(wanted, Utf16View(member.name))) {
+      if (AsciiEqualIgnoreCase(wanted, member.name)) {
         ids[0] = member.id;
         break;
       }

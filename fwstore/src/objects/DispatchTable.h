@@ -10,6 +10,7 @@
 #include <oleplatform.h>
 
 #include "fwstore/OwnedVariant.h"
+#include "fwstore/Utf16.h"
 
 enum MemberAccess : unsigned {
   MemberGet = 1,     // a property that can be read
@@ -18,7 +19,9 @@ enum MemberAccess : unsigned {
 };
 
 struct DispatchMember {
-  const OLECHAR* name;
+  // Its length kept with it: GetIDsOfNames runs for every property read by
+  // name, over every member, and need not measure the names each time.
+  Utf16View name;
   DISPID id;
   unsigned access;
   UINT argumentCount;  // of a method or a property read

@@ -21,11 +21,11 @@ const RuleProperty& PropertyOf(DISPID id) {
 
 }  // namespace
 
-ComPtr<RuleObject> RuleObject::Create(RuleValues values) {
+ComPtr<RuleObject> RuleObject::Create(RuleValues&& values) {
   return ComPtr<RuleObject>(new RuleObject(std::move(values)));
 }
 
-RuleObject::RuleObject(RuleValues values) : DispatchObject(DispatchTable(RuleMembers)), values_(std::move(values)) {}
+RuleObject::RuleObject(RuleValues&& values) : DispatchObject(DispatchTable(RuleMembers)), values_(std::move(values)) {}
 
 void* RuleObject::OtherInterface(REFIID riid) noexcept {
   return riid == IID_IFwStoreRule ? static_cast<IFwStoreRule*>(this) : nullptr;

@@ -25,12 +25,12 @@ class RuleObject final : public DispatchObject<IFwStoreRule> {
  public:
   // With one reference, owned by the result. A rule the store handed out
   // holds its whole row: nothing it answers is read from the store again.
-  static ComPtr<RuleObject> Create(RuleValues values);
+  static ComPtr<RuleObject> Create(RuleValues&& values);
 
   RuleValues Values() override { return values_; }
 
  private:
-  explicit RuleObject(RuleValues values);
+  explicit RuleObject(RuleValues&& values);
   void* OtherInterface(REFIID riid) noexcept override;
   void GetMember(DISPID id, const DispatchArguments& arguments, OwnedVariant& result) override;
   void PutMember(DISPID id, const VARIANT& value) override;

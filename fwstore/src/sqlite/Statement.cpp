@@ -58,6 +58,10 @@ std::optional<Utf16String> Statement::ColumnText(int column) const {
 
 std::optional<Utf16View> Statement::ColumnTextView(int column) const {
   if (sqlite3_column_type(statement_.get(), column) == SQLITE_NULL) return std::nullopt;
+  return ColumnTextViewOf(column);
+}
+
+Utf16View Statement::ColumnTextViewOf(int column) const {
   const void* text = sqlite3_column_text16(statement_.get(), column);
   const int bytes = sqlite3_column_bytes16(statement_.get(), column);
   if (!text) {

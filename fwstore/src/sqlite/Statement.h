@@ -43,6 +43,9 @@ class Statement {
   std::optional<Utf16String> ColumnText(int column) const;
   // The same text without a copy, valid until the statement steps again.
   std::optional<Utf16View> ColumnTextView(int column) const;
+  // The same for a column whose type the caller has read already (any but
+  // SQLITE_NULL), so that a row's walk asks for each type once.
+  Utf16View ColumnTextViewOf(int column) const;
 
  private:
   const Database& database_;

@@ -32,7 +32,7 @@ void ReadText(const Statement& row, int column, RuleText field, StoredRule& rule
   if (type == SQLITE_NULL)
     rule.values.Text(field).reset();
   else if (type == SQLITE_TEXT)
-    rule.values.Text(field).emplace(*row.ColumnTextView(column));
+    rule.values.Text(field).emplace(row.ColumnTextViewOf(column));
   else
     rule.faults.push_back(Fault(PropertyName(field), StoredValueText(row, column), OLESTR("it takes text.")));
 }

@@ -47,14 +47,12 @@ RuleWalk::RuleWalk(const std::string& fileName) {
 RuleWalk::~RuleWalk() = default;
 
 std::size_t RuleWalk::Ready(std::size_t count) {
-  while (ready_.size() < count && !atEnd_ && !failure_) ReadBlock();
-  return std::min(count, ready_.size());
+  while (ready_.size() - next_ < count && !atEnd_ && !failure_) ReadBlock();
+  return std::min(count, ready_.size() - next_);
 }
 
 RuleValues RuleWalk::Take() {
-  RuleValues rule = std::move(ready_.front());
-  ready_.pop_front();
-  return rule;
+  return std::move(ready_[next_++]);
 }
 
 // The read ends (and with it the lock SQLite holds for it) before this
@@ -66,6 +64,8 @@ void RuleWalk::ReadBlock() {
     Statement& statement;
     ~EndOfRead() { statement.Reset(); }
   } endOfRead{block};
+  ready_.erase(ready_.begin(), ready_.begin() + static_cast<std::ptrdiff_t>(next_));
+  next_ = 0;
   try {
     block.Bind(1, lastSeq_);
     block.Bind(2, static_cast<std::int64_t>(BlockSize));

@@ -1,5 +1,6 @@
 #include "fwstore/Utf16.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -74,6 +75,10 @@ std::string ToUtf8(Utf16View text) {
 }
 
 std::size_t FindUnpairedSurrogate(Utf16View text) noexcept {
+  // Nearly all text has no surrogate at all, and every text a walk reads is
+  // checked: one plain pass over the units settles that.
+  if (std::none_of(text.begin(), text.end(), [](OLECHAR c) { return (static_cast<std::uint16_t>(c) & 0xF800) == 0xD800; }))
+    return Utf16View::npos;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t unit = UnitAt(text, i);
     if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(UnitAt(text, i + 1))) {
