@@ -10,6 +10,7 @@
 
 #include "StoreFixture.h"
 #include "base/Unique.h"
+#include "fwstore/EFirewallFailure.h"
 #include "fwstore/RuleStore.h"
 #include "ole/Automation.h"
 #include "ole/Errors.h"
