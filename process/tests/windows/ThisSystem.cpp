@@ -82,7 +82,12 @@ std::optional<OleString> RunPrintingModuleFileName(const OleString& program) {
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                       &started)) {
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_FILENAME_EXCED_RANGE)
+    // A system that starts no program from so long a path says so in one of
+    // these; Wine, asked for one beyond its limit, now and then answers with
+    // an invalid handle instead of the path it cannot find.
+    const bool longPath = program.size() >= MAX_PATH;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_FILENAME_EXCED_RANGE ||
+        (longPath && error == ERROR_INVALID_HANDLE))
       return std::nullopt;
     Fail("CreateProcessW");
   }
