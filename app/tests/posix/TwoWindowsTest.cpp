@@ -69,7 +69,12 @@ class TwoWindows : public ::testing::Test {
   static const X11Session& X() { return *session_; }
   ChildOptions StoreOptions() const { return {.environment = {{"FWSTORE_PATH", store_}}}; }
 
+  // The window is given the focus first: a message box that took it is
+  // gone, and its program may still be leaving the box's modal loop, where
+  // a click on its window is dropped.
   void Click(Window window, int x, int y) const {
+    X().Focus(window);
+    std::this_thread::sleep_for(500ms);
     const ScreenRect client = X().ClientRect(window);
     X().ClickAt(client.Left + x, client.Top + y);
   }
