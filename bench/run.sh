@@ -49,7 +49,7 @@ for bench in "${benches[@]}"; do
     prefix=$(pwd)/build/windows/wineprefix-bench
     cmake -DWINE_LOADER=/usr/lib/wine/wine64 -DWINE_SERVER=/usr/lib/wine/wineserver -DWINEPREFIX="$prefix" \
       -DQUORVEX_WINE_PREFIX_SCRIPT="$(pwd)/cmake/WinePrefix.cmake" -DFWSTORE_EXE="$(pwd)/build/windows/bin/fwstore.exe" \
-      -P fwstore/tests/windows/RegisteredPrefix.cmake >/dev/null
+      -P standins/fwstore/tests/windows/RegisteredPrefix.cmake >/dev/null
     export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
   fi
   "$build/bin/$bench" --benchmark_enable_random_interleaving=true "$@"
