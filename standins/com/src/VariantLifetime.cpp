@@ -1,13 +1,7 @@
-// VariantInit, VariantClear, VariantCopy, VariantCopyInd. Each copy is made
+// VariantClear, VariantCopy, VariantCopyInd. Each copy is made
 // before the destination is cleared, so a destination that the source points
 // into (or the source itself) is never read after it was freed.
 #include "VariantTypes.h"
-
-void VariantInit(VARIANTARG* pvarg) {
-  pvarg->vt = VT_EMPTY;
-  pvarg->wReserved1 = pvarg->wReserved2 = pvarg->wReserved3 = 0;
-  pvarg->byref = nullptr;  // the widest member: the whole union
-}
 
 HRESULT VariantClear(VARIANTARG* pvarg) {
   if (!pvarg) return E_INVALIDARG;
