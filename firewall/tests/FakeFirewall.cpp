@@ -91,9 +91,3 @@ ComPtr<FakeDispatch> StoredRule(Variant grouping, Variant applicationName) {
   rule->AddProperty(OLESTR("ApplicationName"), std::move(applicationName));
   return rule;
 }
-
-Variant NullVariant() {
-  Variant value;
-  value.get().vt = VT_NULL;
-  return value;
-}

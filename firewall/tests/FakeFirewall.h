@@ -60,5 +60,3 @@ class FakeFirewall {
 // A rule as the store holds it, with the two properties the look-up reads.
 ComPtr<FakeDispatch> StoredRule(Variant grouping, Variant applicationName);
 
-// A VT_NULL variant: a property without a value.
-Variant NullVariant();

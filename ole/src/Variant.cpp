@@ -1,39 +1,14 @@
 #include "ole/Variant.h"
 
-#include <new>
-
 #include "ole/Errors.h"
 
-Variant Variant::Text(OleStringView text) {
-  BSTR copy = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  if (!copy) throw std::bad_alloc();
-  Variant result;
-  result.get().vt = VT_BSTR;
-  result.get().bstrVal = copy;
-  return result;
-}
+Variant Variant::Text(OleStringView text) { return TextVariant(text); }
 
-Variant Variant::Int32(std::int32_t value) {
-  Variant result;
-  result.get().vt = VT_I4;
-  result.get().lVal = value;
-  return result;
-}
+Variant Variant::Int32(std::int32_t value) { return Int32Variant(value); }
 
-Variant Variant::Bool(bool value) {
-  Variant result;
-  result.get().vt = VT_BOOL;
-  result.get().boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
-  return result;
-}
+Variant Variant::Bool(bool value) { return BoolVariant(value); }
 
-Variant Variant::Dispatch(IDispatch* object) {
-  if (object) object->AddRef();
-  Variant result;
-  result.get().vt = VT_DISPATCH;
-  result.get().pdispVal = object;
-  return result;
-}
+Variant Variant::Dispatch(IDispatch* object) { return DispatchVariant(object); }
 
 Variant Variant::CopyOf(const VARIANT& source) {
   Variant result;
@@ -42,18 +17,26 @@ Variant Variant::CopyOf(const VARIANT& source) {
   return result;
 }
 
-VARIANT TextByRef(BSTR* text) {
+namespace {
+
+// A view that owns nothing: VariantClear must never be called on it.
+VARIANT ByReference(VARTYPE type) {
   VARIANT view;
   VariantInit(&view);
-  view.vt = VT_BSTR | VT_BYREF;
+  view.vt = static_cast<VARTYPE>(type | VT_BYREF);
+  return view;
+}
+
+}  // namespace
+
+VARIANT TextByRef(BSTR* text) {
+  VARIANT view = ByReference(VT_BSTR);
   view.pbstrVal = text;
   return view;
 }
 
 VARIANT VariantByRef(VARIANT* value) {
-  VARIANT view;
-  VariantInit(&view);
-  view.vt = VT_VARIANT | VT_BYREF;
+  VARIANT view = ByReference(VT_VARIANT);
   view.pvarVal = value;
   return view;
 }

@@ -21,6 +21,14 @@ TEST_F(VariantTest, ValueFormsHoldTheirTypesAndValues) {
   EXPECT_TRUE(Variant().IsEmpty());
 }
 
+// The store's values and the program's are one owner: what base/'s factories
+// make (a property without a value, say) is a Variant as it stands.
+TEST_F(VariantTest, NullFromTheSharedFactoriesIsAVariant) {
+  const Variant none = NullVariant();
+  EXPECT_EQ(none.Type(), VT_NULL);
+  EXPECT_FALSE(none.IsEmpty());
+}
+
 TEST_F(VariantTest, TrueIsAllBitsSetAndFalseIsZero) {
   const Variant yes = Variant::Bool(true);
   EXPECT_EQ(yes.Type(), VT_BOOL);

@@ -1,16 +1,9 @@
 // UTF-16 text as the program holds it everywhere, and the conversions used at
-// the edges (terminal, FLTK, SQLite file names).
+// the edges (terminal, FLTK, SQLite file names): the codec of base/, under
+// the names this layer has always used.
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "base/Utf16.h"
 
-#include <oleplatform.h>
-
-using OleString = std::basic_string<OLECHAR>;
-using OleStringView = std::basic_string_view<OLECHAR>;
-
-// Unpaired surrogates become U+FFFD; nothing throws but bad_alloc.
-std::string ToUtf8(OleStringView text);
-// Invalid UTF-8 sequences become U+FFFD.
-OleString FromUtf8(std::string_view text);
+using OleString = Utf16String;
+using OleStringView = Utf16View;

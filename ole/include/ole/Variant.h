@@ -1,27 +1,21 @@
-// Owning VARIANT: initialised on construction, cleared on destruction.
+// Owning VARIANT as the program's automation calls use it: base/'s one owner,
+// with the value forms and queries of this layer.
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include <oleplatform.h>
 
+#include "base/OwnedVariant.h"
 #include "ole/OleString.h"
-#include "base/Unique.h"
 
-struct VariantTraits {
-  using type = VARIANT;
-  static type Empty() noexcept {
-    VARIANT v;
-    VariantInit(&v);
-    return v;
-  }
-  static void Close(type& v) noexcept { VariantClear(&v); }
-};
-
-class Variant : public Unique<VariantTraits> {
+class Variant : public OwnedVariant {
  public:
   using Unique::Unique;
   Variant() noexcept = default;
+  // Any value made by base/'s factories (NullVariant(), say) is a Variant.
+  Variant(OwnedVariant&& owned) noexcept : OwnedVariant(std::move(owned)) {}
 
   // The value forms the program hands to automation objects.
   static Variant Text(OleStringView text);    // VT_BSTR (a copy)

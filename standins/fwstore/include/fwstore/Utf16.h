@@ -1,31 +1,14 @@
-// Text as the firewall's objects and its store hold it: UTF-16 in the
-// platform's OLECHAR, what a BSTR carries and what the store keeps, so that
-// a value goes in and comes back exactly. UTF-8 only at the edges: file
-// names, the messages of the C library and SQLite, the terminal.
+// The store's text is the program's: one codec in base/ serves both. The
+// store's sources name it as fwstore::, which these declarations keep.
 #pragma once
 
-#include <string>
-#include <string_view>
-
-#include <oleplatform.h>
-
-using Utf16String = std::basic_string<OLECHAR>;
-using Utf16View = std::basic_string_view<OLECHAR>;
+#include "base/Utf16.h"
 
 namespace fwstore {
 
-// An unpaired surrogate becomes U+FFFD: for messages only. Text that must
-// come through exactly is checked first (FindUnpairedSurrogate).
-std::string ToUtf8(Utf16View text);
-// Where the first surrogate without its partner stands, or npos when the text
-// is well-formed UTF-16. Such text has no exact form in UTF-8 (nor in the
-// store's file names), and turned into U+FFFD it would stand for other text.
-std::size_t FindUnpairedSurrogate(Utf16View text) noexcept;
-// "U+D800 after \"sur\"": the unit at `at` and the well-formed text before
-// it, for a message saying which text was refused.
-std::string DescribeUnpairedSurrogate(Utf16View text, std::size_t at);
-// Each ill-formed sequence becomes one U+FFFD, so that a bad byte never
-// swallows the good text after it.
-Utf16String FromUtf8(std::string_view text);
+using ::DescribeUnpairedSurrogate;
+using ::FindUnpairedSurrogate;
+using ::FromUtf8;
+using ::ToUtf8;
 
 }  // namespace fwstore

@@ -1,4 +1,4 @@
-#include "fwstore/Utf16.h"
+#include "base/Utf16.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -58,7 +58,6 @@ LeadByte Classify(unsigned char lead) {
 
 }  // namespace
 
-namespace fwstore {
 
 std::string ToUtf8(Utf16View text) {
   std::string out;
@@ -126,5 +125,3 @@ Utf16String FromUtf8(std::string_view text) {
   }
   return out;
 }
-
-}  // namespace fwstore

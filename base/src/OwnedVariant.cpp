@@ -1,6 +1,14 @@
-#include "fwstore/OwnedVariant.h"
+#include "base/OwnedVariant.h"
 
 #include <new>
+
+VARIANT VariantTraits::Empty() noexcept {
+  VARIANT value;
+  VariantInit(&value);
+  return value;
+}
+
+void VariantTraits::Close(VARIANT& value) noexcept { VariantClear(&value); }
 
 OwnedVariant TextVariant(Utf16View text) {
   const BSTR copy = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
