@@ -1,0 +1,160 @@
+#include "StoreCreation.h"
+
+#include <atomic>
+#include <limits>
+#include <vector>
+
+#include "StoreFailures.h"
+#include "StoreRights.h"
+#include "ThisProcess.h"
+
+namespace {
+
+using Kind = CreationStep::Kind;
+
+[[noreturn]] void ThrowFor(const std::string& fileName, const CreationStep& step) {
+  throw FailureForSystemError(fileName, step.error);
+}
+
+// The store's missing folders, made now and removed again (if still empty)
+// unless kept. A folder that another process makes meanwhile is theirs and
+// stays.
+class CreatedFolders {
+ public:
+  CreatedFolders(const StoreCreationCalls& calls, const std::string& fileName) : calls_(calls), fileName_(fileName) {
+    // A destructor does not run for a constructor that throws: the folders
+    // made before a later one fails (a name too long, a part that is a
+    // file) are removed here.
+    try {
+      Make(StoreFolderOf(fileName));
+    } catch (...) {
+      RemoveCreated();
+      throw;
+    }
+  }
+  ~CreatedFolders() {
+    if (!kept_) RemoveCreated();
+  }
+  CreatedFolders(const CreatedFolders&) = delete;
+  CreatedFolders& operator=(const CreatedFolders&) = delete;
+
+  void KeepAndSync() noexcept {
+    kept_ = true;
+    for (const MadeFolder& folder : created_) calls_.SyncFolder(folder.parent);
+  }
+
+ private:
+  // Only a folder whose parent is missing is gone up from, so an existing
+  // root (or drive) is never asked to be made.
+  void Make(const std::string& folder) {
+    CreationStep made = calls_.MakeFolder(folder);
+    std::string parent;
+    if (made.kind == Kind::ParentMissing) {
+      parent = StoreFolderOf(folder);
+      if (parent == folder) ThrowFor(fileName_, made);
+      Make(parent);
+      made = calls_.MakeFolder(folder);
+    }
+    if (made.kind == Kind::NameTaken) return;
+    if (made.kind != Kind::Done) ThrowFor(fileName_, made);
+    created_.push_back({folder, parent.empty() ? StoreFolderOf(folder) : std::move(parent)});
+  }
+
+  void RemoveCreated() noexcept {
+    for (auto folder = created_.rbegin(); folder != created_.rend(); ++folder) calls_.RemoveFolder(folder->path);
+  }
+
+  struct MadeFolder {
+    std::string path;
+    std::string parent;  // where its name is to be synced, found while nothing may fail yet
+  };
+
+  const StoreCreationCalls& calls_;
+  const std::string& fileName_;
+  std::vector<MadeFolder> created_;
+  bool kept_ = false;
+};
+
+std::string DraftPath(const std::string& folder, unsigned number) {
+  return PathInFolder(folder, ".fwstore-new-" + std::to_string(ThisProcessId()) + "-" + std::to_string(number));
+}
+
+// The new store under a name nobody else uses; its name (and a journal that
+// a failed write may have left) is removed when done.
+class DraftStore {
+ public:
+  DraftStore(const StoreCreationCalls& calls, const std::string& fileName) : calls_(calls) {
+    static std::atomic<unsigned> drafts{0};
+    const std::string folder = StoreFolderOf(fileName);
+    for (;;) {
+      path_ = DraftPath(folder, drafts++);
+      journal_ = path_ + "-journal";
+      const CreationStep created = calls_.CreateNewFile(path_);
+      if (created.kind == Kind::Done) break;
+      if (created.kind != Kind::NameTaken) ThrowFor(fileName, created);
+    }
+  }
+  ~DraftStore() { Remove(); }
+  DraftStore(const DraftStore&) = delete;
+  DraftStore& operator=(const DraftStore&) = delete;
+
+  const std::string& Path() const noexcept { return path_; }
+  void Remove() noexcept {
+    calls_.RemoveFile(path_);
+    calls_.RemoveFile(journal_);
+  }
+
+ private:
+  const StoreCreationCalls& calls_;
+  std::string path_;
+  std::string journal_;
+};
+
+}  // namespace
+
+std::string LongestDraftPath(const std::string& fileName) {
+  return DraftPath(StoreFolderOf(fileName), std::numeric_limits<unsigned>::max());
+}
+
+bool CreateStore(const std::string& fileName, const std::function<void(Database&)>& write) {
+  return CreateStore(SystemCreationCalls(), fileName, write);
+}
+
+bool CreateStore(const StoreCreationCalls& calls, const std::string& fileName,
+                 const std::function<void(Database&)>& write) {
+  // The caller found nothing there. A link found now points at nothing; any
+  // other file is a store that another process has just put in place, which
+  // the caller opens as it opens any existing store.
+  switch (calls.WhatHasName(fileName)) {
+    case NameHolder::Nothing:
+      break;
+    case NameHolder::LinkToNothing:
+      ThrowDanglingLink(fileName);
+    case NameHolder::Something:
+      return false;
+  }
+
+  CreatedFolders folders(calls, fileName);
+  DraftStore draft(calls, fileName);
+  {
+    // Nobody else knows the draft, so nothing waits for it or is waited on.
+    Database database = Database::Open(draft.Path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    write(database);
+  }
+  const CreationStep published = calls.PublishWithoutReplacing(draft.Path(), fileName);
+  switch (published.kind) {
+    case Kind::Done:
+      break;
+    case Kind::NameTaken:
+      return false;
+    case Kind::NoHardLinks:
+      // Not a missing right: the draft is ours.
+      ThrowNoHardLinks(fileName);
+    default:
+      ThrowFor(fileName, published);
+  }
+  draft.Remove();
+  folders.KeepAndSync();
+  calls.SyncFolder(StoreFolderOf(fileName));
+  return true;
+}

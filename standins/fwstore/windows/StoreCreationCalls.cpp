@@ -1,0 +1,93 @@
+// Making a store with the Windows file functions. The new store gets its
+// name by a move without MOVEFILE_REPLACE_EXISTING, which never replaces a
+// store that another process put there first, and with write-through, which
+// returns only once the move is on disk: no folder is left to sync.
+#include "StoreCreationCalls.h"
+
+#include <oleplatform.h>
+
+#include "base/Unique.h"
+#include "fwstore/Utf16.h"
+
+namespace {
+
+struct FileHandleTraits {
+  using type = HANDLE;
+  static type Empty() noexcept { return INVALID_HANDLE_VALUE; }
+  static void Close(type& file) noexcept {
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  }
+};
+
+bool Exists(const Utf16String& path) noexcept {
+  return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The answer for the code of a call that failed at making a file.
+CreationStep FailedToMake(DWORD error) noexcept {
+  const bool taken = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+  return {taken ? CreationStep::Kind::NameTaken : CreationStep::Kind::Failed, static_cast<int>(error)};
+}
+
+class WindowsCreationCalls final : public StoreCreationCalls {
+ public:
+  // A link is followed here as the rest of the store's Windows half follows
+  // it: only something there at all stops a creation early.
+  NameHolder WhatHasName(const std::string& path) const override {
+    return Exists(fwstore::FromUtf8(path)) ? NameHolder::Something : NameHolder::Nothing;
+  }
+
+  CreationStep MakeFolder(const std::string& folder) const override {
+    const Utf16String name = fwstore::FromUtf8(folder);
+    // Asked first: a drive's root that exists is refused with access denied
+    // rather than reported as there.
+    if (Exists(name)) return {CreationStep::Kind::NameTaken, ERROR_ALREADY_EXISTS};
+    if (CreateDirectoryW(name.c_str(), nullptr)) return {};
+    const DWORD error = GetLastError();
+    if (error == ERROR_PATH_NOT_FOUND) return {CreationStep::Kind::ParentMissing, static_cast<int>(error)};
+    return FailedToMake(error);
+  }
+
+  CreationStep CreateNewFile(const std::string& path) const override {
+    Unique<FileHandleTraits> file(CreateFileW(fwstore::FromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() != INVALID_HANDLE_VALUE) return {};
+    return FailedToMake(GetLastError());
+  }
+
+  CreationStep PublishWithoutReplacing(const std::string& draft, const std::string& fileName) const override {
+    if (MoveFileExW(fwstore::FromUtf8(draft).c_str(), fwstore::FromUtf8(fileName).c_str(), MOVEFILE_WRITE_THROUGH))
+      return {};
+    return FailedToMake(GetLastError());
+  }
+
+  void RemoveFile(const std::string& path) const noexcept override {
+    try {
+      DeleteFileW(fwstore::FromUtf8(path).c_str());
+    } catch (...) {
+      // Only the conversion can throw (no memory); a draft left behind is not the store.
+    }
+  }
+
+  void RemoveFolder(const std::string& folder) const noexcept override {
+    try {
+      RemoveDirectoryW(fwstore::FromUtf8(folder).c_str());
+    } catch (...) {
+      // As above: an empty folder left behind holds nothing of the store.
+    }
+  }
+
+  // CreateDirectoryW and the write-through move leave nothing to flush.
+  void SyncFolder(const std::string&) const noexcept override {}
+};
+
+}  // namespace
+
+const StoreCreationCalls& SystemCreationCalls() {
+  static const WindowsCreationCalls calls;
+  return calls;
+}
+
+std::string PathInFolder(const std::string& folder, const std::string& name) {
+  return folder + "\\" + name;
+}
