@@ -9,17 +9,9 @@
 #include "StoreFailures.h"
 #include "StoreRights.h"
 #include "SystemErrors.h"
-#include "base/Unique.h"
+#include "base/Win32Handles.h"
 
 namespace {
-
-struct FileHandleTraits {
-  using type = HANDLE;
-  static type Empty() noexcept { return INVALID_HANDLE_VALUE; }
-  static void Close(type& file) noexcept {
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  }
-};
 
 Utf16String ParentOf(const Utf16String& path) {
   const auto separator = path.find_last_of(OLESTR("\\/"));
@@ -91,8 +83,8 @@ class DraftStore {
     const std::string folder = StoreFolderOf(fileName);
     for (;;) {
       path_ = DraftPath(folder, drafts++);
-      Unique<FileHandleTraits> file(CreateFileW(fwstore::FromUtf8(path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                                FILE_ATTRIBUTE_NORMAL, nullptr));
+      UniqueFileHandle file(CreateFileW(fwstore::FromUtf8(path_).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
       if (file.get() != INVALID_HANDLE_VALUE) return;
       const DWORD error = GetLastError();
       if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) ThrowForSystemError(fileName, error);
