@@ -7,35 +7,19 @@
 #include <sddl.h>
 
 #include "../src/LockHolding.h"
-#include "base/Unique.h"
+#include "base/Win32Handles.h"
 
 namespace {
 
-struct HandleTraits {
-  using type = HANDLE;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& handle) noexcept {
-    if (handle != nullptr) CloseHandle(handle);
-  }
-};
-using Handle = Unique<HandleTraits>;
-
-struct LocalMemoryTraits {
-  using type = PSECURITY_DESCRIPTOR;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& memory) noexcept {
-    if (memory != nullptr) LocalFree(memory);
-  }
-};
-using SecurityDescriptor = Unique<LocalMemoryTraits>;
+using SecurityDescriptor = UniqueLocalMemory<PSECURITY_DESCRIPTOR>;
 
 class MutexHolding final : public LockHolding {
  public:
-  explicit MutexHolding(Handle mutex) noexcept : mutex_(std::move(mutex)) {}
+  explicit MutexHolding(UniqueHandle mutex) noexcept : mutex_(std::move(mutex)) {}
   ~MutexHolding() override { ReleaseMutex(mutex_.get()); }
 
  private:
-  Handle mutex_;
+  UniqueHandle mutex_;
 };
 
 // What waiting for the mutex and letting it go take; the holder needs no more.
@@ -77,8 +61,8 @@ std::unique_ptr<LockHolding> WaitForLockAt(const std::string& place) {
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
   // CreateMutexExW asks only for the rights it names: CreateMutexW would ask
   // for all of them and be refused a mutex that grants just these.
-  Handle mutex(CreateMutexExW(descriptor.get() != nullptr ? &attributes : nullptr, name.c_str(), 0,
-                              kWaitAndRelease));
+  UniqueHandle mutex(CreateMutexExW(descriptor.get() != nullptr ? &attributes : nullptr, name.c_str(), 0,
+                                    kWaitAndRelease));
   if (mutex.get() == nullptr) return nullptr;  // refused, or the name is another kind of object's
   switch (WaitForSingleObject(mutex.get(), INFINITE)) {
     case WAIT_OBJECT_0:

@@ -8,16 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/Unique.h"
-
-struct ModuleTraits {
-  using type = HMODULE;
-  static HMODULE Empty() noexcept { return nullptr; }
-  static void Close(HMODULE module) noexcept {
-    if (module) FreeLibrary(module);
-  }
-};
-using UniqueModule = Unique<ModuleTraits>;
+#include "base/Win32Handles.h"
 
 class ExecutableResources {
  public:

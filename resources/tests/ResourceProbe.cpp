@@ -9,24 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "base/Unique.h"
+#include "base/Win32Handles.h"
 
 namespace {
-
-struct IconTraits {
-  using type = HICON;
-  static HICON Empty() noexcept { return nullptr; }
-  static void Close(HICON icon) noexcept {
-    if (icon) DestroyIcon(icon);
-  }
-};
-struct BitmapTraits {
-  using type = HBITMAP;
-  static HBITMAP Empty() noexcept { return nullptr; }
-  static void Close(HBITMAP bitmap) noexcept {
-    if (bitmap) DeleteObject(bitmap);
-  }
-};
 
 int failures = 0;
 
@@ -38,14 +23,14 @@ void Check(bool ok, const char* what, unsigned long detail = 0) {
 
 // The loader reads the icon through the group, at its stored size.
 void CheckIcon(HINSTANCE instance) {
-  Unique<IconTraits> icon(static_cast<HICON>(
+  UniqueIcon icon(static_cast<HICON>(
       LoadImageW(instance, L"MAINICON", IMAGE_ICON, 0, 0, LR_DEFAULTCOLOR)));
   Check(icon.get() != nullptr, "MAINICON does not load");
   if (!icon.get()) return;
   ICONINFO info{};
   Check(GetIconInfo(icon.get(), &info) != FALSE, "GetIconInfo fails on MAINICON");
-  Unique<BitmapTraits> colour(info.hbmColor);
-  Unique<BitmapTraits> mask(info.hbmMask);
+  UniqueBitmap colour(info.hbmColor);
+  UniqueBitmap mask(info.hbmMask);
   BITMAP bitmap{};
   Check(colour.get() && GetObjectW(colour.get(), sizeof bitmap, &bitmap) == sizeof bitmap,
         "MAINICON has no colour bitmap");

@@ -54,12 +54,12 @@ DesktopRect VirtualDesktop() {
 
 // The DPI the system gives windows when they are created.
 int SystemDpi() {
-  const ScreenDc screen(GetDC(nullptr));
+  const UniqueScreenDc screen(GetDC(nullptr));
   const int dpi = screen.get() ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
   return dpi > 0 ? dpi : DesignedDpi;
 }
 
-FontHandle CreateFormFont(const TFont& font, int dpi) {
+UniqueFont CreateFormFont(const TFont& font, int dpi) {
   LOGFONTW description{};
   description.lfHeight = MulDiv(font.Height, dpi, DesignedDpi);
   description.lfWeight = FW_NORMAL;
@@ -71,7 +71,7 @@ FontHandle CreateFormFont(const TFont& font, int dpi) {
   const std::size_t length = std::min<std::size_t>(font.Name.size(), LF_FACESIZE - 1);
   std::copy_n(font.Name.data(), length, description.lfFaceName);
   ClearLastError();
-  FontHandle handle(CreateFontIndirectW(&description));
+  UniqueFont handle(CreateFontIndirectW(&description));
   if (!handle.get()) ThrowLastError("CreateFontIndirectW");
   return handle;
 }
@@ -155,7 +155,7 @@ void FormWindow::CreateButtons() {
 int FormWindow::Scale(int designed) const noexcept { return MulDiv(designed, dpi_, DesignedDpi); }
 
 void FormWindow::ChangeDpi(int dpi, const RECT& suggested) {
-  FontHandle font = CreateFormFont(form_.Font, dpi);
+  UniqueFont font = CreateFormFont(form_.Font, dpi);
   dpi_ = dpi;
   SendMessageW(window_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), FALSE);
   for (const Button& button : buttons_) {

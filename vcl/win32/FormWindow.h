@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "Handles.h"
+#include "base/Win32Handles.h"
 #include "vcl/Forms.h"
 
 class FormWindow final : public TForm::NativeWindow {
@@ -44,8 +44,8 @@ class FormWindow final : public TForm::NativeWindow {
 
   TForm& form_;
   int dpi_;                // 96 unless the form is scaled
-  FontHandle font_;        // outlives the windows that use it
-  WindowHandle window_;
+  UniqueFont font_;        // outlives the windows that use it
+  UniqueWindow window_;
   std::vector<Button> buttons_;  // in tab order
   HWND lastFocus_ = nullptr;
   HWND defaultLook_ = nullptr;

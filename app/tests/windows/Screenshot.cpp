@@ -4,35 +4,16 @@
 #include <fstream>
 #include <vector>
 
-#include "base/Unique.h"
-
-namespace {
-
-template <typename Handle, auto Release>
-struct GdiTraits {
-  using type = Handle;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& handle) noexcept {
-    if (handle) Release(handle);
-  }
-};
-
-void ReleaseScreenDc(HDC dc) noexcept { ReleaseDC(nullptr, dc); }
-
-using ScreenDc = Unique<GdiTraits<HDC, ReleaseScreenDc>>;
-using MemoryDc = Unique<GdiTraits<HDC, DeleteDC>>;
-using Bitmap = Unique<GdiTraits<HBITMAP, DeleteObject>>;
-
-}  // namespace
+#include "base/Win32Handles.h"
 
 bool SaveScreenshot(const RECT& area, const std::wstring& file) {
   const int width = area.right - area.left;
   const int height = area.bottom - area.top;
   if (width <= 0 || height <= 0) return false;
 
-  const ScreenDc screen(GetDC(nullptr));
-  const MemoryDc memory(CreateCompatibleDC(screen.get()));
-  const Bitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
+  const UniqueScreenDc screen(GetDC(nullptr));
+  const UniqueMemoryDc memory(CreateCompatibleDC(screen.get()));
+  const UniqueBitmap bitmap(CreateCompatibleBitmap(screen.get(), width, height));
   if (!screen.get() || !memory.get() || !bitmap.get()) return false;
   const HGDIOBJ previous = SelectObject(memory.get(), bitmap.get());
   const bool copied = BitBlt(memory.get(), 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY);

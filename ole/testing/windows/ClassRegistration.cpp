@@ -1,31 +1,18 @@
-// Windows: the ProgID in the per-user class registry, the class object
-// registered in this process. CoCreateInstance asked for an in-process or
-// local server finds a class object registered here before it would start
-// any server, so the test's factory answers in-process.
+// Windows: the ProgID in the per-user class registry (the machine's where
+// the system reads no per-user classes), the class object registered in
+// this process. CoCreateInstance asked for an in-process or local server
+// finds a class object registered here before it would start any server,
+// so the test's factory answers in-process.
 #include "ole/testing/ClassRegistration.h"
 
 #include <optional>
 #include <utility>
-#include <vector>
 
+#include "base/ClassRegistry.h"
 #include "base/ComPtr.h"
 #include "ole/Errors.h"
-#include "base/Unique.h"
 
 namespace {
-
-struct KeyTraits {
-  using type = HKEY;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& key) noexcept {
-    if (key) RegCloseKey(key);
-  }
-};
-using Key = Unique<KeyTraits>;
-
-void CheckRegistry(LSTATUS status) {
-  if (status != ERROR_SUCCESS) OleCheck(HRESULT_FROM_WIN32(status));
-}
 
 class ClassFactory final : public IClassFactory {
  public:
@@ -65,53 +52,24 @@ class ClassFactory final : public IClassFactory {
 class ProgIdEntry {
  public:
   ProgIdEntry(HKEY root, OleStringView progId, const CLSID& clsid)
-      : root_(root), keyPath_(L"Software\\Classes\\" + OleString(progId)), clsidPath_(keyPath_ + L"\\CLSID") {
-    Key existing;
-    keyExisted_ = RegOpenKeyExW(root_, keyPath_.c_str(), 0, KEY_READ, existing.put()) == ERROR_SUCCESS;
-    if (keyExisted_) previous_ = ReadDefault(clsidPath_);
-
-    wchar_t text[40];
-    if (StringFromGUID2(clsid, text, 40) == 0) OleCheck(E_UNEXPECTED);
-    Key key;
-    CheckRegistry(RegCreateKeyExW(root_, clsidPath_.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, key.put(), nullptr));
-    written_ = true;
-    CheckRegistry(RegSetValueExW(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                                 static_cast<DWORD>((wcslen(text) + 1) * sizeof(wchar_t))));
+      : root_(root), progId_(progId), before_(ProgIdAsItIs(root_, progId_)) {
+    PointProgIdAt(root_, progId_, ClassIdText(clsid));
   }
   ~ProgIdEntry() {
-    if (!written_) return;
-    if (!keyExisted_) {
-      RegDeleteTreeW(root_, keyPath_.c_str());
-    } else if (previous_) {
-      Key key;
-      if (RegOpenKeyExW(root_, clsidPath_.c_str(), 0, KEY_WRITE, key.put()) == ERROR_SUCCESS)
-        RegSetValueExW(key.get(), nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(previous_->c_str()),
-                       static_cast<DWORD>((previous_->size() + 1) * sizeof(wchar_t)));
-    } else {
-      RegDeleteTreeW(root_, clsidPath_.c_str());
+    try {
+      PutProgIdBack(root_, progId_, before_);
+    } catch (...) {
+      // Nothing to tell a test that has ended; the next registration of
+      // the ProgID writes over what is left.
     }
   }
   ProgIdEntry(const ProgIdEntry&) = delete;
   ProgIdEntry& operator=(const ProgIdEntry&) = delete;
 
  private:
-  std::optional<OleString> ReadDefault(const OleString& path) const {
-    DWORD bytes = 0;
-    if (RegGetValueW(root_, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, nullptr, &bytes) != ERROR_SUCCESS)
-      return std::nullopt;
-    std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 1);
-    bytes = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
-    if (RegGetValueW(root_, path.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, buffer.data(), &bytes) != ERROR_SUCCESS)
-      return std::nullopt;
-    return OleString(buffer.data());
-  }
-
   HKEY root_;
-  OleString keyPath_;
-  OleString clsidPath_;
-  bool keyExisted_ = false;
-  bool written_ = false;
-  std::optional<OleString> previous_;
+  OleString progId_;
+  ProgIdBefore before_;
 };
 
 bool ResolvesTo(OleStringView progId, const CLSID& clsid) {
@@ -122,7 +80,7 @@ bool ResolvesTo(OleStringView progId, const CLSID& clsid) {
 }  // namespace
 
 struct ClassRegistration::State {
-  std::vector<std::unique_ptr<ProgIdEntry>> entries;
+  std::unique_ptr<ProgIdEntry> entry;
   ComPtr<ClassFactory> factory;
   DWORD cookie = 0;
 
@@ -133,11 +91,16 @@ struct ClassRegistration::State {
 
 ClassRegistration::ClassRegistration(OleStringView progId, const CLSID& clsid, ObjectFactory factory)
     : state_(std::make_unique<State>()) {
-  state_->entries.push_back(std::make_unique<ProgIdEntry>(HKEY_CURRENT_USER, progId, clsid));
-  // Where the per-user classes are not merged into HKEY_CLASSES_ROOT (older
-  // Wine), the machine's class registry is the only one CLSIDFromProgID reads.
-  if (!ResolvesTo(progId, clsid))
-    state_->entries.push_back(std::make_unique<ProgIdEntry>(HKEY_LOCAL_MACHINE, progId, clsid));
+  std::optional<RegistrationScope> scope;
+  try {
+    scope = RegisterPerUserThenMachine(
+        [&](HKEY root) { state_->entry = std::make_unique<ProgIdEntry>(root, progId, clsid); },
+        [&](HKEY) { state_->entry.reset(); }, [&] { return ResolvesTo(progId, clsid); });
+  } catch (const RegistryError& error) {
+    OleCheck(error.Code());
+  }
+  // What the program would meet creating the object by this ProgID.
+  if (!scope) OleCheck(CO_E_CLASSSTRING);
   state_->factory = ComPtr<ClassFactory>(new ClassFactory(std::move(factory)));
   OleCheck(CoRegisterClassObject(clsid, state_->factory.get(), CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE,
                                  &state_->cookie));

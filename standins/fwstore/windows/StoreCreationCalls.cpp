@@ -6,18 +6,10 @@
 
 #include <oleplatform.h>
 
-#include "base/Unique.h"
+#include "base/Win32Handles.h"
 #include "fwstore/Utf16.h"
 
 namespace {
-
-struct FileHandleTraits {
-  using type = HANDLE;
-  static type Empty() noexcept { return INVALID_HANDLE_VALUE; }
-  static void Close(type& file) noexcept {
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  }
-};
 
 bool Exists(const Utf16String& path) noexcept {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -49,7 +41,7 @@ class WindowsCreationCalls final : public StoreCreationCalls {
   }
 
   CreationStep CreateNewFile(const std::string& path) const override {
-    Unique<FileHandleTraits> file(CreateFileW(fwstore::FromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    UniqueFileHandle file(CreateFileW(fwstore::FromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() != INVALID_HANDLE_VALUE) return {};
     return FailedToMake(GetLastError());

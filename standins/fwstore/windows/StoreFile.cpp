@@ -2,26 +2,10 @@
 
 #include "StoreFailures.h"
 #include "SystemErrors.h"
-#include "base/Unique.h"
+#include "base/Win32Handles.h"
 #include "fwstore/Utf16.h"
 
 namespace {
-
-struct FileHandleTraits {
-  using type = HANDLE;
-  static type Empty() noexcept { return INVALID_HANDLE_VALUE; }
-  static void Close(type& file) noexcept {
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  }
-};
-
-struct SearchHandleTraits {
-  using type = HANDLE;
-  static type Empty() noexcept { return INVALID_HANDLE_VALUE; }
-  static void Close(type& search) noexcept {
-    if (search != INVALID_HANDLE_VALUE) FindClose(search);
-  }
-};
 
 // ERROR_NO_SUCH_DEVICE, "A device which does not exist was specified.",
 // which not every toolchain's headers name.
@@ -38,7 +22,7 @@ bool IsMissing(DWORD error) {
 // a name that is not there is "not found".
 StoreFileStart NothingThere(const std::string& fileName, const Utf16String& path) {
   WIN32_FIND_DATAW found;
-  const Unique<SearchHandleTraits> search(FindFirstFileW(path.c_str(), &found));
+  const UniqueFindHandle search(FindFirstFileW(path.c_str(), &found));
   if (search.get() == INVALID_HANDLE_VALUE && GetLastError() == ERROR_NO_MORE_FILES) ThrowDanglingLink(fileName);
   return StoreFileStart{};
 }
@@ -47,9 +31,9 @@ StoreFileStart NothingThere(const std::string& fileName, const Utf16String& path
 // named pipe, a socket or a device of the Unix file system. Opened for no
 // access at all, which Wine does without waiting for a pipe's writer.
 [[noreturn]] void ThrowNotAPlainFile(const std::string& fileName, const Utf16String& path) {
-  const Unique<FileHandleTraits> file(CreateFileW(path.c_str(), 0,
-                                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const UniqueFileHandle file(CreateFileW(path.c_str(), 0,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     // Wine opens it with open(2), which refuses a socket with ENXIO.
     if (GetLastError() == kNoSuchDevice)
@@ -103,9 +87,9 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) ThrowNotAFile(fileName, OLESTR(" is a folder, not a rule store."));
   // Shared every way, as SQLite opens it, so that a reader never stands in
   // anyone's way.
-  Unique<FileHandleTraits> file(CreateFileW(path.c_str(), GENERIC_READ,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     // Windows gives a link's own attributes; a link to nothing fails to open.

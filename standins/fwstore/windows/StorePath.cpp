@@ -2,18 +2,12 @@
 
 #include <shlobj.h>
 
-#include "base/Unique.h"
+#include "base/Win32Handles.h"
 #include "fwstore/EFirewallFailure.h"
 #include "fwstore/RuleStore.h"
 #include "fwstore/Utf16.h"
 
 namespace {
-
-struct TaskMemoryTraits {
-  using type = wchar_t*;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& text) noexcept { CoTaskMemFree(text); }
-};
 
 // The variable's value; empty when it is not set.
 Utf16String EnvironmentVariable(const wchar_t* name) {
@@ -32,7 +26,7 @@ Utf16String ProgramDataFolder() {
   Utf16String folder = EnvironmentVariable(L"ProgramData");
   if (!folder.empty()) return folder;
   // Where the variable is missing, the folder it normally names.
-  Unique<TaskMemoryTraits> known;
+  UniqueTaskMemory<wchar_t*> known;
   const HRESULT hr = SHGetKnownFolderPath(FOLDERID_ProgramData, 0, nullptr, known.put());
   if (FAILED(hr)) throw EFirewallFailure(hr);
   return known.get();

@@ -9,24 +9,16 @@
 #include <vector>
 
 #include "SystemErrors.h"
-#include "base/Unique.h"
+#include "base/Win32Handles.h"
 #include "fwstore/Utf16.h"
 
 namespace {
 
-struct FileHandleTraits {
-  using type = HANDLE;
-  static type Empty() noexcept { return INVALID_HANDLE_VALUE; }
-  static void Close(type& file) noexcept {
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-  }
-};
-
 // 0 when the file or folder could be opened for `access`; the system's code otherwise.
 DWORD OpenError(const Utf16String& path, DWORD access, DWORD flags) noexcept {
-  Unique<FileHandleTraits> opened(CreateFileW(path.c_str(), access,
-                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                              OPEN_EXISTING, flags, nullptr));
+  UniqueFileHandle opened(CreateFileW(path.c_str(), access,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, flags, nullptr));
   return opened.get() == INVALID_HANDLE_VALUE ? GetLastError() : 0;
 }
 

@@ -1,29 +1,19 @@
 #include "SystemErrors.h"
 
 #include "StoreFailures.h"
-#include "base/Unique.h"
+#include "base/SystemMessageTable.h"
 
 namespace {
-
-struct LocalTextTraits {
-  using type = LPWSTR;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& text) noexcept { LocalFree(text); }
-};
 
 // The system's own sentence for the code, without its full stop and line end
 // (the description adds its own full stop).
 Utf16String SystemText(DWORD error) {
-  Unique<LocalTextTraits> text;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-      reinterpret_cast<LPWSTR>(text.put()), 0, nullptr);
-  if (length == 0) return OLESTR("error ") + fwstore::FromUtf8(std::to_string(error));
-  Utf16String sentence(text.get(), length);
-  while (!sentence.empty() && (sentence.back() == L'\r' || sentence.back() == L'\n' || sentence.back() == L'.' ||
-                               sentence.back() == L' '))
-    sentence.pop_back();
-  return sentence;
+  std::optional<Utf16String> sentence = LookUpSystemMessage(error);
+  if (!sentence) return OLESTR("error ") + fwstore::FromUtf8(std::to_string(error));
+  while (!sentence->empty() && (sentence->back() == L'\r' || sentence->back() == L'\n' ||
+                                sentence->back() == L'.' || sentence->back() == L' '))
+    sentence->pop_back();
+  return *sentence;
 }
 
 }  // namespace

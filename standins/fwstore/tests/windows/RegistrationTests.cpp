@@ -10,19 +10,11 @@
 #include <oleplatform.h>
 
 #include "ServerRegistration.h"
-#include "base/Unique.h"
+#include "base/Win32Handles.h"
 #include "fwstore/FirewallClasses.h"
 #include "ole/OleString.h"
 
 namespace {
-
-struct ModuleTraits {
-  using type = HMODULE;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& module) noexcept {
-    if (module) FreeLibrary(module);
-  }
-};
 
 bool UnderWine() {
   return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
@@ -64,7 +56,7 @@ class Registration : public ::testing::Test {
   }
 
   HRESULT initialized_ = CoInitialize(nullptr);
-  Unique<ModuleTraits> module_;
+  UniqueModule module_;
   RegistrationEntry register_ = nullptr;
   RegistrationEntry unregister_ = nullptr;
 };

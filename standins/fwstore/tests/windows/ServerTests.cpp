@@ -8,19 +8,11 @@
 #include <oleplatform.h>
 
 #include "base/ComPtr.h"
-#include "base/Unique.h"
+#include "base/Win32Handles.h"
 #include "fwstore/FirewallClasses.h"
 #include "ole/OleString.h"
 
 namespace {
-
-struct ModuleTraits {
-  using type = HMODULE;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& module) noexcept {
-    if (module) FreeLibrary(module);
-  }
-};
 
 class Apartment {
  public:
@@ -106,7 +98,7 @@ class ServerEntries : public ::testing::Test {
   }
 
   Apartment apartment_{COINIT_APARTMENTTHREADED};
-  Unique<ModuleTraits> module_;
+  UniqueModule module_;
   HRESULT(STDAPICALLTYPE* getClassObject_)(REFCLSID, REFIID, void**) = nullptr;
   HRESULT(STDAPICALLTYPE* canUnloadNow_)() = nullptr;
 };

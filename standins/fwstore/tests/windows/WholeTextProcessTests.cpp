@@ -9,7 +9,7 @@
 #include <oleplatform.h>
 
 #include "StoreFixture.h"
-#include "base/Unique.h"
+#include "base/Win32Handles.h"
 #include "fwstore/EFirewallFailure.h"
 #include "fwstore/RuleStore.h"
 #include "ole/Automation.h"
@@ -18,14 +18,6 @@
 namespace {
 
 using WholeTextProcessTest = StoreFixture;
-
-struct HandleTraits {
-  using type = HANDLE;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& handle) noexcept {
-    if (handle) CloseHandle(handle);
-  }
-};
 
 struct ToolResult {
   DWORD exitCode = 0xFFFFFFFF;
@@ -36,8 +28,8 @@ struct ToolResult {
 // as given in UTF-16; its standard error read through a pipe.
 ToolResult RunTool(const OleString& arguments) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  Unique<HandleTraits> readEnd;
-  Unique<HandleTraits> writeEnd;
+  UniqueHandle readEnd;
+  UniqueHandle writeEnd;
   if (!CreatePipe(readEnd.put(), writeEnd.put(), &inherit, 0)) return {};
   SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW startup{};
@@ -50,8 +42,8 @@ ToolResult RunTool(const OleString& arguments) {
   PROCESS_INFORMATION process{};
   if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
     return {};
-  Unique<HandleTraits> processHandle(process.hProcess);
-  Unique<HandleTraits> threadHandle(process.hThread);
+  UniqueHandle processHandle(process.hProcess);
+  UniqueHandle threadHandle(process.hThread);
   writeEnd.reset();
   ToolResult result;
   char buffer[4096];

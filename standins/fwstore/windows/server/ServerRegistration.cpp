@@ -4,21 +4,10 @@
 
 #include <new>
 #include <optional>
-#include <vector>
 
-#include "base/Unique.h"
 #include "fwstore/FirewallClasses.h"
 
 namespace {
-
-struct KeyTraits {
-  using type = HKEY;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& key) noexcept {
-    if (key) RegCloseKey(key);
-  }
-};
-using Key = Unique<KeyTraits>;
 
 struct ServerClass {
   const CLSID& clsid;
@@ -32,115 +21,44 @@ const ServerClass kClasses[] = {
 };
 
 // Beside our class's entries: the class id the ProgID named before ours.
+// Kept in the registry, as unregistering is another process's work.
 constexpr wchar_t kReplacedValue[] = L"fwstore.ReplacedClassId";
-
-class RegistryError {
- public:
-  explicit RegistryError(LSTATUS status) : status_(status) {}
-  HRESULT Code() const noexcept { return HRESULT_FROM_WIN32(status_); }
-
- private:
-  LSTATUS status_;
-};
-
-void Check(LSTATUS status) {
-  if (status != ERROR_SUCCESS) throw RegistryError(status);
-}
-
-HKEY RootOf(RegistrationScope scope) {
-  return scope == RegistrationScope::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
-}
-
-Utf16String ClassIdText(const CLSID& clsid) {
-  wchar_t text[40];
-  if (StringFromGUID2(clsid, text, 40) == 0) throw std::bad_alloc();
-  return text;
-}
-
-Utf16String ClassKeyPath(const CLSID& clsid) {
-  return L"Software\\Classes\\CLSID\\" + ClassIdText(clsid);
-}
-
-Utf16String ProgIdKeyPath(const OLECHAR* progId) {
-  return Utf16String(L"Software\\Classes\\") + progId;
-}
-
-Key CreateKey(HKEY root, const Utf16String& path) {
-  Key key;
-  Check(RegCreateKeyExW(root, path.c_str(), 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key.put(), nullptr));
-  return key;
-}
-
-std::optional<Key> OpenKey(HKEY root, const Utf16String& path, REGSAM access) {
-  Key key;
-  const LSTATUS status = RegOpenKeyExW(root, path.c_str(), 0, access, key.put());
-  if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
-  Check(status);
-  return key;
-}
-
-void SetText(HKEY key, const wchar_t* name, const Utf16String& value) {
-  Check(RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                       static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))));
-}
-
-std::optional<Utf16String> ReadText(HKEY root, const Utf16String& path, const wchar_t* name) {
-  DWORD bytes = 0;
-  LSTATUS status = RegGetValueW(root, path.c_str(), name, RRF_RT_REG_SZ, nullptr, nullptr, &bytes);
-  if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
-  Check(status);
-  std::vector<wchar_t> buffer(bytes / sizeof(wchar_t) + 1);
-  bytes = static_cast<DWORD>(buffer.size() * sizeof(wchar_t));
-  status = RegGetValueW(root, path.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer.data(), &bytes);
-  if (status == ERROR_FILE_NOT_FOUND) return std::nullopt;
-  Check(status);
-  return Utf16String(buffer.data());
-}
-
-// The key with everything beneath it.
-void DeleteTree(HKEY root, const Utf16String& path) {
-  const LSTATUS status = RegDeleteTreeW(root, path.c_str());
-  if (status != ERROR_FILE_NOT_FOUND) Check(status);
-}
 
 void WriteClass(HKEY root, const ServerClass& serverClass, const Utf16String& serverPath) {
   const Utf16String ours = ClassIdText(serverClass.clsid);
   const Utf16String classPath = ClassKeyPath(serverClass.clsid);
-  const Key classKey = CreateKey(root, classPath);
-  SetText(classKey.get(), nullptr, serverClass.description);
-  const Key server = CreateKey(root, classPath + L"\\InprocServer32");
-  SetText(server.get(), nullptr, serverPath);
-  SetText(server.get(), L"ThreadingModel", L"Both");
-  const Key progIdOfClass = CreateKey(root, classPath + L"\\ProgID");
-  SetText(progIdOfClass.get(), nullptr, serverClass.progId);
+  const UniqueRegistryKey classKey = CreateRegistryKey(root, classPath);
+  WriteRegistryText(classKey.get(), nullptr, serverClass.description);
+  const UniqueRegistryKey server = CreateRegistryKey(root, classPath + L"\\InprocServer32");
+  WriteRegistryText(server.get(), nullptr, serverPath);
+  WriteRegistryText(server.get(), L"ThreadingModel", L"Both");
+  const UniqueRegistryKey progIdOfClass = CreateRegistryKey(root, classPath + L"\\ProgID");
+  WriteRegistryText(progIdOfClass.get(), nullptr, serverClass.progId);
 
-  const Utf16String progIdPath = ProgIdKeyPath(serverClass.progId);
-  const std::optional<Utf16String> before = ReadText(root, progIdPath + L"\\CLSID", nullptr);
-  if (before && *before != ours) SetText(classKey.get(), kReplacedValue, *before);
-  if (!OpenKey(root, progIdPath, KEY_READ)) SetText(CreateKey(root, progIdPath).get(), nullptr, serverClass.progId);
-  SetText(CreateKey(root, progIdPath + L"\\CLSID").get(), nullptr, ours);
+  // Kept before the ProgID changes, so that a failure from here on still
+  // finds the class to give it back to.
+  const std::optional<Utf16String> before = ProgIdClass(root, serverClass.progId);
+  if (before && *before != ours) WriteRegistryText(classKey.get(), kReplacedValue, *before);
+  PointProgIdAt(root, serverClass.progId, ours);
 }
 
 void RemoveClass(HKEY root, const ServerClass& serverClass) {
   const Utf16String classPath = ClassKeyPath(serverClass.clsid);
-  if (!OpenKey(root, classPath, KEY_READ)) return;
-  const Utf16String progIdPath = ProgIdKeyPath(serverClass.progId);
-  if (ReadText(root, progIdPath + L"\\CLSID", nullptr) == ClassIdText(serverClass.clsid)) {
-    if (const std::optional<Utf16String> replaced = ReadText(root, classPath, kReplacedValue)) {
-      SetText(CreateKey(root, progIdPath + L"\\CLSID").get(), nullptr, *replaced);
-    } else {
-      DeleteTree(root, progIdPath);
-    }
+  if (!OpenRegistryKey(root, classPath, KEY_READ)) return;
+  if (ProgIdClass(root, serverClass.progId) == ClassIdText(serverClass.clsid)) {
+    // With no class kept, the ProgID was ours alone.
+    const std::optional<Utf16String> replaced = ReadRegistryText(root, classPath, kReplacedValue);
+    PutProgIdBack(root, serverClass.progId, ProgIdBefore{replaced.has_value(), replaced});
   }
-  DeleteTree(root, classPath);
+  DeleteRegistryTree(root, classPath);
 }
 
-void WriteClasses(RegistrationScope scope, const Utf16String& serverPath) {
-  for (const ServerClass& serverClass : kClasses) WriteClass(RootOf(scope), serverClass, serverPath);
+void WriteClasses(HKEY root, const Utf16String& serverPath) {
+  for (const ServerClass& serverClass : kClasses) WriteClass(root, serverClass, serverPath);
 }
 
-void RemoveClasses(RegistrationScope scope) {
-  for (const ServerClass& serverClass : kClasses) RemoveClass(RootOf(scope), serverClass);
+void RemoveClasses(HKEY root) {
+  for (const ServerClass& serverClass : kClasses) RemoveClass(root, serverClass);
 }
 
 bool ProgIdsResolveToOurs() {
@@ -163,31 +81,16 @@ HRESULT CodeOfCurrentFailure() noexcept {
   }
 }
 
-// Writes our entries in `scope`; true when the system then resolves both
-// ProgIDs to them. Otherwise they are taken out again.
-bool RegisterIn(RegistrationScope scope, const Utf16String& serverPath) {
-  try {
-    WriteClasses(scope, serverPath);
-    if (ProgIdsResolveToOurs()) return true;
-  } catch (...) {
-    RemoveClasses(scope);
-    throw;
-  }
-  RemoveClasses(scope);
-  return false;
-}
-
 }  // namespace
 
 HRESULT RegisterServer(const Utf16String& serverPath) noexcept {
   try {
     // An earlier registration of ours would answer for the scope tried
     // first: it goes before the system is asked which scope it reads.
-    RemoveClasses(RegistrationScope::CurrentUser);
-    RemoveClasses(RegistrationScope::Machine);
-    if (RegisterIn(RegistrationScope::CurrentUser, serverPath)) return S_OK;
-    if (RegisterIn(RegistrationScope::Machine, serverPath)) return S_OK;
-    return SELFREG_E_CLASS;
+    RemoveClasses(RootOf(RegistrationScope::CurrentUser));
+    RemoveClasses(RootOf(RegistrationScope::Machine));
+    const auto write = [&](HKEY root) { WriteClasses(root, serverPath); };
+    return RegisterPerUserThenMachine(write, RemoveClasses, ProgIdsResolveToOurs) ? S_OK : SELFREG_E_CLASS;
   } catch (...) {
     return CodeOfCurrentFailure();
   }
@@ -195,8 +98,8 @@ HRESULT RegisterServer(const Utf16String& serverPath) noexcept {
 
 HRESULT UnregisterServer() noexcept {
   try {
-    RemoveClasses(RegistrationScope::CurrentUser);
-    RemoveClasses(RegistrationScope::Machine);
+    RemoveClasses(RootOf(RegistrationScope::CurrentUser));
+    RemoveClasses(RootOf(RegistrationScope::Machine));
     return S_OK;
   } catch (...) {
     return CodeOfCurrentFailure();
@@ -205,7 +108,7 @@ HRESULT UnregisterServer() noexcept {
 
 bool IsRegisteredIn(RegistrationScope scope) noexcept {
   try {
-    return OpenKey(RootOf(scope), ClassKeyPath(CLSID_FwStorePolicy2), KEY_READ).has_value();
+    return OpenRegistryKey(RootOf(scope), ClassKeyPath(CLSID_FwStorePolicy2), KEY_READ).has_value();
   } catch (...) {
     return false;
   }

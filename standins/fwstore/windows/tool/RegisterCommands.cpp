@@ -9,17 +9,9 @@
 #include "../server/ServerRegistration.h"
 #include "LateBinding.h"
 #include "Usage.h"
-#include "base/Unique.h"
+#include "base/Win32Handles.h"
 
 namespace {
-
-struct ModuleTraits {
-  using type = HMODULE;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& module) noexcept {
-    if (module) FreeLibrary(module);
-  }
-};
 
 constexpr char kRefusal[] =
     "fwstore: register refused: this system is not Wine. Registering would hand every\n"
@@ -44,7 +36,7 @@ Utf16String ServerBesideThisProgram() {
 // Loads the server and calls one of its registration entry points, as
 // regsvr32 does.
 HRESULT CallServer(const Utf16String& server, const char* entry) {
-  const Unique<ModuleTraits> module(LoadLibraryExW(server.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+  const UniqueModule module(LoadLibraryExW(server.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!module.get())
     throw std::runtime_error("cannot load " + fwstore::ToUtf8(server) + ": " +
                              SystemText(HRESULT_FROM_WIN32(GetLastError())));

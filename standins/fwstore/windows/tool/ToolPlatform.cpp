@@ -13,16 +13,11 @@
 #include <stdexcept>
 
 #include "RegisterCommands.h"
+#include "base/SystemMessageTable.h"
 #include "base/Unique.h"
 #include "fwstore/Utf16.h"
 
 namespace {
-
-struct LocalTextTraits {
-  using type = LPWSTR;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& text) noexcept { LocalFree(text); }
-};
 
 struct ArgumentListTraits {
   using type = LPWSTR*;
@@ -57,12 +52,9 @@ void PrepareStandardStreams() {
 }
 
 std::string PlatformSystemText(HRESULT code) {
-  Unique<LocalTextTraits> text;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(text.put()), 0, nullptr);
-  if (length == 0) return {};
-  std::string message = fwstore::ToUtf8(Utf16View(text.get(), length));
+  const std::optional<std::wstring> text = LookUpSystemMessage(static_cast<DWORD>(code));
+  if (!text) return {};
+  std::string message = fwstore::ToUtf8(*text);
   // The system's texts end in CR LF, which a line of the tool's own does not.
   while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
     message.pop_back();
