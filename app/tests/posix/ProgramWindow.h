@@ -4,6 +4,9 @@
 // the window shows them.
 #pragma once
 
+// Before Xlib, whose macros None and Bool would rename gtest's own.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 
 #include <filesystem>
@@ -11,8 +14,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "X11Session.h"
 #include "process/testing/ChildProcess.h"
