@@ -11,16 +11,20 @@ namespace {
 
 constexpr const OLECHAR* AdministratorMessage = OLESTR("This program must be run as administrator.");
 
-TBitBtn* MakeButton(TMainForm* form, const OLECHAR* caption, int left, int top, int width, int height, int tabOrder,
-                    void (TMainForm::*handler)(TObject*)) {
+// One button of the form as designed: everything MakeButton sets, by name.
+struct ButtonDesign {
+  const OLECHAR* caption;
+  TBounds bounds;
+  int tabOrder;
+  void (TMainForm::*handler)(TObject*);
+};
+
+TBitBtn* MakeButton(TMainForm* form, const ButtonDesign& design) {
   auto* button = new TBitBtn(form);
-  button->Caption = caption;
-  button->Left = left;
-  button->Top = top;
-  button->Width = width;
-  button->Height = height;
-  button->TabOrder = tabOrder;
-  button->OnClick = [form, handler](TObject* Sender) { (form->*handler)(Sender); };
+  button->Caption = design.caption;
+  button->SetBounds(design.bounds);
+  button->TabOrder = design.tabOrder;
+  button->OnClick = [form, handler = design.handler](TObject* Sender) { (form->*handler)(Sender); };
   return button;
 }
 
@@ -46,9 +50,18 @@ TMainForm::TMainForm(TComponent* Owner) : TForm(Owner) {
   Font.Height = -19;
   Scaled = false;
 
-  AllowBitBtn = MakeButton(this, OLESTR("Allow"), 50, 32, 100, 100, 0, &TMainForm::AllowBitBtnClick);
-  BlockBitBtn = MakeButton(this, OLESTR("Block"), 200, 32, 96, 96, 1, &TMainForm::BlockBitBtnClick);
-  RemoveBitBtn = MakeButton(this, OLESTR("Remove"), 350, 32, 96, 96, 2, &TMainForm::RemoveBitBtnClick);
+  AllowBitBtn = MakeButton(this, {.caption = OLESTR("Allow"),
+                                  .bounds = {.Left = 50, .Top = 32, .Width = 100, .Height = 100},
+                                  .tabOrder = 0,
+                                  .handler = &TMainForm::AllowBitBtnClick});
+  BlockBitBtn = MakeButton(this, {.caption = OLESTR("Block"),
+                                  .bounds = {.Left = 200, .Top = 32, .Width = 96, .Height = 96},
+                                  .tabOrder = 1,
+                                  .handler = &TMainForm::BlockBitBtnClick});
+  RemoveBitBtn = MakeButton(this, {.caption = OLESTR("Remove"),
+                                   .bounds = {.Left = 350, .Top = 32, .Width = 96, .Height = 96},
+                                   .tabOrder = 2,
+                                   .handler = &TMainForm::RemoveBitBtnClick});
   ActiveControl = BlockBitBtn;
 }
 

@@ -13,6 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "RatioReporter.h"
 #include "RuleStoreFiles.h"
 #include "firewall/FireWall.h"
 
@@ -58,60 +59,31 @@ BENCHMARK(BM_PlainScan)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmar
 BENCHMARK(BM_StoreWalk)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_RuleExist)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// Prints the console report, then RuleExist's time over the plain scan's for
-// each store size.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // One figure per benchmark and size: the run itself, or the mean of
-    // repetitions when there are several.
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-      if (run.run_type != Run::RT_Iteration && !mean) continue;
-      const std::string& size = run.run_name.args;
+// RuleExist's and the walk's time over the plain scan's for each store size.
+// CPU time as well: on a busy machine the wall clock also counts the time the
+// process waited for a processor.
+void PrintRatios(const TimesByRun& times) {
+  const auto plainRuns = times.find("BM_PlainScan");
+  if (plainRuns == times.end()) return;
+  const auto& plain = plainRuns->second;
+  std::printf("\nAgainst the plain scan (same stores, same run):\n");
+  for (const char* subject : {"BM_RuleExist", "BM_StoreWalk"}) {
+    const auto subjectRuns = times.find(subject);
+    if (subjectRuns == times.end()) continue;
+    for (const auto& [size, time] : subjectRuns->second) {
       if (size.empty()) continue;
-      Times& times = times_[run.run_name.function_name][std::stol(size)];
-      if (mean || times.real == 0) times = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      const long count = std::stol(size);
+      const auto baseline = plain.find(size);
+      if (baseline == plain.end() || baseline->second.real <= 0 || baseline->second.cpu <= 0) continue;
+      std::printf("  %-16s %7ld rules: real %5.2fx (%8.3f ms vs %7.3f ms), cpu %5.2fx (%8.3f ms vs %7.3f ms),"
+                  " %5.0f ns cpu per rule\n",
+                  subject + 3, count, time.real / baseline->second.real, time.real, baseline->second.real,
+                  time.cpu / baseline->second.cpu, time.cpu, baseline->second.cpu,
+                  time.cpu * 1e6 / static_cast<double>(count));
     }
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto& plain = times_["BM_PlainScan"];
-    // CPU time as well: on a busy machine the wall clock also counts the
-    // time the process waited for a processor.
-    std::printf("\nAgainst the plain scan (same stores, same run):\n");
-    for (const char* subject : {"BM_RuleExist", "BM_StoreWalk"}) {
-      for (const auto& [count, time] : times_[subject]) {
-        const auto baseline = plain.find(count);
-        if (baseline == plain.end() || baseline->second.real <= 0 || baseline->second.cpu <= 0) continue;
-        std::printf("  %-16s %7ld rules: real %5.2fx (%8.3f ms vs %7.3f ms), cpu %5.2fx (%8.3f ms vs %7.3f ms),"
-                    " %5.0f ns cpu per rule\n",
-                    subject + 3, count, time.real / baseline->second.real, time.real, baseline->second.real,
-                    time.cpu / baseline->second.cpu, time.cpu, baseline->second.cpu,
-                    time.cpu * 1e6 / static_cast<double>(count));
-      }
-    }
-  }
-
- private:
-  struct Times {
-    double real = 0;
-    double cpu = 0;
-  };
-  std::map<std::string, std::map<long, Times>> times_;
-};
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (FAILED(CoInitialize(nullptr))) return 1;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  CoUninitialize();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWithRatios(argc, argv, PrintRatios); }

@@ -1,6 +1,5 @@
 #include "RuleStoreFiles.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -65,20 +64,9 @@ void FillStore(const std::string& file, long first, long end, bool withSuite) {
 
 }  // namespace
 
-RuleStoreFiles::RuleStoreFiles() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "firewall-bench-XXXXXX").string();
-  if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the stores");
-  folder_ = pattern;
-}
-
-RuleStoreFiles::~RuleStoreFiles() {
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
-}
-
 const std::string& RuleStoreFiles::StoreOf(long count) {
   if (count == lastCount_) return lastFile_;
-  const std::string file = folder_ + "/rules-" + std::to_string(count) + ".db";
+  const std::string file = folder_.Path() + "/rules-" + std::to_string(count) + ".db";
   if (!std::filesystem::exists(file)) {
     RuleStore(file).Add(SuiteRule(0));
     FillStore(file, 1, count, true);
@@ -90,7 +78,7 @@ const std::string& RuleStoreFiles::StoreOf(long count) {
 
 const std::string& RuleStoreFiles::StoreOfOthers(long count) {
   if (count == othersCount_) return othersFile_;
-  const std::string file = folder_ + "/others-" + std::to_string(count) + ".db";
+  const std::string file = folder_.Path() + "/others-" + std::to_string(count) + ".db";
   if (!std::filesystem::exists(file)) {
     // A change of the profiles is the cheapest way to have the stand-in lay
     // the file out without a rule in it.

@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "fwstore/testing/TemporaryFolder.h"
+
 class RuleStoreFiles {
  public:
-  RuleStoreFiles();
-  ~RuleStoreFiles();
+  RuleStoreFiles() = default;
   RuleStoreFiles(const RuleStoreFiles&) = delete;
   RuleStoreFiles& operator=(const RuleStoreFiles&) = delete;
 
@@ -25,7 +26,7 @@ class RuleStoreFiles {
   const std::string& StoreOfOthers(long count);
 
  private:
-  std::string folder_;
+  TemporaryFolder folder_{"firewall-bench"};
   std::string lastFile_;
   long lastCount_ = -1;
   std::string othersFile_;

@@ -10,7 +10,6 @@
 //
 // The display is $DISPLAY when set, else an Xvfb started here on a free
 // display (it picks the number itself) and stopped at the end.
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -35,6 +34,8 @@
 #include <benchmark/benchmark.h>
 
 #include "DefaultRepetitions.h"
+#include "TopLevelWindows.h"
+#include "fwstore/testing/TemporaryStore.h"
 
 extern char** environ;
 
@@ -146,23 +147,6 @@ std::pair<std::unique_ptr<Child>, std::string> StartXvfb() {
 }
 
 // A folder of our own for the rule store, removed with what it holds.
-class TemporaryFolder {
- public:
-  TemporaryFolder() : path_((std::filesystem::temp_directory_path() / "startup-bench-XXXXXX").string()) {
-    if (!mkdtemp(path_.data())) throw std::runtime_error("cannot make a temporary folder");
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const std::string& Path() const noexcept { return path_; }
-
- private:
-  std::string path_;
-};
-
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }  // windows that went meanwhile
 
 class MapWatch {
@@ -170,8 +154,6 @@ class MapWatch {
   explicit MapWatch(const std::string& displayName) : display_(XOpenDisplay(displayName.c_str())) {
     if (!display_) throw std::runtime_error("cannot open display " + displayName);
     XSetErrorHandler(IgnoreErrors);
-    netName_ = XInternAtom(display_, "_NET_WM_NAME", False);
-    utf8_ = XInternAtom(display_, "UTF8_STRING", False);
     XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
     XSync(display_, False);
   }
@@ -219,31 +201,9 @@ class MapWatch {
   }
 
  private:
-  std::string Title(Window window) {
-    Atom type;
-    int format;
-    unsigned long count, remaining;
-    unsigned char* data = nullptr;
-    std::string title;
-    if (XGetWindowProperty(display_, window, netName_, 0, 1024, False, utf8_, &type, &format, &count, &remaining,
-                           &data) == Success &&
-        data && type == utf8_) {
-      title.assign(reinterpret_cast<char*>(data), count);
-    } else {
-      if (data) XFree(data);
-      data = nullptr;
-      if (XGetWindowProperty(display_, window, XA_WM_NAME, 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                             &remaining, &data) == Success &&
-          data && format == 8)
-        title.assign(reinterpret_cast<char*>(data), count);
-    }
-    if (data) XFree(data);
-    return title;
-  }
-
   // The window itself, or a window manager's frame holding it.
   bool Holds(Window window, const std::string& caption, int depth) {
-    if (Title(window) == caption) return true;
+    if (WindowTitle(display_, window) == caption) return true;
     if (depth == 0) return false;
     Window root, parent;
     Window* children = nullptr;
@@ -256,8 +216,6 @@ class MapWatch {
   }
 
   Display* display_;
-  Atom netName_;
-  Atom utf8_;
 };
 
 MapWatch* watch = nullptr;
@@ -385,8 +343,7 @@ int main(int argc, char** argv) {
     }
     // The program is not to touch the system's rule store, though starting
     // it reads nothing from it.
-    TemporaryFolder store;
-    setenv("FWSTORE_PATH", (store.Path() + "/rules.db").c_str(), 1);
+    const TemporaryStore store("startup-bench");
     measured = Measure(displayName);
   } catch (const std::exception& error) {
     std::fprintf(stderr, "startup_bench: %s\n", error.what());

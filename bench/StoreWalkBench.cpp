@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "RatioReporter.h"
 #include "RuleStoreFiles.h"
 #include "ShownMessages.h"
 #include "rulesets/VelmoraRules.h"
@@ -92,45 +93,25 @@ BENCHMARK(BM_FwstoreList)->Arg(kRules)->Unit(benchmark::kMillisecond)->UseRealTi
 BENCHMARK(BM_TenPlainScans)->Arg(kRules)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Allow)->Arg(kRules)->Unit(benchmark::kMillisecond);
 
-// The console report, then each subject against its baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-      if (run.run_type != Run::RT_Iteration && !mean) continue;
-      double& time = times_[run.run_name.function_name];
-      if (mean || time == 0) time = run.GetAdjustedRealTime();
-    }
+// Each subject against its baseline.
+void PrintRatios(const TimesByRun& times) {
+  const auto timeOf = [&times](const std::string& benchmark) {
+    const auto runs = times.find(benchmark);
+    if (runs == times.end()) return 0.0;
+    const auto run = runs->second.find(std::to_string(kRules));
+    return run == runs->second.end() ? 0.0 : run->second.real;
+  };
+  std::printf("\nAgainst plain SQLite (same store of %ld rules, same run, wall clock):\n", kRules);
+  for (const auto& [subject, baseline] :
+       std::map<std::string, std::string>{{"BM_FwstoreList", "BM_SqliteShellList"}, {"BM_Allow", "BM_TenPlainScans"}}) {
+    const double time = timeOf(subject);
+    const double base = timeOf(baseline);
+    if (time <= 0 || base <= 0) continue;
+    std::printf("  %-14s %9.1f ms against %-18s %9.1f ms: %5.2fx\n", subject.c_str() + 3, time, baseline.c_str() + 3,
+                base, time / base);
   }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    std::printf("\nAgainst plain SQLite (same store of %ld rules, same run, wall clock):\n", kRules);
-    for (const auto& [subject, baseline] :
-         std::map<std::string, std::string>{{"BM_FwstoreList", "BM_SqliteShellList"}, {"BM_Allow", "BM_TenPlainScans"}}) {
-      const double time = times_[subject];
-      const double base = times_[baseline];
-      if (time <= 0 || base <= 0) continue;
-      std::printf("  %-14s %9.1f ms against %-18s %9.1f ms: %5.2fx\n", subject.c_str() + 3, time, baseline.c_str() + 3,
-                  base, time / base);
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (FAILED(CoInitialize(nullptr))) return 1;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  CoUninitialize();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWithRatios(argc, argv, PrintRatios); }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "FakeFireWall.h"
+#include "ScriptedRuleModule.h"
 #include "process/ModulePath.h"
 #include "rulesets/VelmoraRules.h"
 
@@ -18,8 +18,8 @@ std::string Call(const char* what, int position) { return what + (" " + ToUtf8(P
 
 class BatchTest : public ::testing::Test {
  protected:
-  void SetUp() override { ResetFakeFireWall(); }
-  FakeFireWallState& state = FakeFireWall();
+  void SetUp() override { ResetScriptedRuleModule(); }
+  ScriptedRuleModuleState& state = ScriptedRuleModule();
 
   void GiveAllRules(const std::string& action) {
     for (int i = 0; i < 5; ++i) state.rules[ProgramPath(i)] = action;

@@ -6,15 +6,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include "ShownMessages.h"
 #include "firewall/FireWall.h"
+#include "fwstore/testing/TemporaryStore.h"
 #include "process/testing/Fwstore.h"
 #include "rulesets/VelmoraRules.h"
 
@@ -39,15 +40,11 @@ std::string Slurp(const fs::path& file) {
 class StoreBatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("rulesets-store-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    store = dir / "rules.db";
-    ::setenv("FWSTORE_PATH", store.c_str(), 1);
+    ASSERT_NO_THROW(temporary.emplace("rulesets-store"));
+    store = temporary->Path();
     ShownMessages().clear();
   }
-  void TearDown() override { fs::remove_all(dir); }
+  void TearDown() override { temporary.reset(); }
 
   std::vector<std::string> ExpectedPaths() const {
     std::vector<std::string> paths;
@@ -70,7 +67,7 @@ class StoreBatchTest : public ::testing::Test {
     EXPECT_EQ(listed, expected);
   }
 
-  fs::path dir;
+  std::optional<TemporaryStore> temporary;
   fs::path store;
 };
 

@@ -13,7 +13,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "TopLevelWindows.h"
 #include "process/testing/ChildProcess.h"
 #include "process/testing/Unprivileged.h"
 
@@ -93,34 +95,9 @@ class Connection {
 
 // The mapped top-level window with the caption, or None.
 Window MappedWindowTitled(Display* display, const std::string& title) {
-  Window root, parent, found = None;
-  Window* children = nullptr;
-  unsigned int count = 0;
   XSync(display, False);
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return None;
-  for (unsigned int i = 0; i < count && found == None; ++i) {
-    XWindowAttributes attributes;
-    char* name = nullptr;
-    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-        XFetchName(display, children[i], &name) && name != nullptr && title == name)
-      found = children[i];
-    if (name != nullptr) XFree(name);
-  }
-  if (children != nullptr) XFree(children);
-  return found;
-}
-
-// Asks the window to close, as its close box does.
-void AskToClose(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XSync(display, False);
+  const std::vector<Window> found = MappedWindowsTitled(display, title);
+  return found.empty() ? None : found.front();
 }
 
 // Whether the program, still running, has held a connection to the server

@@ -14,6 +14,7 @@
 
 #include "TextInk.h"
 #include "SuiteRules.h"
+#include "ProgramWindow.h"
 #include "X11Session.h"
 #include "process/testing/ChildProcess.h"
 #include "process/testing/Fwstore.h"
@@ -24,41 +25,20 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr const char* Caption = "Velmora - Allow or Block through firewall";
 // The boxes are titled with the executable's name: the copies are named so.
 constexpr const char* ProgramName = "Quorvex";
 constexpr const char* Summary = "This program must be run as administrator.";
 constexpr auto Appear = 20s;
 constexpr auto NoReaction = 1500ms;
 
-
-// The Block button's centre in client coordinates.
-constexpr int BlockX = 200 + 96 / 2, BlockY = 32 + 96 / 2;
-
 // How a message box lays itself out: its text in FLTK's sans face of 14
 // pixels above a row that holds the OK button.
 constexpr int BoxTextPixels = 14;
 constexpr int BoxButtonRow = 28 + 10;
 
-class ProgramFolder : public ::testing::Test {
+class ProgramFolder : public ProgramWindowTest {
  protected:
-  static void SetUpTestSuite() { session_ = new X11Session(); }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-  }
-
-  void SetUp() override {
-    folder_ = std::make_unique<SharedTemporaryFolder>("quorvex-program-folder");
-    store_ = (folder_->Path() / "rules.db").string();
-  }
-
-  void TearDown() override {
-    program_.reset();
-    folder_.reset();
-  }
-
-  static const X11Session& X() { return *session_; }
+  ProgramFolder() : ProgramWindowTest("quorvex-program-folder") {}
 
   // A copy of the program of this build in `folder` (made with its parents).
   static fs::path CopyInto(const fs::path& folder) {
@@ -70,20 +50,10 @@ class ProgramFolder : public ::testing::Test {
     return copy;
   }
 
-  Window Start(const fs::path& program) {
-    ChildOptions options{.environment = {{"FWSTORE_PATH", store_},
-                                         {"DISPLAY", X().DisplayName()},
-                                         {"HOME", folder_->Path().string()}}};
-    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{program.string()}, options);
-    const Window window = X().WaitForWindow(Caption, Appear);
-    if (window == None) ADD_FAILURE() << "no window titled \"" << Caption << "\"";
-    return window;
-  }
+  Window Start(const fs::path& program) { return ProgramWindowTest::Start(program.string()); }
 
-  void ClickBlock(Window window) {
-    const ScreenRect client = X().ClientRect(window);
-    X().ClickAt(client.Left + BlockX, client.Top + BlockY);
-  }
+  // Block stands in the middle of the three.
+  void ClickBlock(Window window) { ClickClient(window, Centre(Buttons(window)[1])); }
 
   // The next box titled with the program's name, or None.
   Window NextBox() { return X().WaitForWindow(ProgramName, Appear); }
@@ -120,30 +90,23 @@ class ProgramFolder : public ::testing::Test {
     EXPECT_TRUE(X().WaitUntilGone(box, Appear)) << "Enter did not close the message box";
   }
 
-  std::vector<std::string> StoreLines() { return ListedLines({.environment = {{"FWSTORE_PATH", store_}}}); }
-  std::vector<ListedRule> StoreRules() { return ListedRules({.environment = {{"FWSTORE_PATH", store_}}}); }
-
-  static X11Session* session_;
-  std::unique_ptr<SharedTemporaryFolder> folder_;
-  std::string store_;
-  std::unique_ptr<ChildProcess> program_;
+  std::vector<std::string> StoreLines() { return ListedLines(StoreOptions()); }
+  std::vector<ListedRule> StoreRules() { return ListedRules(StoreOptions()); }
 };
-
-X11Session* ProgramFolder::session_ = nullptr;
 
 TEST_F(ProgramFolder, NamedInBytesThatAreNotTextShowsTheErrorThenTheSummaryAndChangesNothing) {
   // A rule of the suite made elsewhere, which the command must not touch.
   const ChildResult added =
       RunFwstore({"add", "Name=/opt/velmora/Beacon.exe", "ApplicationName=/opt/velmora/Beacon.exe",
                   "Grouping=Velmora 2000", "Action=0", "Enabled=true"},
-                 {.environment = {{"FWSTORE_PATH", store_}}});
+                 StoreOptions());
   ASSERT_EQ(added.exitStatus, 0) << added.err;
   const std::vector<std::string> before = StoreLines();
   ASSERT_EQ(before.size(), 1u);
 
   // "latin" and a lone Latin-1 e-acute: a folder named by a system whose
   // names are Latin-1. The file's own name is text.
-  const Window window = Start(CopyInto(folder_->Path() / "latin\xe9"));
+  const Window window = Start(CopyInto(Folder() / "latin\xe9"));
   ASSERT_NE(window, None);
   ClickBlock(window);
 
@@ -167,7 +130,7 @@ TEST_F(ProgramFolder, NamedInBytesThatAreNotTextShowsTheErrorThenTheSummaryAndCh
 TEST_F(ProgramFolder, LongerThan255CharactersTitlesTheBoxesAndNamesTheSuiteThere) {
   // Four folders of 80 characters: the path passes 255 and 260 characters
   // before the program's own name.
-  fs::path folder = folder_->Path();
+  fs::path folder = Folder();
   for (char part : {'a', 'b', 'c', 'd'}) folder /= std::string(80, part);
   ASSERT_GT(folder.string().size(), 260u);
   const Window window = Start(CopyInto(folder));

@@ -14,6 +14,7 @@
 
 #include "OtherRules.h"
 #include "SuiteRules.h"
+#include "ProgramWindow.h"
 #include "X11Session.h"
 #include "process/testing/ChildProcess.h"
 #include "process/testing/Fwstore.h"
@@ -24,7 +25,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr const char* Caption = "Velmora - Allow or Block through firewall";
 constexpr const char* BoxTitle = "Quorvex";
 constexpr auto Appear = 20s;
 // Both commands over the whole store, one after the other.
@@ -32,30 +32,17 @@ constexpr auto BothCommandsDone = 600s;
 constexpr int OtherRuleCount = 20000;
 constexpr int Rounds = 3;
 
-// Client coordinates of the buttons' centres.
-constexpr int ButtonsTop = 32 + 48;
-constexpr int AllowLeft = 50 + 50;
-constexpr int RemoveLeft = 350 + 48;
-
-class TwoWindows : public ::testing::Test {
+class TwoWindows : public ProgramWindowTest {
  protected:
-  static void SetUpTestSuite() { session_ = new X11Session(); }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-  }
+  TwoWindows() : ProgramWindowTest("quorvex-two-windows") {}
 
   void SetUp() override {
-    store_ = (folder_.Path() / "rules.db").string();
+    ProgramWindowTest::SetUp();
     ASSERT_EQ(RunFwstore({"profiles", "2"}, StoreOptions()).exitStatus, 0);
-    AddOtherRules(store_, OtherRuleCount);
+    AddOtherRules(Store(), OtherRuleCount);
     // Two copies of the program from one folder, as a user opens it twice.
     for (int i = 0; i < 2; ++i) {
-      ChildOptions options = StoreOptions();
-      options.environment["DISPLAY"] = X().DisplayName();
-      options.environment["HOME"] = folder_.Path().string();
-      programs_.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{QUORVEX_EXE}, options));
-      windows_.push_back(X().WaitForWindow(Caption, Appear, windows_));
+      windows_.push_back(Start(QUORVEX_EXE, {}, windows_));
       ASSERT_NE(windows_.back(), None) << "window " << i + 1 << " did not appear";
     }
     // Both open centred, one over the other: the second goes below the first.
@@ -66,17 +53,13 @@ class TwoWindows : public ::testing::Test {
     ASSERT_NE(X().ClientRect(windows_[1]).Top, first.Top) << "the second window did not move";
   }
 
-  static const X11Session& X() { return *session_; }
-  ChildOptions StoreOptions() const { return {.environment = {{"FWSTORE_PATH", store_}}}; }
-
   // The window is given the focus first: a message box that took it is
   // gone, and its program may still be leaving the box's modal loop, where
   // a click on its window is dropped.
-  void Click(Window window, int x, int y) const {
+  void Click(Window window, const ScreenRect& button) const {
     X().Focus(window);
     std::this_thread::sleep_for(500ms);
-    const ScreenRect client = X().ClientRect(window);
-    X().ClickAt(client.Left + x, client.Top + y);
+    ClickClient(window, Centre(button));
   }
 
   // Waits until `count` message boxes are open at once, then closes them.
@@ -100,25 +83,21 @@ class TwoWindows : public ::testing::Test {
     return CountSuiteRules(fs::canonical(QUORVEX_EXE).parent_path().string() + "/", StoreOptions());
   }
 
-  static X11Session* session_;
-  SharedTemporaryFolder folder_{"quorvex-two-windows"};
-  std::string store_;
-  std::vector<std::unique_ptr<ChildProcess>> programs_;
   std::vector<Window> windows_;
 };
 
-X11Session* TwoWindows::session_ = nullptr;
-
 TEST_F(TwoWindows, AllowClickedInBothAtOnceLeavesFiveRulesAndOneRemoveTakesThemAll) {
+  // The buttons as the windows show them, left to right: Allow, Block, Remove.
+  const std::vector<ScreenRect> first = Buttons(windows_[0]), second = Buttons(windows_[1]);
   for (int round = 1; round <= Rounds; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
-    Click(windows_[0], AllowLeft, ButtonsTop);
-    Click(windows_[1], AllowLeft, ButtonsTop);
+    Click(windows_[0], first[0]);
+    Click(windows_[1], second[0]);
     // The second command runs while the first one's summary waits for a click.
     ASSERT_TRUE(CloseBoxesOpenAtOnce(2)) << "both summaries, open at once";
     EXPECT_EQ(Counts(), (SuiteRules{5, 0, OtherRuleCount}));
 
-    Click(windows_[round % 2], RemoveLeft, ButtonsTop);
+    Click(windows_[round % 2], (round % 2 == 0 ? first : second)[2]);
     ASSERT_TRUE(CloseBoxesOpenAtOnce(1));
     EXPECT_EQ(Counts(), (SuiteRules{0, 0, OtherRuleCount}));
   }

@@ -15,6 +15,7 @@
 
 #include "TextInk.h"
 #include "SuiteRules.h"
+#include "ProgramWindow.h"
 #include "X11Session.h"
 #include "process/testing/ChildProcess.h"
 #include "process/testing/Fwstore.h"
@@ -25,55 +26,37 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-constexpr const char* Caption = "Velmora - Allow or Block through firewall";
 constexpr const char* BoxTitle = "Quorvex";  // the application's title: the executable's name
 constexpr auto Appear = 20s;
 constexpr auto NoReaction = 1500ms;  // how long a click that hits nothing is watched
 
-struct Point {
-  int X, Y;
-};
-// Client coordinates of the buttons: left, top, width, height.
-constexpr ScreenRect AllowRect{50, 32, 100, 100};
-constexpr ScreenRect BlockRect{200, 32, 96, 96};
-constexpr ScreenRect RemoveRect{350, 32, 96, 96};
-constexpr Point Centre(const ScreenRect& r) { return {r.Left + r.Width / 2, r.Top + r.Height / 2}; }
 // FLTK draws a button's caption inside its raised frame and dotted focus box.
 constexpr int CaptionInset = 5;
 constexpr const char* WineTahoma = "/usr/share/wine/fonts/tahoma.ttf";
 
-class QuorvexWindow : public ::testing::Test {
+// The buttons as the window shows them, left to right.
+struct ShownButtons {
+  ScreenRect Allow, Block, Remove;
+};
+
+class QuorvexWindow : public ProgramWindowTest {
  protected:
-  static void SetUpTestSuite() { session_ = new X11Session(); }
-  static void TearDownTestSuite() {
-    delete session_;
-    session_ = nullptr;
-  }
+  QuorvexWindow() : ProgramWindowTest("quorvex-window") {}
 
   void SetUp() override {
-    folder_ = std::make_unique<SharedTemporaryFolder>("quorvex-window");
-    store_ = (folder_->Path() / "rules.db").string();
+    ProgramWindowTest::SetUp();
     fs::create_directories(ScreenshotFolder());
   }
 
-  void TearDown() override {
-    program_.reset();
-    folder_.reset();
-  }
-
-  static const X11Session& X() { return *session_; }
   static std::string ScreenshotFolder() { return QUORVEX_SCREENSHOT_DIR; }
 
   // Starts the program (the build's own, or a copy of it run as another
   // user) and waits for its window.
   Window Start(const std::string& program = QUORVEX_EXE, ChildOptions options = {}) {
-    options.environment["FWSTORE_PATH"] = store_;
-    options.environment["DISPLAY"] = X().DisplayName();
-    options.environment["HOME"] = folder_->Path().string();
     if (options.user) {
       // Another user cannot read our X cookie; hand it a copy of its own.
       if (const char* cookie = std::getenv("XAUTHORITY"); cookie != nullptr && fs::exists(cookie)) {
-        const fs::path copy = folder_->Path() / "Xauthority";
+        const fs::path copy = Folder() / "Xauthority";
         fs::copy_file(cookie, copy, fs::copy_options::overwrite_existing);
         chown(copy.c_str(), options.user->user, options.user->group);
         options.environment["XAUTHORITY"] = copy.string();
@@ -81,15 +64,12 @@ class QuorvexWindow : public ::testing::Test {
     }
     // Where the program finds itself, as it names the suite's programs.
     programFolder_ = fs::canonical(program).parent_path().string() + "/";
-    program_ = std::make_unique<ChildProcess>(std::vector<std::string>{program}, options);
-    const Window window = X().WaitForWindow(Caption, Appear);
-    if (window == None) ADD_FAILURE() << "no window titled \"" << Caption << "\"";
-    return window;
+    return ProgramWindowTest::Start(program, options);
   }
 
-  void ClickClient(Window window, Point p) {
-    const ScreenRect client = X().ClientRect(window);
-    X().ClickAt(client.Left + p.X, client.Top + p.Y);
+  ShownButtons ButtonsOf(Window window) const {
+    const std::vector<ScreenRect> shown = Buttons(window);
+    return {shown[0], shown[1], shown[2]};
   }
 
   // Waits for the next message box, optionally photographs it, closes it
@@ -107,7 +87,7 @@ class QuorvexWindow : public ::testing::Test {
   }
 
   // The ink of a button's caption once it is drawn (the same in two pictures).
-  InkSize CaptionInk(Window window, const ScreenRect& button) {
+  InkSize CaptionInk(Window window, const ScreenRect& button) const {
     const ScreenRect inside{button.Left + CaptionInset, button.Top + CaptionInset, button.Width - 2 * CaptionInset,
                             button.Height - 2 * CaptionInset};
     const auto deadline = std::chrono::steady_clock::now() + Appear;
@@ -124,23 +104,17 @@ class QuorvexWindow : public ::testing::Test {
   bool MessageBoxShown(std::chrono::milliseconds within) { return X().WaitForWindow(BoxTitle, within) != None; }
 
   std::string StoreListing() {
-    const ChildResult listing = RunFwstore({"list"}, {.environment = {{"FWSTORE_PATH", store_}}});
+    const ChildResult listing = RunFwstore({"list"}, StoreOptions());
     EXPECT_EQ(listing.exitStatus, 0) << "fwstore list: " << listing.err;
     return listing.out;
   }
 
   // The suite's rules are those for the programs beside the program last
   // started.
-  SuiteRules Rules() { return CountSuiteRules(programFolder_, {.environment = {{"FWSTORE_PATH", store_}}}); }
+  SuiteRules Rules() { return CountSuiteRules(programFolder_, StoreOptions()); }
 
-  static X11Session* session_;
-  std::unique_ptr<SharedTemporaryFolder> folder_;
-  std::string store_;
   std::string programFolder_;
-  std::unique_ptr<ChildProcess> program_;
 };
-
-X11Session* QuorvexWindow::session_ = nullptr;
 
 TEST_F(QuorvexWindow, OpensCentredWithItsCaptionAndClientArea) {
   const Window window = Start();
@@ -185,19 +159,32 @@ class DesktopDpi {
 
 struct ButtonCaption {
   const char* Text;
-  ScreenRect Rect;
+  ScreenRect ShownButtons::*Rect;
 };
-constexpr ButtonCaption Captions[] = {{"Allow", AllowRect}, {"Block", BlockRect}, {"Remove", RemoveRect}};
+constexpr ButtonCaption Captions[] = {
+    {"Allow", &ShownButtons::Allow}, {"Block", &ShownButtons::Block}, {"Remove", &ShownButtons::Remove}};
+
+// Where the form places its buttons (left, top, width, height), seen on the
+// screen: the other tests click and read the buttons where they are found.
+TEST_F(QuorvexWindow, ShowsTheButtonsWhereTheFormPlacesThem) {
+  const Window window = Start();
+  ASSERT_NE(window, None);
+  const ShownButtons shown = ButtonsOf(window);
+  EXPECT_EQ(shown.Allow, (ScreenRect{50, 32, 100, 100}));
+  EXPECT_EQ(shown.Block, (ScreenRect{200, 32, 96, 96}));
+  EXPECT_EQ(shown.Remove, (ScreenRect{350, 32, 96, 96}));
+}
 
 TEST_F(QuorvexWindow, DrawsTheButtonCaptionsInTahomaOf19Pixels) {
   if (access(WineTahoma, R_OK) != 0) GTEST_SKIP() << WineTahoma << " missing (package fonts-wine)";
   const Window window = Start();
   ASSERT_NE(window, None);
+  const ShownButtons buttons = ButtonsOf(window);
   for (const ButtonCaption& caption : Captions) {
     SCOPED_TRACE(caption.Text);
     const std::optional<InkSize> tahoma = InkOfText(X().Connection(), WineTahoma, "Tahoma", 19, caption.Text);
     ASSERT_TRUE(tahoma) << "Tahoma cannot be opened from " << WineTahoma;
-    const InkSize shown = CaptionInk(window, caption.Rect);
+    const InkSize shown = CaptionInk(window, buttons.*caption.Rect);
     // The faintest edge of a glyph may blend into the face entirely.
     EXPECT_NEAR(shown.Width, tahoma->Width, 1);
     EXPECT_NEAR(shown.Height, tahoma->Height, 1);
@@ -215,7 +202,7 @@ TEST_F(QuorvexWindow, KeepsItsDesignedPixelsOnADesktopOf192Dpi) {
   if (access(WineTahoma, R_OK) != 0) return;
   const std::optional<InkSize> tahoma = InkOfText(X().Connection(), WineTahoma, "Tahoma", 19, "Block");
   ASSERT_TRUE(tahoma);
-  EXPECT_NEAR(CaptionInk(window, BlockRect).Width, tahoma->Width, 1);
+  EXPECT_NEAR(CaptionInk(window, ButtonsOf(window).Block).Width, tahoma->Width, 1);
 }
 
 TEST_F(QuorvexWindow, BlockHasTheFocusAtStartAndEnterRunsIt) {
@@ -267,21 +254,23 @@ TEST_F(QuorvexWindow, TabMovesTheFocusInTabOrder) {
 TEST_F(QuorvexWindow, EachButtonRunsItsCommandWhereItStands) {
   const Window window = Start();
   ASSERT_NE(window, None);
+  const ShownButtons buttons = ButtonsOf(window);
 
-  ClickClient(window, Centre(AllowRect));
+  ClickClient(window, Centre(buttons.Allow));
   ASSERT_TRUE(CloseNextMessageBox());
   EXPECT_EQ(Rules(), (SuiteRules{5, 0, 0}));
 
-  ClickClient(window, Centre(BlockRect));
+  ClickClient(window, Centre(buttons.Block));
   ASSERT_TRUE(CloseNextMessageBox());
   EXPECT_EQ(Rules(), (SuiteRules{0, 5, 0}));
 
-  ClickClient(window, Centre(RemoveRect));
+  ClickClient(window, Centre(buttons.Remove));
   ASSERT_TRUE(CloseNextMessageBox({}, "Escape"));
   EXPECT_EQ(Rules(), (SuiteRules{0, 0, 0}));
 
   // The Allow button is the larger one: its far corner still runs it.
-  ClickClient(window, {AllowRect.Left + AllowRect.Width - 2, AllowRect.Top + AllowRect.Height - 2});
+  const ScreenRect& allow = buttons.Allow;
+  ClickClient(window, {allow.Left + allow.Width - 2, allow.Top + allow.Height - 2});
   ASSERT_TRUE(CloseNextMessageBox());
   EXPECT_EQ(Rules(), (SuiteRules{5, 0, 0}));
 }
@@ -289,13 +278,14 @@ TEST_F(QuorvexWindow, EachButtonRunsItsCommandWhereItStands) {
 TEST_F(QuorvexWindow, ClicksBesideTheButtonsDoNothing) {
   const Window window = Start();
   ASSERT_NE(window, None);
+  const auto [allow, block, remove] = ButtonsOf(window);
   const Point beside[] = {
-      {AllowRect.Left - 2, 82},                        // left of Allow
-      {AllowRect.Left + AllowRect.Width + 2, 82},      // between Allow and Block
-      {248, BlockRect.Top + BlockRect.Height + 2},     // below Block (where Allow still reaches)
-      {BlockRect.Left + BlockRect.Width + 2, 80},      // right of Block
-      {398, RemoveRect.Top - 2},                       // above Remove
-      {RemoveRect.Left + RemoveRect.Width + 2, 80},    // right of Remove
+      {allow.Left - 2, Centre(allow).Y},                 // left of Allow
+      {allow.Left + allow.Width + 2, Centre(allow).Y},   // between Allow and Block
+      {Centre(block).X, block.Top + block.Height + 2},   // below Block (where Allow still reaches)
+      {block.Left + block.Width + 2, Centre(block).Y},   // right of Block
+      {Centre(remove).X, remove.Top - 2},                // above Remove
+      {remove.Left + remove.Width + 2, Centre(remove).Y},  // right of Remove
   };
   for (const Point& p : beside) {
     SCOPED_TRACE(testing::Message() << "(" << p.X << "," << p.Y << ")");
@@ -313,7 +303,7 @@ TEST_F(QuorvexWindow, EscapeKeepsTheWindowAndClosingItEndsTheProgram) {
   EXPECT_FALSE(X().WaitUntilGone(window, NoReaction));
   X().Close(window);
   EXPECT_TRUE(X().WaitUntilGone(window, Appear));
-  EXPECT_EQ(program_->WaitForExit(Appear), std::optional<int>(0));
+  EXPECT_EQ(programs_.back()->WaitForExit(Appear), std::optional<int>(0));
 }
 
 TEST_F(QuorvexWindow, UserWithoutWriteAccessGetsTheErrorThenTheAdministratorMessage) {
@@ -327,19 +317,19 @@ TEST_F(QuorvexWindow, UserWithoutWriteAccessGetsTheErrorThenTheAdministratorMess
   // An administrator allowed the programs earlier.
   const Window adminWindow = Start(program);
   ASSERT_NE(adminWindow, None);
-  ClickClient(adminWindow, Centre(AllowRect));
+  ClickClient(adminWindow, Centre(ButtonsOf(adminWindow).Allow));
   ASSERT_TRUE(CloseNextMessageBox());
   X().Close(adminWindow);
-  ASSERT_EQ(program_->WaitForExit(Appear), std::optional<int>(0));
+  ASSERT_EQ(programs_.back()->WaitForExit(Appear), std::optional<int>(0));
   ASSERT_EQ(Rules(), (SuiteRules{5, 0, 0}));
 
   // The store is root's: others may read it, not change it.
-  chmod(store_.c_str(), 0644);
+  chmod(Store().c_str(), 0644);
   const std::string before = StoreListing();
 
   const Window window = Start(program, copy.OptionsFor(*unprivileged.user));
   ASSERT_NE(window, None);
-  ClickClient(window, Centre(BlockRect));
+  ClickClient(window, Centre(ButtonsOf(window).Block));
   EXPECT_TRUE(CloseNextMessageBox("posix-error-box.png")) << "the refused change's own error";
   EXPECT_TRUE(CloseNextMessageBox()) << "then the summary";
   EXPECT_FALSE(MessageBoxShown(NoReaction)) << "and nothing more";

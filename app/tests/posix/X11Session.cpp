@@ -1,5 +1,7 @@
 #include "X11Session.h"
 
+#include "TopLevelWindows.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <unistd.h>
@@ -20,29 +22,6 @@ std::string FreeDisplay() {
     if (access(lock.c_str(), F_OK) != 0 && access(socket.c_str(), F_OK) != 0) return ":" + std::to_string(n);
   }
   throw std::runtime_error("no free X display number");
-}
-
-std::string TitleOf(Display* display, Window window) {
-  const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  Atom type;
-  int format;
-  unsigned long count, remaining;
-  unsigned char* data = nullptr;
-  std::string title;
-  if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &remaining, &data) ==
-          Success &&
-      data != nullptr && type == utf8) {
-    title.assign(reinterpret_cast<char*>(data), count);
-  } else {
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) && name != nullptr) {
-      title = name;
-      XFree(name);
-    }
-  }
-  if (data != nullptr) XFree(data);
-  return title;
 }
 
 // Errors for windows that went away between listing and asking are expected.
@@ -85,18 +64,7 @@ ScreenRect X11Session::Screen() const {
 }
 
 std::vector<Window> X11Session::WindowsTitled(const std::string& title) const {
-  std::vector<Window> found;
-  Window root, parent;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) return found;
-  for (unsigned int i = 0; i < count; ++i) {
-    XWindowAttributes attributes;
-    if (!XGetWindowAttributes(display_, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-    if (TitleOf(display_, children[i]) == title) found.push_back(children[i]);
-  }
-  if (children != nullptr) XFree(children);
-  return found;
+  return MappedWindowsTitled(display_, title);
 }
 
 Window X11Session::WaitForWindow(const std::string& title, std::chrono::milliseconds limit,
@@ -149,17 +117,7 @@ void X11Session::ClickAt(int x, int y) const {
 
 void X11Session::Keys(const std::string& keys) const { Xdotool({"key", keys}); }
 
-void X11Session::Close(Window window) const {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, window, False, NoEventMask, &event);
-  XFlush(display_);
-}
+void X11Session::Close(Window window) const { AskToClose(display_, window); }
 
 bool X11Session::Screenshot(Window window, const std::string& file) const {
   const std::string target = window == None ? "root" : std::to_string(window);
@@ -182,17 +140,7 @@ WindowPicture X11Session::Grab(Window window, const ScreenRect& area) const {
 
 std::string X11Session::DesktopResources() const {
   const Atom property = XInternAtom(display_, "RESOURCE_MANAGER", False);
-  Atom type;
-  int format;
-  unsigned long count, remaining;
-  unsigned char* data = nullptr;
-  std::string resources;
-  if (XGetWindowProperty(display_, DefaultRootWindow(display_), property, 0, 1 << 20, False, XA_STRING, &type,
-                         &format, &count, &remaining, &data) == Success &&
-      data != nullptr && type == XA_STRING)
-    resources.assign(reinterpret_cast<char*>(data), count);
-  if (data != nullptr) XFree(data);
-  return resources;
+  return TextProperty(display_, DefaultRootWindow(display_), property, XA_STRING).value_or("");
 }
 
 void X11Session::SetDesktopResources(const std::string& resources) const {

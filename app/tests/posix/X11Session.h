@@ -14,6 +14,7 @@
 
 struct ScreenRect {
   int Left = 0, Top = 0, Width = 0, Height = 0;
+  bool operator==(const ScreenRect&) const = default;
 };
 
 // What a rectangle of a window shows: one pixel value per point, row by row.

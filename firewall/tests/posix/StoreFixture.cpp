@@ -1,22 +1,13 @@
 #include "StoreFixture.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 void StoreTest::SetUp() {
   ShownMessages().clear();
-  std::string pattern = (std::filesystem::temp_directory_path() / "firewall-store-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  folder = pattern;
-  storeFile = folder + "/rules.db";
-  ::setenv("FWSTORE_PATH", storeFile.c_str(), 1);
+  ASSERT_NO_THROW(store.emplace("firewall-store"));
+  folder = store->Folder();
+  storeFile = store->Path();
 }
 
-void StoreTest::TearDown() {
-  ::unsetenv("FWSTORE_PATH");
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
-}
+void StoreTest::TearDown() { store.reset(); }
 
 void StoreTest::AddByHand(const std::vector<std::string>& properties) {
   std::vector<std::string> arguments = {"add"};

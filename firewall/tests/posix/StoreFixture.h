@@ -2,12 +2,14 @@
 // folder; the `fwstore` tool looks at the store from outside, as a user would.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ShownMessages.h"
+#include "fwstore/testing/TemporaryStore.h"
 #include "ole/OleString.h"
 #include "process/testing/Fwstore.h"
 
@@ -19,6 +21,7 @@ class StoreTest : public testing::Test {
   // `fwstore add` with these Property=VALUE arguments; fails the test if it fails.
   void AddByHand(const std::vector<std::string>& properties);
 
+  std::optional<TemporaryStore> store;
   std::string folder;
   std::string storeFile;
 };

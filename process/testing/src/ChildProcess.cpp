@@ -132,7 +132,9 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
   return Collect(child, out, err);
 }
 
-ChildResult RunForked(const RunAs& user, const std::function<int(int report)>& body) {
+namespace {
+
+ChildResult Forked(const std::optional<RunAs>& user, const std::function<int(int report)>& body) {
   Pipe out, err;
   std::fflush(nullptr);
   const pid_t child = ::fork();
@@ -148,6 +150,12 @@ ChildResult RunForked(const RunAs& user, const std::function<int(int report)>& b
   }
   return Collect(child, out, err);
 }
+
+}  // namespace
+
+ChildResult RunForked(const RunAs& user, const std::function<int(int report)>& body) { return Forked(user, body); }
+
+ChildResult RunForked(const std::function<int(int report)>& body) { return Forked(std::nullopt, body); }
 
 void WriteAll(int fd, const std::string& text) {
   std::size_t done = 0;

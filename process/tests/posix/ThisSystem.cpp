@@ -1,9 +1,6 @@
 #include "ThisSystem.h"
 
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -11,9 +8,9 @@
 #include <string>
 #include <system_error>
 
-namespace fs = std::filesystem;
+#include "process/testing/ChildProcess.h"
 
-extern char** environ;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -24,14 +21,6 @@ fs::path PathOf(const OleString& text) { return fs::path(ToUtf8(text)); }
 [[noreturn]] void Fail(const std::string& what, int error) {
   throw std::runtime_error(what + ": " + std::generic_category().message(error));
 }
-
-// Closes a descriptor on every path out of RunPrinting.
-struct Descriptor {
-  int fd = -1;
-  ~Descriptor() {
-    if (fd >= 0) close(fd);
-  }
-};
 
 }  // namespace
 
@@ -68,38 +57,9 @@ DeepCopyOfThisProgram::~DeepCopyOfThisProgram() {
 namespace {
 
 std::string RunPrinting(const std::string& program) {
-  int ends[2];
-  if (pipe(ends) != 0) Fail("pipe", errno);
-  Descriptor readEnd{ends[0]}, writeEnd{ends[1]};
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, writeEnd.fd, STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, readEnd.fd);
-  std::string path = program;
-  std::string argument = kPrintModuleFileNameArgument;
-  char* argv[] = {path.data(), argument.data(), nullptr};
-  pid_t child = 0;
-  const int spawnError = posix_spawn(&child, path.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawnError != 0) Fail("posix_spawn " + path, spawnError);
-  close(writeEnd.fd);
-  writeEnd.fd = -1;
-
-  std::string printed;
-  char chunk[4096];
-  for (ssize_t n; (n = read(readEnd.fd, chunk, sizeof chunk)) != 0;) {
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      Fail("read", errno);
-    }
-    printed.append(chunk, static_cast<std::size_t>(n));
-  }
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0)
-    if (errno != EINTR) Fail("waitpid", errno);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("the copy failed: " + path);
-  return printed;
+  const ChildResult printed = RunChild({program, kPrintModuleFileNameArgument});
+  if (printed.exitStatus != 0) throw std::runtime_error("the copy failed: " + program + ": " + printed.err);
+  return printed.out;
 }
 
 }  // namespace

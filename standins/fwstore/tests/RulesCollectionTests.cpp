@@ -6,7 +6,7 @@
 #include "RawDispatch.h"
 #include "SqliteFile.h"
 #include "StoreFixture.h"
-#include "TestSystem.h"
+#include "fwstore/testing/TemporaryFolder.h"
 #include "fwstore/RuleStore.h"
 #include "ole/Automation.h"
 #include "ole/Errors.h"

@@ -4,21 +4,17 @@
 #include <fstream>
 #include <iterator>
 
-#include "TestSystem.h"
 #include "ole/Automation.h"
 
 void StoreFixture::SetUp() {
-  ASSERT_NO_THROW(root_ = std::make_unique<ScratchFolder>());
-  folder_ = root_->Path() + "/store";
-  storePath_ = folder_ + "/rules.db";
-  SetEnvironmentValue("FWSTORE_PATH", storePath_);
+  ASSERT_NO_THROW(store_ = std::make_unique<TemporaryStore>("fwstore-test", "store/rules.db"));
+  folder_ = store_->Folder() + "/store";
   apartment_.emplace();
 }
 
 void StoreFixture::TearDown() {
   apartment_.reset();
-  RemoveEnvironmentValue("FWSTORE_PATH");
-  root_.reset();
+  store_.reset();
 }
 
 Variant StoreFixture::NewPolicy() const {
@@ -48,6 +44,21 @@ std::vector<OleString> StoreFixture::EnumeratedNames() const {
   while (enumerator && NextElement(*enumerator.get(), rule))
     names.push_back(VariantToText(GetProperty(rule.get(), OLESTR("Name")).get()));
   return names;
+}
+
+std::vector<std::pair<const char*, RawCall>> StoreFixture::CallEveryCollectionMember() const {
+  const Variant rules = NewRules();
+  IDispatch& collection = *rules.get().pdispVal;
+  const Variant rule = NewRule();
+  SetProperty(rule.get(), OLESTR("Name"), Variant::Text(OLESTR("new")).get());
+  const Variant name = Variant::Text(OLESTR("x"));
+  std::vector<std::pair<const char*, RawCall>> calls;
+  calls.emplace_back("Add", InvokeByName(collection, OLESTR("Add"), DISPATCH_METHOD, {rule.get()}));
+  calls.emplace_back("Remove", InvokeByName(collection, OLESTR("Remove"), DISPATCH_METHOD, {name.get()}));
+  calls.emplace_back("Count", InvokeByName(collection, OLESTR("Count"), DISPATCH_PROPERTYGET));
+  calls.emplace_back("_NewEnum", InvokeByName(collection, OLESTR("_NewEnum"), DISPATCH_PROPERTYGET));
+  calls.emplace_back("Item", InvokeByName(collection, OLESTR("Item"), DISPATCH_METHOD, {name.get()}));
+  return calls;
 }
 
 std::string FileBytes(const std::string& path) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,7 +16,8 @@
 #include "ole/OleString.h"
 #include "ole/Variant.h"
 #include "ole/testing/Apartment.h"
-#include "TestSystem.h"
+#include "RawDispatch.h"
+#include "fwstore/testing/TemporaryStore.h"
 
 class StoreFixture : public ::testing::Test {
  protected:
@@ -23,8 +25,8 @@ class StoreFixture : public ::testing::Test {
   void TearDown() override;
 
   const std::string& Folder() const { return folder_; }
-  const std::string& StorePath() const { return storePath_; }
-  OleString StorePathText() const { return FromUtf8(storePath_); }
+  const std::string& StorePath() const { return store_->Path(); }
+  OleString StorePathText() const { return FromUtf8(store_->Path()); }
 
   // Objects as the program makes them.
   Variant NewPolicy() const;
@@ -34,11 +36,14 @@ class StoreFixture : public ::testing::Test {
   void AddNamedRule(const Variant& rules, const OleString& name, const OleString& grouping = OLESTR("")) const;
   // The names of the rules, in enumeration order.
   std::vector<OleString> EnumeratedNames() const;
+  // Every member of a fresh rule collection that reads or changes the store,
+  // called raw and in this order, each with the member's name: Add (a new
+  // rule named "new"), Remove "x", Count, _NewEnum, Item "x".
+  std::vector<std::pair<const char*, RawCall>> CallEveryCollectionMember() const;
 
  private:
-  std::unique_ptr<ScratchFolder> root_;
+  std::unique_ptr<TemporaryStore> store_;
   std::string folder_;
-  std::string storePath_;
   std::optional<ComApartment> apartment_;
 };
 

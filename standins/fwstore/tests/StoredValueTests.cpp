@@ -118,20 +118,9 @@ TEST_P(StoredSettingTest, RefusesEveryReadAndChangeButSettingItAnew) {
                                   "\" is damaged: its setting CurrentProfileTypes is " + GetParam().shown +
                                   "; CurrentProfileTypes takes a combination of 1 (domain), 2 (private) and 4 (public).";
 
-  const Variant rules = NewRules();
-  IDispatch& collection = *rules.get().pdispVal;
-  const Variant rule = NewRule();
-  SetProperty(rule.get(), OLESTR("Name"), Variant::Text(OLESTR("new")).get());
-  const Variant name = Variant::Text(OLESTR("x"));
-  const std::pair<const char*, RawCall> calls[] = {
-      {"Add", InvokeByName(collection, OLESTR("Add"), DISPATCH_METHOD, {rule.get()})},
-      {"Remove", InvokeByName(collection, OLESTR("Remove"), DISPATCH_METHOD, {name.get()})},
-      {"Count", InvokeByName(collection, OLESTR("Count"), DISPATCH_PROPERTYGET)},
-      {"_NewEnum", InvokeByName(collection, OLESTR("_NewEnum"), DISPATCH_PROPERTYGET)},
-      {"Item", InvokeByName(collection, OLESTR("Item"), DISPATCH_METHOD, {name.get()})},
-      {"CurrentProfileTypes",
-       InvokeByName(*NewPolicy().get().pdispVal, OLESTR("CurrentProfileTypes"), DISPATCH_PROPERTYGET)},
-  };
+  std::vector<std::pair<const char*, RawCall>> calls = CallEveryCollectionMember();
+  calls.emplace_back("CurrentProfileTypes",
+                     InvokeByName(*NewPolicy().get().pdispVal, OLESTR("CurrentProfileTypes"), DISPATCH_PROPERTYGET));
   for (const auto& [operation, call] : calls) {
     EXPECT_EQ(call.hr, DISP_E_EXCEPTION) << operation;
     EXPECT_EQ(call.scode, kFileCorrupt) << operation;

@@ -53,11 +53,28 @@ enum class TPosition { poDefaultPosOnly, poDesktopCenter };
 
 class TForm;
 
+// Where a control stands in its form's client area, in designed pixels; a
+// form names each at the call: {.Left = 50, .Top = 32, .Width = 100, .Height = 100}.
+struct TBounds {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+};
+
 class TControl : public TComponent {
  public:
   explicit TControl(TForm* AParent);
   ~TControl() override;
   TForm* Parent() const noexcept { return parent_; }
+
+  // Sets Left, Top, Width and Height at once.
+  void SetBounds(const TBounds& bounds) noexcept {
+    Left = bounds.Left;
+    Top = bounds.Top;
+    Width = bounds.Width;
+    Height = bounds.Height;
+  }
 
   OleString Caption;
   int Left = 0;

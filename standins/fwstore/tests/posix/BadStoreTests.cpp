@@ -135,18 +135,7 @@ TEST_P(BadStoreTest, IsReportedByNameAndWhatItIsAndLeftAsItWas) {
   const std::string original = FileState(StorePath());
   ASSERT_FALSE(original.empty());
 
-  const Variant rules = NewRules();
-  IDispatch& collection = *rules.get().pdispVal;
-  const Variant rule = NewRule();
-  SetProperty(rule.get(), OLESTR("Name"), Variant::Text(OLESTR("new")).get());
-  const Variant name = Variant::Text(OLESTR("x"));
-  const std::pair<const char*, RawCall> calls[] = {
-      {"Add", InvokeByName(collection, OLESTR("Add"), DISPATCH_METHOD, {rule.get()})},
-      {"Remove", InvokeByName(collection, OLESTR("Remove"), DISPATCH_METHOD, {name.get()})},
-      {"Count", InvokeByName(collection, OLESTR("Count"), DISPATCH_PROPERTYGET)},
-      {"_NewEnum", InvokeByName(collection, OLESTR("_NewEnum"), DISPATCH_PROPERTYGET)},
-      {"Item", InvokeByName(collection, OLESTR("Item"), DISPATCH_METHOD, {name.get()})},
-  };
+  const std::vector<std::pair<const char*, RawCall>> calls = CallEveryCollectionMember();
   for (const auto& [operation, call] : calls) {
     EXPECT_EQ(call.hr, DISP_E_EXCEPTION) << operation;
     EXPECT_EQ(call.scode, file.scode) << operation;

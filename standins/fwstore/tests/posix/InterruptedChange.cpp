@@ -1,12 +1,11 @@
 #include "InterruptedChange.h"
 
 #include <sqlite3.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "ChildProcess.h"
 
 void LeaveInterruptedChange(const std::string& path) {
-  const pid_t child = ::fork();
-  if (child == 0) {
+  RunForked([&path](int) {
     sqlite3* db = nullptr;  // deliberately never closed: the process dies holding it
     sqlite3_open(path.c_str(), &db);
     // A one-page cache makes SQLite write changed pages into the file
@@ -17,8 +16,6 @@ void LeaveInterruptedChange(const std::string& path) {
                  " INSERT INTO rules (name, protocol, direction, action, profiles, enabled, edge_traversal)"
                  " SELECT 'uncommitted ' || i, 256, 1, 1, 2147483647, 0, 0 FROM n;",
                  nullptr, nullptr, nullptr);
-    _exit(0);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
+    return 0;
+  });
 }

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "StoreFixture.h"
-#include "TestSystem.h"
+#include "fwstore/testing/TemporaryFolder.h"
 #include "fwstore/RuleStore.h"
 #include "ole/Automation.h"
 

@@ -39,6 +39,9 @@ ChildResult RunChild(const std::vector<std::string>& argv, const ChildOptions& o
 // body returns is the exit status, what it writes to `report` comes back as
 // `out`. For what only this program's own objects can show.
 ChildResult RunForked(const RunAs& user, const std::function<int(int report)>& body);
+// The same as the test's own user: for a child that must end as a crash
+// would, without a word to what it leaves open.
+ChildResult RunForked(const std::function<int(int report)>& body);
 
 // Writes all of `text`, whatever the pipe takes at a time.
 void WriteAll(int fd, const std::string& text);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fwstore/testing/TemporaryFolder.h"
 #include "process/testing/ChildProcess.h"
 
 // `nobody`, when this test may become it: only root can run a program as
@@ -20,24 +21,20 @@ struct UnprivilegedUser {
 };
 UnprivilegedUser FindUnprivilegedUser();
 
-// Whether a user who is neither the owner nor in the group of the folders
-// may enter `folder` (every folder on the way there), or also read `file`.
-bool OthersMayEnter(const std::filesystem::path& folder);
+// Whether others may enter `folder` (OthersMayEnter, beside the temporary
+// folders that are made so), and also read `file`.
 bool OthersMayRead(const std::filesystem::path& file);
 
-// A fresh folder (mode 0755) that others may enter and list but not change,
-// removed with its content at the end: made in the system's temporary folder,
-// or in the first of /tmp, /var/tmp, /dev/shm that others may enter.
+// A TemporaryFolder, which others may enter and list but not change, seen
+// as a path to build on.
 class SharedTemporaryFolder {
  public:
-  explicit SharedTemporaryFolder(const std::string& prefix);
-  ~SharedTemporaryFolder();
-  SharedTemporaryFolder(const SharedTemporaryFolder&) = delete;
-  SharedTemporaryFolder& operator=(const SharedTemporaryFolder&) = delete;
+  explicit SharedTemporaryFolder(const std::string& prefix) : folder_(prefix), path_(folder_.Path()) {}
 
   const std::filesystem::path& Path() const noexcept { return path_; }
 
  private:
+  TemporaryFolder folder_;
   std::filesystem::path path_;
 };
 

@@ -9,7 +9,7 @@
 
 #include "ole/OleString.h"
 
-struct FakeFireWallState {
+struct ScriptedRuleModuleState {
   // Program paths with a rule of the suite, and the action it has.
   std::map<OleString, std::string> rules;
   // Paths whose add or remove fails (after showing its error).
@@ -22,5 +22,5 @@ struct FakeFireWallState {
   std::vector<std::string> errorsShown;
 };
 
-FakeFireWallState& FakeFireWall();
-void ResetFakeFireWall();
+ScriptedRuleModuleState& ScriptedRuleModule();
+void ResetScriptedRuleModule();

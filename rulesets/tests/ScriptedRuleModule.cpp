@@ -1,26 +1,26 @@
-#include "FakeFireWall.h"
+#include "ScriptedRuleModule.h"
 
 #include "firewall/ErrorDisplay.h"
 #include "firewall/FireWall.h"
 
-FakeFireWallState& FakeFireWall() {
-  static FakeFireWallState state;
+ScriptedRuleModuleState& ScriptedRuleModule() {
+  static ScriptedRuleModuleState state;
   return state;
 }
 
-void ResetFakeFireWall() { FakeFireWall() = FakeFireWallState{}; }
+void ResetScriptedRuleModule() { ScriptedRuleModule() = ScriptedRuleModuleState{}; }
 
 namespace {
 
 std::string Logged(const char* what, const OleString& path) {
   std::string call = what + (" " + ToUtf8(path));
-  FakeFireWall().calls.push_back(call);
+  ScriptedRuleModule().calls.push_back(call);
   return call;
 }
 
 bool Change(const char* what, const OleString& path) {
   const std::string call = Logged(what, path);
-  auto& state = FakeFireWall();
+  auto& state = ScriptedRuleModule();
   if (state.failingChanges.count(path)) {
     state.errorsShown.push_back(call);
     return false;
@@ -36,7 +36,7 @@ bool Change(const char* what, const OleString& path) {
 
 RuleLookup FindSuiteRule(OleString FullExeName) {
   const std::string call = Logged("find", FullExeName);
-  auto& state = FakeFireWall();
+  auto& state = ScriptedRuleModule();
   if (state.storeUnreadable) {
     state.errorsShown.push_back(call);
     return RuleLookup::Failed;
@@ -50,4 +50,4 @@ bool RemoveApplicationRuleFromFirewall(OleString FullExeName) { return Change("r
 
 // The batches show a program directory they could not tell through the
 // module's own box.
-void ShowCaughtError() noexcept { FakeFireWall().errorsShown.push_back("program directory"); }
+void ShowCaughtError() noexcept { ScriptedRuleModule().errorsShown.push_back("program directory"); }

@@ -1,0 +1,8 @@
+#include "fwstore/testing/TemporaryStore.h"
+
+TemporaryStore::TemporaryStore(const std::string& prefix, const std::string& place)
+    : folder_(prefix), path_(folder_.Path() + "/" + place) {
+  SetEnvironmentValue("FWSTORE_PATH", path_);
+}
+
+TemporaryStore::~TemporaryStore() { RemoveEnvironmentValue("FWSTORE_PATH"); }
