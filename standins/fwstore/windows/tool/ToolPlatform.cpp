@@ -18,12 +18,6 @@
 
 namespace {
 
-struct LocalTextTraits {
-  using type = LPWSTR;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& text) noexcept { LocalFree(text); }
-};
-
 struct ArgumentListTraits {
   using type = LPWSTR*;
   static type Empty() noexcept { return nullptr; }
@@ -54,19 +48,6 @@ void PrepareStandardStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
   // A console shows the bytes as UTF-8 too (a pipe or file takes them as they are).
   SetConsoleOutputCP(CP_UTF8);
-}
-
-std::string PlatformSystemText(HRESULT code) {
-  Unique<LocalTextTraits> text;
-  const DWORD length = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-      static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(text.put()), 0, nullptr);
-  if (length == 0) return {};
-  std::string message = fwstore::ToUtf8(Utf16View(text.get(), length));
-  // The system's texts end in CR LF, which a line of the tool's own does not.
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-    message.pop_back();
-  return message;
 }
 
 bool IsNothingAt(const std::string& path) {
