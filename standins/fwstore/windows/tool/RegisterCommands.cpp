@@ -48,7 +48,8 @@ HRESULT CallServer(const OleString& server, const char* entry) {
   const Unique<ModuleTraits> module(LoadLibraryExW(server.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
   if (!module.get()) {
     const DWORD error = GetLastError();
-    throw std::runtime_error("cannot load " + ToUtf8(server) + ": " + ToUtf8(SystemErrorText(HRESULT_FROM_WIN32(error))));
+    throw std::runtime_error("cannot load " + ToUtf8(server) + ": " +
+                             ToUtf8(SystemErrorText(HRESULT_FROM_WIN32(error))));
   }
   using EntryPoint = HRESULT(STDAPICALLTYPE*)();
   const auto call = reinterpret_cast<EntryPoint>(reinterpret_cast<void (*)()>(GetProcAddress(module.get(), entry)));
