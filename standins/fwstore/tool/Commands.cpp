@@ -3,60 +3,63 @@
 #include <array>
 
 #include "FieldText.h"
-#include "LateBinding.h"
 #include "PropertyValue.h"
 #include "StoreMessages.h"
+#include "StoreObjects.h"
+#include "ToolFailure.h"
 #include "Usage.h"
 #include "base/AsciiCase.h"
 #include "fwstore/FirewallClasses.h"
 #include "fwstore/RuleStore.h"
+#include "ole/Automation.h"
+#include "ole/Errors.h"
 
 namespace {
 
-constexpr std::array<const OLECHAR*, 10> kListedProperties{
-    OLESTR("Name"),    OLESTR("Description"), OLESTR("ApplicationName"), OLESTR("Protocol"), OLESTR("LocalPorts"),
-    OLESTR("Direction"), OLESTR("Enabled"),   OLESTR("Grouping"),        OLESTR("Profiles"), OLESTR("Action"),
-};
+// Made once: every rule of a walk is asked for all ten by name.
+const std::array<OleString, 10>& ListedProperties() {
+  static const std::array<OleString, 10> names{
+      OLESTR("Name"),      OLESTR("Description"), OLESTR("ApplicationName"), OLESTR("Protocol"),
+      OLESTR("LocalPorts"), OLESTR("Direction"),  OLESTR("Enabled"),         OLESTR("Grouping"),
+      OLESTR("Profiles"),  OLESTR("Action"),
+  };
+  return names;
+}
 
-ComPtr<IDispatch> Policy() {
+Variant Policy() {
   return NewStoreObject(CLSID_FwStorePolicy2);
 }
 
-ComPtr<IDispatch> Rules() {
-  return ObjectIn(GetValue(*Policy(), OLESTR("Rules")).get());
+Variant Rules() {
+  return GetProperty(Policy().get(), OLESTR("Rules"));
 }
 
 }  // namespace
 
-// Nothing is printed unless the whole store could be read.
+// Nothing is printed unless the whole store could be read. A walk's failure
+// says only what went wrong; which file it was in, main has it named.
 void ListRules(std::ostream& out) {
-  const ComPtr<IDispatch> rules = Rules();
-  const ComPtr<IEnumVARIANT> enumerator = EnumeratorOf(*rules);
+  const Variant rules = Rules();
+  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(rules.get());
+  const std::array<OleString, 10>& properties = ListedProperties();
   std::string listing;
-  for (std::size_t i = 0; i < kListedProperties.size(); ++i)
-    listing += (i ? "\t" : "") + fwstore::ToUtf8(kListedProperties[i]);
+  for (std::size_t i = 0; i < properties.size(); ++i) listing += (i ? "\t" : "") + ToUtf8(properties[i]);
   listing += '\n';
-  OwnedVariant element;
-  ULONG fetched = 0;
-  HRESULT status = S_OK;
-  while (enumerator && (status = enumerator->Next(1, element.put(), &fetched)) == S_OK) {
-    const ComPtr<IDispatch> rule = ObjectIn(element.get());
-    for (std::size_t i = 0; i < kListedProperties.size(); ++i) {
+  Variant rule;
+  while (enumerator && NextElement(*enumerator, rule)) {
+    for (std::size_t i = 0; i < properties.size(); ++i) {
       if (i) listing += '\t';
-      listing += FieldText(GetValue(*rule, kListedProperties[i]).get());
+      listing += FieldText(GetProperty(rule.get(), properties[i]).get());
     }
     listing += '\n';
   }
-  // The walk's failure says only what went wrong; which file it was in,
-  // main has it named.
-  if (FAILED(status)) throw EToolFailure(SystemText(status), status);
   out << listing;
 }
 
 void ShowOrSetProfiles(const std::vector<std::string>& arguments, std::ostream& out) {
   if (arguments.size() > 1) throw EUsage("profiles takes at most one value");
   if (arguments.empty()) {
-    out << FieldText(GetValue(*Policy(), OLESTR("CurrentProfileTypes")).get()) << '\n';
+    out << FieldText(GetProperty(Policy().get(), OLESTR("CurrentProfileTypes")).get()) << '\n';
     return;
   }
   const auto profiles = ParseInt32(arguments[0]);
@@ -72,25 +75,25 @@ void AddRule(const std::vector<std::string>& assignments) {
   bool named = false;
   for (const std::string& argument : assignments) {
     properties.push_back(ParseAssignment(argument));
-    named = named || AsciiEqualIgnoreCase(Utf16View(properties.back().name), Utf16View(OLESTR("Name")));
+    named = named || AsciiEqualIgnoreCase(OleStringView(properties.back().name), OleStringView(OLESTR("Name")));
   }
   if (!named) throw EUsage("add needs Name=VALUE");
-  const ComPtr<IDispatch> rules = Rules();
-  const ComPtr<IDispatch> rule = NewStoreObject(CLSID_FwStoreRule);
-  for (const PropertyAssignment& property : properties) PutValue(*rule, property.name, property.value.get());
-  CallWith(*rules, OLESTR("Add"), DispatchVariant(rule.get()).get());
+  const Variant rules = Rules();
+  const Variant rule = NewStoreObject(CLSID_FwStoreRule);
+  for (const PropertyAssignment& property : properties) SetProperty(rule.get(), property.name, property.value.get());
+  CallMethod(rules.get(), OLESTR("Add"), {rule.get()});
 }
 
 namespace {
 
 // Whether a rule has `name`: Item answers a name no rule has with the code a
 // missing file has.
-bool HasRule(IDispatch& rules, const Utf16String& name) {
+bool HasRule(const VARIANT& rules, const OleString& name) {
   try {
-    CallWith(rules, OLESTR("Item"), TextVariant(name).get());
+    CallMethod(rules, OLESTR("Item"), {Variant::Text(name).get()});
     return true;
-  } catch (const EToolFailure& failure) {
-    if (failure.Code() == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) return false;
+  } catch (const EOleSysError& failure) {
+    if (failure.ErrorCode() == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) return false;
     throw;
   }
 }
@@ -102,27 +105,26 @@ bool HasRule(IDispatch& rules, const Utf16String& name) {
 // The firewall's Remove does nothing, successfully, for a name no rule has:
 // a user who mistyped it must not be left believing the rule is gone.
 void RemoveRule(const std::string& given) {
-  const Utf16String typed = fwstore::FromUtf8(given);
-  const Utf16String listed = UnescapeField(typed);
-  const ComPtr<IDispatch> rules = Rules();
+  const OleString typed = FromUtf8(given);
+  const OleString listed = UnescapeField(typed);
+  const Variant rules = Rules();
   // Item cannot tell a name no rule has from a store that cannot be read
   // (a link to nothing answers with the same code); a read of the whole
   // store can, and fails with the store's own cause.
-  (void)GetValue(*rules, OLESTR("Count"));
-  for (const Utf16String& name : {listed, typed}) {
-    if (HasRule(*rules, name)) {
-      CallWith(*rules, OLESTR("Remove"), TextVariant(name).get());
+  (void)GetProperty(rules.get(), OLESTR("Count"));
+  for (const OleString& name : {listed, typed}) {
+    if (HasRule(rules.get(), name)) {
+      CallMethod(rules.get(), OLESTR("Remove"), {Variant::Text(name).get()});
       return;
     }
   }
   throw EToolFailure("no rule in the firewall rule store " + QuotedStore() + " is named \"" + given +
-                         "\"; nothing was removed",
-                     HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+                     "\"; nothing was removed");
 }
 
 bool CheckStore(std::ostream& out) {
-  const std::vector<Utf16String> damage = RuleStore(RuleStorePath()).Damage();
+  const auto damage = RuleStore(RuleStorePath()).Damage();
   if (damage.empty()) out << "ok\n";
-  for (const Utf16String& found : damage) out << fwstore::ToUtf8(found) << '\n';
+  for (const auto& found : damage) out << ToUtf8(found) << '\n';
   return damage.empty();
 }

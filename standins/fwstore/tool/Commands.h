@@ -1,5 +1,6 @@
-// The commands of fwstore. Each runs inside a COM apartment and throws
-// EToolFailure, EFirewallFailure or EUsage for main to report.
+// The commands of fwstore. Each runs inside a COM apartment and throws the
+// ole/ error types, EFirewallFailure, EToolFailure or EUsage for main to
+// report.
 #pragma once
 
 #include <ostream>

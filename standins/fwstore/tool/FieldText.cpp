@@ -2,18 +2,9 @@
 
 #include <optional>
 
-#include "LateBinding.h"
+#include "ole/Automation.h"
 
 namespace {
-
-Utf16String TextOf(const VARIANT& value) {
-  OwnedVariant text;
-  // The system's declaration is not const-correct; the source is only read.
-  const HRESULT hr = VariantChangeType(text.put(), const_cast<VARIANT*>(&value), 0, VT_BSTR);
-  if (FAILED(hr)) throw EToolFailure(SystemText(hr));
-  const BSTR chars = text.get().bstrVal;
-  return chars ? Utf16String(chars, SysStringLen(chars)) : Utf16String();
-}
 
 // C0, DEL and C1: none of them is shown as itself by a terminal, and a
 // carriage return or a line feed ends a line for most readers of the list.
@@ -23,7 +14,7 @@ bool IsControl(OLECHAR c) {
 
 constexpr OLECHAR kHexDigits[] = OLESTR("0123456789abcdef");
 
-void AppendHexEscape(Utf16String& escaped, OLECHAR c) {
+void AppendHexEscape(OleString& escaped, OLECHAR c) {
   escaped += OLESTR("\\x");
   escaped += kHexDigits[(c >> 4) & 0xF];
   escaped += kHexDigits[c & 0xF];
@@ -37,7 +28,7 @@ int HexDigitValue(OLECHAR c) {
 }
 
 // The code that \xhh at `at` stands for; nothing when there is none there.
-std::optional<OLECHAR> HexEscapeAt(Utf16View text, std::size_t at) {
+std::optional<OLECHAR> HexEscapeAt(OleStringView text, std::size_t at) {
   if (text.size() - at < 4 || text[at] != OLESTR('\\') || text[at + 1] != OLESTR('x')) return std::nullopt;
   const int high = HexDigitValue(text[at + 2]);
   const int low = HexDigitValue(text[at + 3]);
@@ -64,7 +55,7 @@ std::optional<OLECHAR> LetterEscape(OLECHAR letter) {
 // A backslash written as itself would be read back as the start of an
 // escape when the next character is written with a backslash of its own (a
 // backslash or a control) or is what an escape's backslash is followed by.
-bool BackslashNeedsEscape(Utf16View text, std::size_t at) {
+bool BackslashNeedsEscape(OleStringView text, std::size_t at) {
   if (at + 1 >= text.size()) return false;
   const OLECHAR next = text[at + 1];
   return next == OLESTR('\\') || IsControl(next) || LetterEscape(next) || HexEscapeAt(text, at);
@@ -72,8 +63,8 @@ bool BackslashNeedsEscape(Utf16View text, std::size_t at) {
 
 }  // namespace
 
-Utf16String EscapeField(Utf16View text) {
-  Utf16String escaped;
+OleString EscapeField(OleStringView text) {
+  OleString escaped;
   escaped.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const OLECHAR c = text[i];
@@ -100,8 +91,8 @@ Utf16String EscapeField(Utf16View text) {
   return escaped;
 }
 
-Utf16String UnescapeField(Utf16View field) {
-  Utf16String text;
+OleString UnescapeField(OleStringView field) {
+  OleString text;
   text.reserve(field.size());
   for (std::size_t i = 0; i < field.size(); ++i) {
     if (field[i] == OLESTR('\\') && i + 1 < field.size()) {
@@ -133,7 +124,7 @@ std::string FieldText(const VARIANT& value) {
     case VT_I4:
       return std::to_string(value.lVal);
     default:
-      return fwstore::ToUtf8(EscapeField(TextOf(value)));
+      return ToUtf8(EscapeField(VariantToText(value)));
   }
 }
 

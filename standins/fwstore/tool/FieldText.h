@@ -6,7 +6,7 @@
 
 #include <oleplatform.h>
 
-#include "fwstore/Utf16.h"
+#include "ole/OleString.h"
 
 // A tab, line feed or carriage return becomes \t, \n, \r, and every other
 // control character (U+0000 to U+001F, U+007F to U+009F) \xhh, its code in
@@ -14,15 +14,15 @@
 // every field one field, and nothing reaches the terminal that it would act
 // on. A backslash stays as it is, so that a Windows path reads as one,
 // unless what follows it would make it read as an escape: then it is \\.
-Utf16String EscapeField(Utf16View text);
+OleString EscapeField(OleStringView text);
 
 // The text a field stands for: \t, \n, \r, \\ and \xhh (either case) read as
 // EscapeField writes them; any other backslash is itself. So a name given
 // as `list` prints it, or as it is when it holds no escape, is that name.
-Utf16String UnescapeField(Utf16View field);
+OleString UnescapeField(OleStringView field);
 
 // Text escaped, numbers decimal, booleans true/false, empty and null as nothing.
-// Throws EToolFailure for a value that has no text.
+// Throws EOleSysError for a value that has no text.
 std::string FieldText(const VARIANT& value);
 
 // Bytes of unknown encoding for a message: printable ASCII as itself, a

@@ -44,6 +44,13 @@ const SettableProperty* FindProperty(std::string_view name) {
   return nullptr;
 }
 
+// What @null hands over: a rule takes it for "no program" in ApplicationName.
+Variant NullValue() {
+  Variant null;
+  null.get().vt = VT_NULL;
+  return null;
+}
+
 std::optional<bool> ParseBool(std::string_view text) {
   for (auto yes : {"true", "yes", "1"})
     if (AsciiEqualIgnoreCase<char>(text, yes)) return true;
@@ -83,9 +90,9 @@ PropertyAssignment ParseAssignment(std::string_view argument) {
     throw EUsage("a rule has no property \"" + std::string(given) + "\"; add takes " + SettablePropertyNames());
   const std::string property(found->name);
   std::string_view text = argument.substr(equals + 1);
-  PropertyAssignment assignment{fwstore::FromUtf8(property), OwnedVariant()};
+  PropertyAssignment assignment{FromUtf8(property), Variant()};
   if (text == "@null") {
-    assignment.value = NullVariant();
+    assignment.value = NullValue();
     return assignment;
   }
   if (text.starts_with("@@")) text.remove_prefix(1);
@@ -93,17 +100,17 @@ PropertyAssignment ParseAssignment(std::string_view argument) {
     case ValueKind::Number: {
       const auto number = ParseInt32(text);
       if (!number) throw EUsage(property + " takes a number, not \"" + std::string(text) + "\"");
-      assignment.value = Int32Variant(*number);
+      assignment.value = Variant::Int32(*number);
       break;
     }
     case ValueKind::Boolean: {
       const auto flag = ParseBool(text);
       if (!flag) throw EUsage(property + " takes true or false, not \"" + std::string(text) + "\"");
-      assignment.value = BoolVariant(*flag);
+      assignment.value = Variant::Bool(*flag);
       break;
     }
     case ValueKind::Text:
-      assignment.value = TextVariant(fwstore::FromUtf8(text));
+      assignment.value = Variant::Text(FromUtf8(text));
       break;
   }
   return assignment;

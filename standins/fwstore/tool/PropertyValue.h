@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "fwstore/OwnedVariant.h"
-#include "fwstore/Utf16.h"
+#include "ole/OleString.h"
+#include "ole/Variant.h"
 
 struct PropertyAssignment {
-  Utf16String name;
-  OwnedVariant value;
+  OleString name;
+  Variant value;
 };
 
 // Parses "Property=VALUE", the name in any case; the assignment names the

@@ -1,9 +1,10 @@
 #include "StoreMessages.h"
 
-#include "LateBinding.h"
+#include "ToolFailure.h"
 #include "ToolPlatform.h"
 #include "fwstore/EFirewallFailure.h"
 #include "fwstore/RuleStore.h"
+#include "ole/Errors.h"
 
 namespace {
 
@@ -12,7 +13,11 @@ std::string AboutTheStore(StoreUse use, const std::string& message, HRESULT code
   if (code == E_INVALIDARG || message.find(store) != std::string::npos) return message;
   const char* toDo = use == StoreUse::Read ? "read" : "changed";
   std::string named = "The firewall rule store " + store + " cannot be " + toDo + ": " + message;
-  if (code == E_ACCESSDENIED && use == StoreUse::Change) named += PlatformDenialCause(RuleStorePath());
+  if (code == E_ACCESSDENIED && use == StoreUse::Change) {
+    // The cause follows the system's sentence, whose full stop ole/ took off.
+    if (const std::string cause = PlatformDenialCause(RuleStorePath()); !cause.empty())
+      named = AsSentence(std::move(named)) + cause;
+  }
   return named;
 }
 
@@ -22,13 +27,22 @@ std::string QuotedStore() {
   return "\"" + RuleStorePath() + "\"";
 }
 
+std::string AsSentence(std::string message) {
+  if (message.empty() || (message.back() != '.' && message.back() != '!' && message.back() != '?')) message += '.';
+  return message;
+}
+
 void NamingTheStore(StoreUse use, const std::function<void()>& command) {
   try {
     command();
-  } catch (const EToolFailure& failure) {
-    throw EToolFailure(AboutTheStore(use, failure.what(), failure.Code()), failure.Code());
+  } catch (const EOleSysError& failure) {
+    throw EToolFailure(AboutTheStore(use, failure.what(), failure.ErrorCode()));
+  } catch (const Exception& failure) {
+    // A member the object lacks, or a value where an object was expected:
+    // the store answered with something that is not the firewall's.
+    throw EToolFailure(AboutTheStore(use, failure.what(), E_FAIL));
   } catch (const EFirewallFailure& failure) {
-    throw EToolFailure(AboutTheStore(use, failure.what(), failure.Code()), failure.Code());
+    throw EToolFailure(AboutTheStore(use, failure.what(), failure.Code()));
   }
 }
 

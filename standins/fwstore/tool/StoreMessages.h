@@ -10,7 +10,8 @@
 
 enum class StoreUse { Read, Change };
 
-// Runs a command on the store. A failure whose message does not name the
+// Runs a command on the store. A failure of the objects (the ole/ error
+// types) or of the store (EFirewallFailure) whose message does not name the
 // store file is thrown again as EToolFailure naming it, with what the command
 // could not do and, where this target can tell, why access was denied. A
 // value the objects refused (E_INVALIDARG) is the argument's fault and is
@@ -23,3 +24,8 @@ std::optional<std::string> MissingStoreNote();
 
 // The store's name as a message quotes it.
 std::string QuotedStore();
+
+// The message ending as a sentence: not every one does (an unknown member's
+// does not, and ole/ takes the full stop off the system's texts and the
+// objects' descriptions).
+std::string AsSentence(std::string message);

@@ -17,10 +17,6 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // line ends included, so that the output is the same on every target.
 void PrepareStandardStreams();
 
-// The system's text for a code ("Access is denied."), without a line end;
-// empty when the system has none.
-std::string PlatformSystemText(HRESULT code);
-
 // Whether there is no file at `path` at all (it, or a folder on its way, is
 // missing), as opposed to one that cannot be looked at.
 bool IsNothingAt(const std::string& path);

@@ -9,26 +9,21 @@
 
 #include "Commands.h"
 #include "FieldText.h"
-#include "LateBinding.h"
 #include "StoreMessages.h"
 #include "ToolPlatform.h"
 #include "Usage.h"
+#include "ole/Errors.h"
+#include "ole/OleString.h"
 
 namespace {
 
 // The objects are used as the program uses them: inside an apartment.
 class ComApartment {
  public:
-  ComApartment() : status_(CoInitialize(nullptr)) {}
-  ~ComApartment() {
-    if (SUCCEEDED(status_)) CoUninitialize();
-  }
+  ComApartment() { OleCheck(CoInitialize(nullptr)); }
+  ~ComApartment() { CoUninitialize(); }
   ComApartment(const ComApartment&) = delete;
   ComApartment& operator=(const ComApartment&) = delete;
-  HRESULT Status() const noexcept { return status_; }
-
- private:
-  HRESULT status_;
 };
 
 // Text reaches the store exactly as given or not at all: an argument that
@@ -36,16 +31,14 @@ class ComApartment {
 // bytes, and then stand for other text too (for example in remove).
 void RequireUtf8Arguments(const std::vector<std::string>& arguments) {
   for (std::size_t i = 0; i < arguments.size(); ++i)
-    if (fwstore::ToUtf8(fwstore::FromUtf8(arguments[i])) != arguments[i])
+    if (ToUtf8(FromUtf8(arguments[i])) != arguments[i])
       throw std::runtime_error("argument " + std::to_string(i + 1) + " (\"" + EscapeBytes(arguments[i]) +
                                "\") is not valid UTF-8; the store keeps text exactly, so it takes only UTF-8");
 }
 
-// Not every message ends as a sentence (an unknown member's does not); a
-// terminal line reads better as one.
-void ReportFailure(std::string message) {
-  if (message.empty() || (message.back() != '.' && message.back() != '!' && message.back() != '?')) message += '.';
-  std::cerr << "fwstore: " << message << '\n';
+// A terminal line reads better as a sentence.
+void ReportFailure(const std::string& message) {
+  std::cerr << "fwstore: " << AsSentence(message) << '\n';
 }
 
 int Run(const std::vector<std::string>& arguments) {
@@ -57,8 +50,7 @@ int Run(const std::vector<std::string>& arguments) {
     std::cout << UsageText;
     return ExitDone;
   }
-  ComApartment apartment;
-  if (FAILED(apartment.Status())) throw EToolFailure(SystemText(apartment.Status()));
+  const ComApartment apartment;
   bool sound = true;
   if (command == "list" && rest.empty()) {
     NamingTheStore(StoreUse::Read, [] { ListRules(std::cout); });
@@ -91,7 +83,8 @@ int main(int argc, char** argv) {
     std::cerr << "fwstore: " << usage.Message() << " (" << UsageHint << ")\n";
     return ExitUsage;
   } catch (const std::exception& error) {
-    // EToolFailure, EFirewallFailure (a change of the profiles) or bad_alloc.
+    // EToolFailure, the ole/ error types, EFirewallFailure (a change of the
+    // profiles) or bad_alloc.
     ReportFailure(error.what());
   }
   return ExitFailed;

@@ -2,24 +2,15 @@
 // the store is the platform's firewall, so there is nothing to register.
 #include "ToolPlatform.h"
 
-#include <sysmessages.h>
-
 #include <sys/stat.h>
 
 #include <cerrno>
-
-#include "fwstore/Utf16.h"
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
   return std::vector<std::string>(argv + 1, argv + argc);
 }
 
 void PrepareStandardStreams() {}
-
-std::string PlatformSystemText(HRESULT code) {
-  const OLECHAR* text = SystemMessageText(code);
-  return text ? fwstore::ToUtf8(text) : std::string();
-}
 
 bool IsNothingAt(const std::string& path) {
   struct stat status {};

@@ -7,9 +7,10 @@
 #include <oleplatform.h>
 
 #include "../server/ServerRegistration.h"
-#include "LateBinding.h"
 #include "Usage.h"
 #include "base/Win32Handles.h"
+#include "ole/Errors.h"
+#include "ole/OleString.h"
 
 namespace {
 
@@ -24,25 +25,27 @@ bool UnderWine() {
   return ntdll && GetProcAddress(ntdll, "wine_get_version");
 }
 
-Utf16String ServerBesideThisProgram() {
+OleString ServerBesideThisProgram() {
   std::vector<wchar_t> path(MAX_PATH);
   DWORD length = 0;
   while ((length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()))) == path.size())
     path.resize(path.size() * 2);
-  const Utf16String program(path.data(), length);
+  const OleString program(path.data(), length);
   return program.substr(0, program.find_last_of(L"\\/") + 1) + L"fwstore.dll";
 }
 
 // Loads the server and calls one of its registration entry points, as
 // regsvr32 does.
-HRESULT CallServer(const Utf16String& server, const char* entry) {
+HRESULT CallServer(const OleString& server, const char* entry) {
   const UniqueModule module(LoadLibraryExW(server.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
-  if (!module.get())
-    throw std::runtime_error("cannot load " + fwstore::ToUtf8(server) + ": " +
-                             SystemText(HRESULT_FROM_WIN32(GetLastError())));
+  if (!module.get()) {
+    const DWORD error = GetLastError();
+    throw std::runtime_error("cannot load " + ToUtf8(server) + ": " +
+                             ToUtf8(SystemErrorText(HRESULT_FROM_WIN32(error))));
+  }
   using EntryPoint = HRESULT(STDAPICALLTYPE*)();
   const auto call = reinterpret_cast<EntryPoint>(reinterpret_cast<void (*)()>(GetProcAddress(module.get(), entry)));
-  if (!call) throw std::runtime_error(fwstore::ToUtf8(server) + " has no " + entry);
+  if (!call) throw std::runtime_error(ToUtf8(server) + " has no " + entry);
   return call();
 }
 
@@ -52,10 +55,6 @@ bool ProgIdsLeadSomewhere() {
   CLSID clsid{};
   return SUCCEEDED(CLSIDFromProgID(L"HNetCfg.FwPolicy2", &clsid)) &&
          SUCCEEDED(CLSIDFromProgID(L"HNetCfg.FWRule", &clsid));
-}
-
-void RequireSuccess(HRESULT hr) {
-  if (FAILED(hr)) throw EToolFailure(SystemText(hr), hr);
 }
 
 void RequireNoArguments(const char* command, const std::vector<std::string>& arguments) {
@@ -74,9 +73,9 @@ int RegisterServerCommand(const std::vector<std::string>& arguments) {
     std::cerr << kRefusal;
     return ExitFailed;
   }
-  const Utf16String server = ServerBesideThisProgram();
-  RequireSuccess(CallServer(server, "DllRegisterServer"));
-  std::cout << "Registered " << fwstore::ToUtf8(server) << " for HNetCfg.FwPolicy2 and HNetCfg.FWRule, "
+  const OleString server = ServerBesideThisProgram();
+  OleCheck(CallServer(server, "DllRegisterServer"));
+  std::cout << "Registered " << ToUtf8(server) << " for HNetCfg.FwPolicy2 and HNetCfg.FWRule, "
             << (IsRegisteredIn(RegistrationScope::CurrentUser)
                     ? "for the current user.\n"
                     : "machine-wide (this system reads no per-user classes).\n");
@@ -87,13 +86,13 @@ int UnregisterServerCommand(const std::vector<std::string>& arguments) {
   RequireNoArguments("unregister", arguments);
   const bool wasRegistered =
       IsRegisteredIn(RegistrationScope::CurrentUser) || IsRegisteredIn(RegistrationScope::Machine);
-  const Utf16String server = ServerBesideThisProgram();
-  RequireSuccess(CallServer(server, "DllUnregisterServer"));
+  const OleString server = ServerBesideThisProgram();
+  OleCheck(CallServer(server, "DllUnregisterServer"));
   if (!wasRegistered) {
     std::cout << "fwstore.dll was not registered for HNetCfg.FwPolicy2 and HNetCfg.FWRule; nothing changed.\n";
     return ExitDone;
   }
-  std::cout << "Unregistered " << fwstore::ToUtf8(server) << ": HNetCfg.FwPolicy2 and HNetCfg.FWRule "
+  std::cout << "Unregistered " << ToUtf8(server) << ": HNetCfg.FwPolicy2 and HNetCfg.FWRule "
             << (ProgIdsLeadSomewhere() ? "lead to the classes they named before it was registered.\n"
                                        : "name no class, as before it was registered.\n");
   return ExitDone;

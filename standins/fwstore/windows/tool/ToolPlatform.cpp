@@ -14,22 +14,12 @@
 
 #include "RegisterCommands.h"
 #include "base/SystemMessageTable.h"
-#include "base/Unique.h"
+#include "base/Win32Handles.h"
 #include "fwstore/Utf16.h"
-
-namespace {
-
-struct ArgumentListTraits {
-  using type = LPWSTR*;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& list) noexcept { LocalFree(list); }
-};
-
-}  // namespace
 
 std::vector<std::string> CommandLineArguments(int, char**) {
   int count = 0;
-  const Unique<ArgumentListTraits> list(CommandLineToArgvW(GetCommandLineW(), &count));
+  const UniqueLocalMemory<LPWSTR*> list(CommandLineToArgvW(GetCommandLineW(), &count));
   std::vector<std::string> arguments;
   for (int i = 1; list.get() && i < count; ++i) {
     const Utf16View argument = list.get()[i];
@@ -49,16 +39,6 @@ void PrepareStandardStreams() {
   _setmode(_fileno(stderr), _O_BINARY);
   // A console shows the bytes as UTF-8 too (a pipe or file takes them as they are).
   SetConsoleOutputCP(CP_UTF8);
-}
-
-std::string PlatformSystemText(HRESULT code) {
-  const std::optional<std::wstring> text = LookUpSystemMessage(static_cast<DWORD>(code));
-  if (!text) return {};
-  std::string message = fwstore::ToUtf8(*text);
-  // The system's texts end in CR LF, which a line of the tool's own does not.
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' '))
-    message.pop_back();
-  return message;
 }
 
 bool IsNothingAt(const std::string& path) {
