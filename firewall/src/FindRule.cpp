@@ -8,11 +8,19 @@
 
 namespace {
 
+// A value's text compared where it lies when it is a BSTR, as every text
+// property of a rule is: a look-up reads two of every rule in the store.
+template <typename Compare>
+bool TextMatches(const VARIANT& value, Compare compare) {
+  if (value.vt == VT_BSTR) return compare(OleStringView(value.bstrVal, SysStringLen(value.bstrVal)));
+  return compare(OleStringView(VariantToText(value)));
+}
+
 // The group is the suite's mark on its rules, so it must be exactly ours:
 // a user's group that differs in letter case is not the suite's.
 bool IsSuiteGroup(const VARIANT& grouping) {
   if (grouping.vt == VT_NULL) return false;
-  return VariantToText(grouping) == OleStringView(Velmora2000FireWallGroupName);
+  return TextMatches(grouping, [](OleStringView text) { return text == OleStringView(Velmora2000FireWallGroupName); });
 }
 
 // Made once: a look-up reads both of every rule in the store.
@@ -31,7 +39,8 @@ bool IsRuleFor(const VARIANT& rule, OleStringView FullExeName) {
   if (!IsSuiteGroup(GetProperty(rule, GroupingName()).get())) return false;
   Variant applicationName = GetProperty(rule, ApplicationNameName());
   if (applicationName.Type() == VT_NULL) return false;
-  return AsciiEqualIgnoreCase<OLECHAR>(VariantToText(applicationName.get()), FullExeName);
+  return TextMatches(applicationName.get(),
+                     [&](OleStringView text) { return AsciiEqualIgnoreCase<OLECHAR>(text, FullExeName); });
 }
 
 // Walks the whole store; raises whatever reading it raised.

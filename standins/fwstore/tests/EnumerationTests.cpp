@@ -111,6 +111,29 @@ TEST_F(WithThreeRules, WritingAnEnumeratedRule_ChangesThatObjectOnly) {
   ExpectRule(NextRule(*again.get()), OLESTR("a"), 6);
 }
 
+// A rule handed out and added again carries its whole row: as read when
+// untouched, and with the change on top of the rest when written first.
+TEST_F(WithThreeRules, EnumeratedRulesAddedAgain_CarryTheirWholeRows) {
+  {
+    const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
+    const Variant first = NextRule(*enumerator.get());
+    const Variant second = NextRule(*enumerator.get());
+    SetProperty(second.get(), OLESTR("Name"), Variant::Text(OLESTR("b2")).get());
+    const Variant rules = NewRules();
+    CallMethod(rules.get(), OLESTR("Add"), {first.get()});
+    CallMethod(rules.get(), OLESTR("Add"), {second.get()});
+  }
+  const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
+  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(OLESTR("a"), OLESTR("b"), OLESTR("c"), OLESTR("a"), OLESTR("b2")));
+  const ComPtr<IEnumVARIANT> again = GetEnumerator(NewRules().get());
+  ASSERT_EQ(again->Skip(3), S_OK);
+  ExpectRule(NextRule(*again.get()), OLESTR("a"), 6);
+  const Variant changed = NextRule(*again.get());
+  EXPECT_EQ(TextOf(changed, OLESTR("Grouping")), OLESTR("group of b"));
+  EXPECT_EQ(TextOf(changed, OLESTR("Description")), OLESTR("about b"));
+  EXPECT_EQ(GetProperty(changed.get(), OLESTR("Protocol")).get().lVal, 17);
+}
+
 struct ChangeCase {
   const char* what;
   std::function<void(const Variant& rules)> change;

@@ -44,6 +44,13 @@ const BadValue kBadValues[] = {
      "Description is \"a|b\"; Description may not contain \"|\"."},
     {"an unpaired surrogate", "UPDATE rules SET service_name = CAST(X'730000D8' AS TEXT)",
      "serviceName is text that is not well-formed UTF-16; text must be well-formed, without unpaired surrogates."},
+    // Past the units looked at four at a time, and after units above U+8000,
+    // where text that may hold a surrogate is looked at unit by unit.
+    {"an unpaired surrogate after six letters", "UPDATE rules SET service_name = CAST(X'73007500720073007500720000D8' AS TEXT)",
+     "serviceName is text that is not well-formed UTF-16; text must be well-formed, without unpaired surrogates."},
+    {"an unpaired surrogate after units above U+8000",
+     "UPDATE rules SET service_name = CAST(X'009000900090009000DC6100' AS TEXT)",
+     "serviceName is text that is not well-formed UTF-16; text must be well-formed, without unpaired surrogates."},
     {"binary data as text", "UPDATE rules SET grouping = X'0102'",
      "Grouping is binary data (a BLOB); it takes text."},
     {"a flag beyond true", "PRAGMA ignore_check_constraints = ON; UPDATE rules SET enabled = 2",

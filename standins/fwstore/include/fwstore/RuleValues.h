@@ -47,20 +47,34 @@ inline constexpr std::int32_t NET_FW_PROFILE2_PUBLIC = 4;
 inline constexpr std::int32_t NET_FW_PROFILE2_ALL = 0x7FFFFFFF;
 }  // namespace fwstore
 
-struct RuleValues {
-  std::array<std::optional<Utf16String>, RuleTextCount> texts;
+// Everything a rule holds, with its texts as `TextType`: owned (RuleValues) or
+// seen where they lie (RuleValuesView: a row of the store, or the texts of a
+// block of rules read together), so that the checks of a rule's values serve
+// both without copying its texts.
+template <typename TextType>
+struct BasicRuleValues {
+  std::array<std::optional<TextType>, RuleTextCount> texts;
   std::array<std::int32_t, RuleNumberCount> numbers{};
   std::array<bool, RuleFlagCount> flags{};
 
-  // What a new rule object holds before anything is written to it.
-  static RuleValues Defaults();
-
-  std::optional<Utf16String>& Text(RuleText field) { return texts[static_cast<std::size_t>(field)]; }
-  const std::optional<Utf16String>& Text(RuleText field) const { return texts[static_cast<std::size_t>(field)]; }
+  std::optional<TextType>& Text(RuleText field) { return texts[static_cast<std::size_t>(field)]; }
+  const std::optional<TextType>& Text(RuleText field) const { return texts[static_cast<std::size_t>(field)]; }
   std::int32_t& Number(RuleNumber field) { return numbers[static_cast<std::size_t>(field)]; }
   std::int32_t Number(RuleNumber field) const { return numbers[static_cast<std::size_t>(field)]; }
   bool& Flag(RuleFlag field) { return flags[static_cast<std::size_t>(field)]; }
   bool Flag(RuleFlag field) const { return flags[static_cast<std::size_t>(field)]; }
+
+  bool operator==(const BasicRuleValues&) const = default;
+};
+
+using RuleValuesView = BasicRuleValues<Utf16View>;
+
+struct RuleValues : BasicRuleValues<Utf16String> {
+  // What a new rule object holds before anything is written to it.
+  static RuleValues Defaults();
+
+  // A copy of values seen elsewhere.
+  static RuleValues CopyOf(const RuleValuesView& view);
 
   bool operator==(const RuleValues&) const = default;
 };

@@ -12,6 +12,11 @@
 // comes after every older rule, if at all. The first block is read as the
 // walk begins: a store of fewer rules than a block is walked as it was at
 // that moment.
+//
+// The texts of a block's rules are kept together, in a few large pieces of
+// memory rather than one allocation per text: a rule taken from the walk
+// shares them with the other rules of its block, and they stay as long as
+// any of those rules does.
 #pragma once
 
 #include <cstddef>
@@ -42,8 +47,9 @@ class RuleWalk {
   std::size_t Ready(std::size_t count);
   // Set once the walk has met damage (or any failure) past the ready rules.
   const std::optional<EFirewallFailure>& Failure() const noexcept { return failure_; }
-  // The next ready rule, moved out; Ready() must have counted it.
-  RuleValues Take();
+  // The next ready rule, its texts kept with its block's; Ready() must have
+  // counted it.
+  std::shared_ptr<const RuleValuesView> Take() { return std::move(ready_[next_++]); }
   // Passes over the next ready rule.
   void Drop() { ++next_; }
 
@@ -53,16 +59,17 @@ class RuleWalk {
 
  private:
   struct File;
-  void ReadBlock();
+  struct Block;
+  // True when the read failed on a journal left by a writer that died,
+  // which SQLite meets as the read takes its lock, before any row.
+  bool ReadBlock();
 
   std::shared_ptr<File> file_;  // none for a store that does not exist
   std::int64_t lastSeq_ = 0;    // of the last rule read
   bool atEnd_ = false;
-  // The rules read and not yet passed on start at next_. A vector rather
-  // than a deque: a rule is too big for a deque to keep more than one in
-  // each of its pieces, which cost an allocation per rule; this one keeps
-  // its room from block to block.
-  std::vector<RuleValues> ready_;
+  // The rules read and not yet passed on start at next_; each keeps its
+  // block alive.
+  std::vector<std::shared_ptr<const RuleValuesView>> ready_;
   std::size_t next_ = 0;
   std::optional<EFirewallFailure> failure_;
 };

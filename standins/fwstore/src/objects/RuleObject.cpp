@@ -1,6 +1,5 @@
 #include "RuleObject.h"
 
-#include "RuleProperties.h"
 #include "RuleValueChecks.h"
 #include "ValueCoercion.h"
 #include "fwstore/EFirewallFailure.h"
@@ -25,62 +24,86 @@ ComPtr<RuleObject> RuleObject::Create(RuleValues&& values) {
   return ComPtr<RuleObject>(new RuleObject(std::move(values)));
 }
 
-RuleObject::RuleObject(RuleValues&& values) : DispatchObject(DispatchTable(RuleMembers)), values_(std::move(values)) {}
+ComPtr<RuleObject> RuleObject::Create(std::shared_ptr<const RuleValuesView> stored) {
+  return ComPtr<RuleObject>(new RuleObject(std::move(stored)));
+}
+
+RuleObject::RuleObject(RuleValues&& values) : DispatchObject(DispatchTable(RuleMembers)), own_(std::move(values)) {}
+
+RuleObject::RuleObject(std::shared_ptr<const RuleValuesView> stored)
+    : DispatchObject(DispatchTable(RuleMembers)), stored_(std::move(stored)) {}
 
 void* RuleObject::OtherInterface(REFIID riid) noexcept {
   return riid == IID_IFwStoreRule ? static_cast<IFwStoreRule*>(this) : nullptr;
 }
 
-void RuleObject::GetMember(DISPID id, const DispatchArguments&, OwnedVariant& result) {
-  const RuleProperty& property = PropertyOf(id);
-  switch (property.kind) {
-    case PropertyKind::Text: {
-      const auto& text = values_.Text(static_cast<RuleText>(property.field));
-      result = text ? TextVariant(*text) : NullVariant();
-      break;
-    }
-    case PropertyKind::Number:
-      result = Int32Variant(values_.Number(static_cast<RuleNumber>(property.field)));
-      break;
-    case PropertyKind::Flag:
-      result = BoolVariant(values_.Flag(static_cast<RuleFlag>(property.field)));
-      break;
-    case PropertyKind::Interfaces:
-      break;  // no interface list: empty, as on a new rule
+RuleValues RuleObject::Values() {
+  return stored_ ? RuleValues::CopyOf(*stored_) : *own_;
+}
+
+RuleValues& RuleObject::Own() {
+  if (stored_) {
+    own_ = RuleValues::CopyOf(*stored_);
+    stored_.reset();
   }
+  return *own_;
+}
+
+void RuleObject::GetMember(DISPID id, const DispatchArguments&, OwnedVariant& result) {
+  result = std::visit([this](auto field) { return Read(field); }, PropertyOf(id).field);
 }
 
 void RuleObject::PutMember(DISPID id, const VARIANT& value) {
-  const RuleProperty& property = PropertyOf(id);
-  switch (property.kind) {
-    case PropertyKind::Text: {
-      const auto field = static_cast<RuleText>(property.field);
-      // A rule without a program: the null value stays null, so that it
-      // reads back as a rule made elsewhere without one does.
-      if (field == RuleText::ApplicationName && IsNullValue(value)) {
-        values_.Text(field).reset();
-        return;
-      }
-      Utf16String text = CoerceToText(value, 0);
-      CheckText(field, text, values_);
-      values_.Text(field) = std::move(text);
-      break;
-    }
-    case PropertyKind::Number: {
-      const auto field = static_cast<RuleNumber>(property.field);
-      const std::int32_t number = CoerceToInt32(value, 0);
-      CheckNumber(field, number, values_);
-      values_.Number(field) = number;
-      break;
-    }
-    case PropertyKind::Flag: {
-      const bool flag = CoerceToBool(value, 0);
-      values_.Flag(static_cast<RuleFlag>(property.field)) = flag;
-      break;
-    }
-    case PropertyKind::Interfaces:
-      // Only "no particular interfaces" is kept; a list of them is not.
-      if (value.vt != VT_EMPTY && !IsNullValue(value)) throw EArgumentMismatch(DISP_E_TYPEMISMATCH, 0);
-      break;
+  std::visit([&](auto field) { Write(field, value); }, PropertyOf(id).field);
+}
+
+OwnedVariant RuleObject::Read(RuleText field) const {
+  if (stored_) {
+    const auto& text = stored_->Text(field);
+    return text ? TextVariant(*text) : NullVariant();
   }
+  const auto& text = own_->Text(field);
+  return text ? TextVariant(*text) : NullVariant();
+}
+
+OwnedVariant RuleObject::Read(RuleNumber field) const {
+  return Int32Variant(stored_ ? stored_->Number(field) : own_->Number(field));
+}
+
+OwnedVariant RuleObject::Read(RuleFlag field) const {
+  return BoolVariant(stored_ ? stored_->Flag(field) : own_->Flag(field));
+}
+
+OwnedVariant RuleObject::Read(InterfaceList) const {
+  return OwnedVariant();  // no interface list: empty, as on a new rule
+}
+
+void RuleObject::Write(RuleText field, const VARIANT& value) {
+  RuleValues& values = Own();
+  // A rule without a program: the null value stays null, so that it reads
+  // back as a rule made elsewhere without one does.
+  if (field == RuleText::ApplicationName && IsNullValue(value)) {
+    values.Text(field).reset();
+    return;
+  }
+  Utf16String text = CoerceToText(value, 0);
+  CheckText(field, text, values);
+  values.Text(field) = std::move(text);
+}
+
+void RuleObject::Write(RuleNumber field, const VARIANT& value) {
+  RuleValues& values = Own();
+  const std::int32_t number = CoerceToInt32(value, 0);
+  CheckNumber(field, number, values);
+  values.Number(field) = number;
+}
+
+void RuleObject::Write(RuleFlag field, const VARIANT& value) {
+  const bool flag = CoerceToBool(value, 0);
+  Own().Flag(field) = flag;
+}
+
+void RuleObject::Write(InterfaceList, const VARIANT& value) {
+  // Only "no particular interfaces" is kept; a list of them is not.
+  if (value.vt != VT_EMPTY && !IsNullValue(value)) throw EArgumentMismatch(DISP_E_TYPEMISMATCH, 0);
 }

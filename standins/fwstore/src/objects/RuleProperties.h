@@ -3,43 +3,44 @@
 
 #include <array>
 #include <cstddef>
+#include <variant>
 
 #include "DispatchTable.h"
 #include "fwstore/RuleValues.h"
 
-enum class PropertyKind { Text, Number, Flag, Interfaces };
+// Interfaces: a list the objects keep no value of.
+struct InterfaceList {
+  bool operator==(const InterfaceList&) const = default;
+};
+
+// Which value of RuleValues a property reads and writes, typed by its kind.
+using RuleField = std::variant<RuleText, RuleNumber, RuleFlag, InterfaceList>;
 
 struct RuleProperty {
   const OLECHAR* name;
   DISPID id;
-  PropertyKind kind;
-  std::size_t field;  // index into RuleValues' array of that kind
+  RuleField field;
 };
 
-template <typename Field>
-constexpr std::size_t FieldIndex(Field field) {
-  return static_cast<std::size_t>(field);
-}
-
 inline constexpr std::array<RuleProperty, 18> RuleProperties{{
-    {OLESTR("Name"), 1, PropertyKind::Text, FieldIndex(RuleText::Name)},
-    {OLESTR("Description"), 2, PropertyKind::Text, FieldIndex(RuleText::Description)},
-    {OLESTR("ApplicationName"), 3, PropertyKind::Text, FieldIndex(RuleText::ApplicationName)},
-    {OLESTR("serviceName"), 4, PropertyKind::Text, FieldIndex(RuleText::ServiceName)},
-    {OLESTR("Protocol"), 5, PropertyKind::Number, FieldIndex(RuleNumber::Protocol)},
-    {OLESTR("LocalPorts"), 6, PropertyKind::Text, FieldIndex(RuleText::LocalPorts)},
-    {OLESTR("RemotePorts"), 7, PropertyKind::Text, FieldIndex(RuleText::RemotePorts)},
-    {OLESTR("LocalAddresses"), 8, PropertyKind::Text, FieldIndex(RuleText::LocalAddresses)},
-    {OLESTR("RemoteAddresses"), 9, PropertyKind::Text, FieldIndex(RuleText::RemoteAddresses)},
-    {OLESTR("IcmpTypesAndCodes"), 10, PropertyKind::Text, FieldIndex(RuleText::IcmpTypesAndCodes)},
-    {OLESTR("Direction"), 11, PropertyKind::Number, FieldIndex(RuleNumber::Direction)},
-    {OLESTR("Interfaces"), 12, PropertyKind::Interfaces, 0},
-    {OLESTR("InterfaceTypes"), 13, PropertyKind::Text, FieldIndex(RuleText::InterfaceTypes)},
-    {OLESTR("Enabled"), 14, PropertyKind::Flag, FieldIndex(RuleFlag::Enabled)},
-    {OLESTR("Grouping"), 15, PropertyKind::Text, FieldIndex(RuleText::Grouping)},
-    {OLESTR("Profiles"), 16, PropertyKind::Number, FieldIndex(RuleNumber::Profiles)},
-    {OLESTR("EdgeTraversal"), 17, PropertyKind::Flag, FieldIndex(RuleFlag::EdgeTraversal)},
-    {OLESTR("Action"), 18, PropertyKind::Number, FieldIndex(RuleNumber::Action)},
+    {OLESTR("Name"), 1, RuleText::Name},
+    {OLESTR("Description"), 2, RuleText::Description},
+    {OLESTR("ApplicationName"), 3, RuleText::ApplicationName},
+    {OLESTR("serviceName"), 4, RuleText::ServiceName},
+    {OLESTR("Protocol"), 5, RuleNumber::Protocol},
+    {OLESTR("LocalPorts"), 6, RuleText::LocalPorts},
+    {OLESTR("RemotePorts"), 7, RuleText::RemotePorts},
+    {OLESTR("LocalAddresses"), 8, RuleText::LocalAddresses},
+    {OLESTR("RemoteAddresses"), 9, RuleText::RemoteAddresses},
+    {OLESTR("IcmpTypesAndCodes"), 10, RuleText::IcmpTypesAndCodes},
+    {OLESTR("Direction"), 11, RuleNumber::Direction},
+    {OLESTR("Interfaces"), 12, InterfaceList{}},
+    {OLESTR("InterfaceTypes"), 13, RuleText::InterfaceTypes},
+    {OLESTR("Enabled"), 14, RuleFlag::Enabled},
+    {OLESTR("Grouping"), 15, RuleText::Grouping},
+    {OLESTR("Profiles"), 16, RuleNumber::Profiles},
+    {OLESTR("EdgeTraversal"), 17, RuleFlag::EdgeTraversal},
+    {OLESTR("Action"), 18, RuleNumber::Action},
 }};
 
 inline constexpr auto RuleMembers = [] {

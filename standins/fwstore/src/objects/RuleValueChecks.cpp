@@ -1,6 +1,7 @@
 #include "RuleValueChecks.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 
 #include "RuleProperties.h"
@@ -84,8 +85,8 @@ bool HeldPortsFit(const RuleValues& rule, std::int32_t protocol) {
 }
 
 // Why a value is refused, or nullptr when it is taken: the same words for a
-// value being written and one read back.
-const OLECHAR* TextRefusal(RuleText field, Utf16View text, const RuleValues& rule) {
+// value being written and one read back. Ports depend on the rule's protocol.
+const OLECHAR* TextRefusal(RuleText field, Utf16View text, std::int32_t protocol) {
   switch (field) {
     case RuleText::Name:
       if (text.find(OLESTR('|')) != Utf16View::npos || AsciiEqualIgnoreCase(text, Utf16View(OLESTR("all"))))
@@ -96,7 +97,6 @@ const OLECHAR* TextRefusal(RuleText field, Utf16View text, const RuleValues& rul
       break;
     case RuleText::LocalPorts:
     case RuleText::RemotePorts: {
-      const std::int32_t protocol = rule.Number(RuleNumber::Protocol);
       if (!HasPorts(protocol))
         return field == RuleText::LocalPorts
                    ? OLESTR("LocalPorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first.")
@@ -158,7 +158,7 @@ void CheckWholeCharacters(const OLECHAR* what, Utf16View text) {
 
 void CheckText(RuleText field, Utf16View text, const RuleValues& rule) {
   CheckWholeCharacters(PropertyName(field), text);
-  if (const OLECHAR* refusal = TextRefusal(field, text, rule)) Refuse(refusal);
+  if (const OLECHAR* refusal = TextRefusal(field, text, rule.Number(RuleNumber::Protocol))) Refuse(refusal);
 }
 
 const OLECHAR* NumberRefusal(RuleNumber field, std::int32_t number) noexcept {
@@ -175,7 +175,7 @@ void CheckNumber(RuleNumber field, std::int32_t number, const RuleValues& rule) 
 // Ports other than * can only have been written while the protocol was the
 // one the rule holds (it cannot change under them), so they must fit it;
 // * is what every rule starts with, whatever its protocol.
-std::vector<ValueFault> FaultsOfStoredRule(const RuleValues& rule) {
+std::vector<ValueFault> FaultsOfStoredRule(const RuleValuesView& rule) {
   std::vector<ValueFault> faults;
   for (std::size_t i = 0; i < RuleTextCount; ++i) {
     const auto field = static_cast<RuleText>(i);
@@ -189,8 +189,8 @@ std::vector<ValueFault> FaultsOfStoredRule(const RuleValues& rule) {
     // Ports under a protocol no rule has are reported through the protocol.
     const bool ports = field == RuleText::LocalPorts || field == RuleText::RemotePorts;
     if (ports && (*text == kAnyPort || ProtocolRefusal(rule.Number(RuleNumber::Protocol)))) continue;
-    if (const OLECHAR* refusal = TextRefusal(field, *text, rule))
-      faults.push_back({PropertyName(field), OLESTR("\"") + *text + OLESTR("\""), refusal});
+    if (const OLECHAR* refusal = TextRefusal(field, *text, rule.Number(RuleNumber::Protocol)))
+      faults.push_back({PropertyName(field), OLESTR("\"") + Utf16String(*text) + OLESTR("\""), refusal});
   }
   for (std::size_t i = 0; i < RuleNumberCount; ++i) {
     const auto field = static_cast<RuleNumber>(i);
@@ -208,27 +208,48 @@ const OLECHAR* ProfileTypesRefusal(std::int32_t profileTypes) noexcept {
 
 namespace {
 
-template <PropertyKind kind>
-const OLECHAR* NameOf(std::size_t field) noexcept {
+template <typename Field>
+const OLECHAR* NameOf(Field field) noexcept {
   for (const RuleProperty& property : RuleProperties)
-    if (property.kind == kind && property.field == field) return property.name;
+    if (const Field* held = std::get_if<Field>(&property.field); held && *held == field) return property.name;
   return OLESTR("?");
 }
 
 }  // namespace
 
 const OLECHAR* PropertyName(RuleText field) noexcept {
-  return NameOf<PropertyKind::Text>(FieldIndex(field));
+  return NameOf(field);
 }
 
 const OLECHAR* PropertyName(RuleNumber field) noexcept {
-  return NameOf<PropertyKind::Number>(FieldIndex(field));
+  return NameOf(field);
 }
 
 const OLECHAR* PropertyName(RuleFlag field) noexcept {
-  return NameOf<PropertyKind::Flag>(FieldIndex(field));
+  return NameOf(field);
 }
 
+namespace {
+
+// Whether every unit lies below U+8000, where no surrogate lies: nearly all
+// text does, and a walk checks every text it reads, so this looks at four
+// units at a time, with nothing but the top bit of each to test.
+bool AllBelowU8000(Utf16View text) noexcept {
+  static_assert(sizeof(OLECHAR) == 2);
+  constexpr std::uint64_t kTopBitOfEachUnit = 0x8000'8000'8000'8000;
+  std::uint64_t seen = 0;
+  std::size_t i = 0;
+  for (; i + 4 <= text.size(); i += 4) {
+    std::uint64_t units;
+    std::memcpy(&units, text.data() + i, sizeof units);
+    seen |= units;
+  }
+  for (; i < text.size(); ++i) seen |= static_cast<std::uint16_t>(text[i]);
+  return (seen & kTopBitOfEachUnit) == 0;
+}
+
+}  // namespace
+
 bool IsWellFormed(Utf16View text) noexcept {
-  return fwstore::FindUnpairedSurrogate(text) == Utf16View::npos;
+  return AllBelowU8000(text) || fwstore::FindUnpairedSurrogate(text) == Utf16View::npos;
 }

@@ -25,7 +25,7 @@ struct ValueFault {
   const OLECHAR* takes;
 };
 // Every fault of a rule; empty for a sound one.
-std::vector<ValueFault> FaultsOfStoredRule(const RuleValues& rule);
+std::vector<ValueFault> FaultsOfStoredRule(const RuleValuesView& rule);
 
 // What a number of a rule takes, when `number` is not that; else nullptr.
 const OLECHAR* NumberRefusal(RuleNumber field, std::int32_t number) noexcept;

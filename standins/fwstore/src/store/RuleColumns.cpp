@@ -65,7 +65,8 @@ void ReadFlag(const Statement& row, int column, RuleFlag field, StoredRule& rule
 
 }  // namespace
 
-void ReadStoredRule(const Statement& row, StoredRule& rule) {
+StoredRule ReadStoredRule(const Statement& row) {
+  StoredRule rule;
   rule.seq = row.ColumnInt64(0);
   int column = 1;
   for (std::size_t i = 0; i < RuleTextCount; ++i) ReadText(row, column++, static_cast<RuleText>(i), rule);
@@ -76,30 +77,35 @@ void ReadStoredRule(const Statement& row, StoredRule& rule) {
   if (rule.faults.empty())
     for (const ValueFault& fault : FaultsOfStoredRule(rule.values))
       rule.faults.push_back(Fault(fault.property, fault.shown, fault.takes));
+  return rule;
 }
 
-StoredRule ReadStoredRule(const Statement& row) {
-  StoredRule rule;
-  ReadStoredRule(row, rule);
-  return rule;
+RuleValuesView ReadRuleInRow(const Statement& row, const std::string& fileName) {
+  const StoredRule rule = ReadStoredRule(row);
+  if (!rule.faults.empty()) throw StoreDamage(DamagedRuleText(fileName, rule, rule.faults.front()));
+  return rule.values;
 }
 
 void ReadRule(const Statement& row, const std::string& fileName, RuleValues& into) {
-  StoredRule rule{0, std::move(into), {}};
-  ReadStoredRule(row, rule);
-  if (!rule.faults.empty()) throw StoreDamage(DamagedRuleText(fileName, rule, rule.faults.front()));
-  into = std::move(rule.values);
+  const RuleValuesView rule = ReadRuleInRow(row, fileName);
+  for (std::size_t i = 0; i < RuleTextCount; ++i) {
+    if (rule.texts[i])
+      into.texts[i] = *rule.texts[i];  // the text's memory used again
+    else
+      into.texts[i].reset();
+  }
+  into.numbers = rule.numbers;
+  into.flags = rule.flags;
 }
 
 RuleValues ReadRule(const Statement& row, const std::string& fileName) {
-  RuleValues rule;
-  ReadRule(row, fileName, rule);
-  return rule;
+  return RuleValues::CopyOf(ReadRuleInRow(row, fileName));
 }
 
 Utf16String DamagedRuleText(const std::string& fileName, const StoredRule& rule, const Utf16String& fault) {
   const auto& name = rule.values.Text(RuleText::Name);
-  const Utf16String named = name ? OLESTR(" (\"") + *name + OLESTR("\")") : Utf16String(OLESTR(" (no name)"));
+  const Utf16String named =
+      name ? OLESTR(" (\"") + Utf16String(*name) + OLESTR("\")") : Utf16String(OLESTR(" (no name)"));
   return DamagedStoreText(fileName) + OLESTR("rule ") + fwstore::FromUtf8(std::to_string(rule.seq)) + named +
          OLESTR(" holds a value no rule can have: ") + fault;
 }

@@ -24,21 +24,22 @@ inline constexpr int RuleColumnCount = static_cast<int>(RuleTextCount + RuleNumb
 // Every rule in the order added: seq is never reused, so it is that order.
 inline constexpr char SelectRulesInOrder[] = "SELECT " QV_SEQ_AND_RULE_COLUMNS " FROM rules ORDER BY seq";
 
-// The row a statement of QV_SEQ_AND_RULE_COLUMNS stands on, copied out of it,
-// with a description of each value in it that no rule can have ("Protocol is
-// 6.5; Protocol takes ..."). A faulty value is left as it was.
+// The row a statement of QV_SEQ_AND_RULE_COLUMNS stands on, with a
+// description of each value in it that no rule can have ("Protocol is 6.5;
+// Protocol takes ..."). Its texts are seen in the row, valid until the
+// statement steps again; a faulty value is left as it was.
 struct StoredRule {
   std::int64_t seq = 0;
-  RuleValues values;
+  RuleValuesView values;
   std::vector<Utf16String> faults;
 };
 StoredRule ReadStoredRule(const Statement& row);
-// The same into a rule already there (its texts' memory used again).
-void ReadStoredRule(const Statement& row, StoredRule& rule);
 
-// The same row as a rule; throws EFirewallFailure
+// The same row as a rule, its texts seen in the row; throws EFirewallFailure
 // (HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT)) naming the store, the rule and the
 // property for its first fault.
+RuleValuesView ReadRuleInRow(const Statement& row, const std::string& fileName);
+// The same, copied out of the row.
 RuleValues ReadRule(const Statement& row, const std::string& fileName);
 void ReadRule(const Statement& row, const std::string& fileName, RuleValues& into);
 

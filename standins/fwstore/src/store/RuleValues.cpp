@@ -15,3 +15,12 @@ RuleValues RuleValues::Defaults() {
   values.Flag(RuleFlag::EdgeTraversal) = false;
   return values;
 }
+
+RuleValues RuleValues::CopyOf(const RuleValuesView& view) {
+  RuleValues values;
+  for (std::size_t i = 0; i < RuleTextCount; ++i)
+    if (view.texts[i]) values.texts[i].emplace(*view.texts[i]);
+  values.numbers = view.numbers;
+  values.flags = view.flags;
+  return values;
+}

@@ -9,6 +9,10 @@
 
 namespace {
 
+// As every read of the store: each writer killed while the walk starts may
+// leave a new journal to roll back; past this many the failure is reported.
+constexpr int kRecoveryAttempts = 3;
+
 constexpr char kSelectBlock[] = "SELECT " QV_SEQ_AND_RULE_COLUMNS " FROM rules WHERE seq > ?1 ORDER BY seq LIMIT ?2";
 
 }  // namespace
@@ -26,22 +30,64 @@ struct RuleWalk::File {
   std::mutex reading;
 };
 
+// The rules of one read, with their texts. A text is copied once, into the
+// current piece of memory; a piece is never resized, so the texts seen in
+// it stay where they are for as long as the block lives.
+struct RuleWalk::Block {
+  std::vector<RuleValuesView> rules;
+  std::vector<std::unique_ptr<OLECHAR[]>> pieces;
+  std::size_t pieceSize = 0;
+  std::size_t pieceUsed = 0;
+
+  // Large enough for the texts of most blocks in a few pieces.
+  static constexpr std::size_t kPieceSize = 16384;
+
+  Utf16View Keep(Utf16View text) {
+    if (pieces.empty() || pieceSize - pieceUsed < text.size()) {
+      pieceSize = std::max(kPieceSize, text.size());
+      pieces.push_back(std::make_unique_for_overwrite<OLECHAR[]>(pieceSize));
+      pieceUsed = 0;
+    }
+    OLECHAR* kept = pieces.back().get() + pieceUsed;
+    std::copy(text.begin(), text.end(), kept);
+    pieceUsed += text.size();
+    return Utf16View(kept, text.size());
+  }
+
+  // The rule a row holds, checked, with its texts kept here.
+  void Add(const Statement& row, const std::string& fileName) {
+    RuleValuesView rule = ReadRuleInRow(row, fileName);
+    for (auto& text : rule.texts)
+      if (text) text = Keep(*text);
+    rules.push_back(rule);
+  }
+};
+
 RuleWalk::RuleWalk(const std::string& fileName) {
-  std::optional<Database> database = OpenStoreForWalk(fileName);
-  if (!database) {
-    atEnd_ = true;
-    return;
+  for (int attempt = 1;; ++attempt) {
+    std::optional<Database> database = OpenStoreForWalk(fileName);
+    if (!database) {
+      atEnd_ = true;
+      return;
+    }
+    try {
+      file_ = std::make_shared<File>(fileName, std::move(*database));
+    } catch (const SqliteError& error) {
+      ThrowForSqlite(fileName, error);
+    }
+    // The first block is read as the walk begins, so that a store of fewer
+    // rules than a block is walked as it was at that moment, and one that
+    // fails before its first rule fails the walk's start, with its
+    // description.
+    const bool hotJournal = ReadBlock();
+    if (!ready_.empty() || !failure_) return;
+    // A writer killed between the open and this read left a journal as hot
+    // as one met at the open, and nothing was read: the store is opened
+    // afresh, which rolls it back (or says who may), as every read does.
+    if (!hotJournal || attempt == kRecoveryAttempts) throw *failure_;
+    failure_.reset();
+    file_.reset();
   }
-  try {
-    file_ = std::make_shared<File>(fileName, std::move(*database));
-  } catch (const SqliteError& error) {
-    ThrowForSqlite(fileName, error);
-  }
-  // The first block is read as the walk begins, so that a store of fewer
-  // rules than a block is walked as it was at that moment, and one that
-  // fails before its first rule fails the walk's start, with its description.
-  ReadBlock();
-  if (ready_.empty() && failure_) throw *failure_;
 }
 
 RuleWalk::~RuleWalk() = default;
@@ -51,40 +97,39 @@ std::size_t RuleWalk::Ready(std::size_t count) {
   return std::min(count, ready_.size() - next_);
 }
 
-RuleValues RuleWalk::Take() {
-  return std::move(ready_[next_++]);
-}
-
 // The read ends (and with it the lock SQLite holds for it) before this
 // returns, however it went. What was read before a failure stays ready.
-void RuleWalk::ReadBlock() {
+bool RuleWalk::ReadBlock() {
   const std::lock_guard<std::mutex> lock(file_->reading);
-  Statement& block = file_->block;
+  Statement& statement = file_->block;
   struct EndOfRead {
     Statement& statement;
     ~EndOfRead() { statement.Reset(); }
-  } endOfRead{block};
+  } endOfRead{statement};
   ready_.erase(ready_.begin(), ready_.begin() + static_cast<std::ptrdiff_t>(next_));
   next_ = 0;
+  const auto block = std::make_shared<Block>();
+  bool hotJournal = false;
+  block->rules.reserve(BlockSize);
   try {
-    block.Bind(1, lastSeq_);
-    block.Bind(2, static_cast<std::int64_t>(BlockSize));
+    statement.Bind(1, lastSeq_);
+    statement.Bind(2, static_cast<std::int64_t>(BlockSize));
     std::size_t read = 0;
-    while (block.Step()) {
-      ready_.emplace_back();
-      try {
-        ReadRule(block, file_->fileName, ready_.back());
-      } catch (...) {
-        ready_.pop_back();
-        throw;
-      }
-      lastSeq_ = block.ColumnInt64(0);
+    while (statement.Step()) {
+      block->Add(statement, file_->fileName);
+      lastSeq_ = statement.ColumnInt64(0);
       ++read;
     }
     atEnd_ = read < BlockSize;
   } catch (const SqliteError& error) {
+    hotJournal = error.Code() == SQLITE_READONLY_ROLLBACK;
     failure_ = FailureForSqlite(file_->fileName, error);
   } catch (const EFirewallFailure& failure) {
     failure_ = failure;
   }
+  // The block is complete: its rules no longer move, and each one handed
+  // out keeps the whole block alive.
+  ready_.reserve(ready_.size() + block->rules.size());
+  for (const RuleValuesView& rule : block->rules) ready_.emplace_back(block, &rule);
+  return hotJournal;
 }
