@@ -9,31 +9,15 @@
 #include <string>
 
 #include "process/testing/ChildProcess.h"
+#include "process/testing/Unprivileged.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 // One folder for the whole test run, removed at its end.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "process-tests-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const noexcept { return path_; }
-
- private:
-  fs::path path_;
-};
-
 const fs::path& Scratch() {
-  static const ScratchFolder folder;
+  static const SharedTemporaryFolder folder("process-tests");
   return folder.Path();
 }
 

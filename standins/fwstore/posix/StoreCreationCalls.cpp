@@ -61,11 +61,9 @@ class PosixCreationCalls final : public StoreCreationCalls {
 
 }  // namespace
 
+const char kPathSeparator[] = "/";
+
 const StoreCreationCalls& SystemCreationCalls() {
   static const PosixCreationCalls calls;
   return calls;
-}
-
-std::string PathInFolder(const std::string& folder, const std::string& name) {
-  return folder + "/" + name;
 }

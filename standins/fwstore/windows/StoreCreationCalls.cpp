@@ -75,11 +75,9 @@ class WindowsCreationCalls final : public StoreCreationCalls {
 
 }  // namespace
 
+const char kPathSeparator[] = "\\";
+
 const StoreCreationCalls& SystemCreationCalls() {
   static const WindowsCreationCalls calls;
   return calls;
-}
-
-std::string PathInFolder(const std::string& folder, const std::string& name) {
-  return folder + "\\" + name;
 }

@@ -53,5 +53,5 @@ class StoreCreationCalls {
 // This system's calls.
 const StoreCreationCalls& SystemCreationCalls();
 
-// `name` inside `folder`, joined by the system's separator.
-std::string PathInFolder(const std::string& folder, const std::string& name);
+// What the system puts between a folder and a name in it.
+extern const char kPathSeparator[];
