@@ -19,7 +19,7 @@
 #include "StoreCreation.h"
 #include "StoreFailures.h"
 #include "StoreFixture.h"
-#include "TestSystem.h"
+#include "fwstore/testing/TemporaryFolder.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ class StoreCreationTest : public ::testing::Test {
   static std::string Marker(const std::string& store) { return QuerySql(store, "SELECT who FROM marker"); }
 
  private:
-  ScratchFolder scratch_;
+  TemporaryFolder scratch_;
 };
 
 TEST_F(StoreCreationTest, MakesTheMissingFoldersAndLeavesOnlyTheStore) {
