@@ -1,5 +1,5 @@
-// What the fwstore tool does differently on each target (../posix/tool,
-// ../windows/tool): how it receives its command line and writes its output,
+// What the fwstore tool does differently on each target (posix/,
+// windows/): how it receives its command line and writes its output,
 // the commands only that target has, and the lines of the usage text that
 // speak of them.
 #pragma once

@@ -6,7 +6,7 @@
 
 #include <oleplatform.h>
 
-#include "../server/ServerRegistration.h"
+#include "ServerRegistration.h"
 #include "Usage.h"
 #include "base/Win32Handles.h"
 #include "ole/Errors.h"
