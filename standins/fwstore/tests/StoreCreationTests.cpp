@@ -107,7 +107,7 @@ class StoreCreationTest : public ::testing::Test {
   static std::string Marker(const std::string& store) { return QuerySql(store, "SELECT who FROM marker"); }
 
  private:
-  TemporaryFolder scratch_;
+  TemporaryFolder scratch_{"store-creation-"};
 };
 
 TEST_F(StoreCreationTest, MakesTheMissingFoldersAndLeavesOnlyTheStore) {
