@@ -9,10 +9,6 @@
 
 namespace {
 
-// As every read of the store: each writer killed while the walk starts may
-// leave a new journal to roll back; past this many the failure is reported.
-constexpr int kRecoveryAttempts = 3;
-
 constexpr char kSelectBlock[] = "SELECT " QV_SEQ_AND_RULE_COLUMNS " FROM rules WHERE seq > ?1 ORDER BY seq LIMIT ?2";
 
 }  // namespace
@@ -122,7 +118,7 @@ bool RuleWalk::ReadBlock() {
     }
     atEnd_ = read < BlockSize;
   } catch (const SqliteError& error) {
-    hotJournal = error.Code() == SQLITE_READONLY_ROLLBACK;
+    hotJournal = IsHotJournal(error);
     failure_ = FailureForSqlite(file_->fileName, error);
   } catch (const EFirewallFailure& failure) {
     failure_ = failure;

@@ -36,10 +36,6 @@ void RequireOurs(const std::string& fileName, StoreKind kind) {
   if (kind != StoreKind::Ours) ThrowNotAStore(fileName);
 }
 
-bool IsHotJournal(const SqliteError& error) {
-  return error.Code() == SQLITE_READONLY_ROLLBACK;
-}
-
 // A process that died in the middle of a change leaves a journal that only a
 // connection able to write can roll back; the header already showed the file
 // is ours, so opening it for writing changes nothing but that recovery.
@@ -64,11 +60,11 @@ Database OpenForReading(const std::string& fileName) {
   return OpenRecovering(fileName);
 }
 
-// Each writer killed while a reader is at work may leave a new journal to
-// roll back; past this many in one read the failure is reported.
-constexpr int kRecoveryAttempts = 3;
-
 }  // namespace
+
+bool IsHotJournal(const SqliteError& error) {
+  return error.Code() == SQLITE_READONLY_ROLLBACK;
+}
 
 bool ReadStoreAsItIs(const std::string& fileName, const std::function<void(const Database&)>& read) {
   const HeaderKind header = InspectStoreHeader(fileName);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "../sqlite/Database.h"
+#include "../sqlite/SqliteError.h"
 
 // Calls `read` with a connection; returns false without calling it when
 // there is no store yet (it then reads as empty). Throws EFirewallFailure,
@@ -20,6 +21,12 @@ bool ReadStore(const std::string& fileName, const std::function<void(const Datab
 // The same for a check of the store: `read` is called whatever its settings
 // hold.
 bool ReadStoreAsItIs(const std::string& fileName, const std::function<void(const Database&)>& read);
+
+// Each writer killed while a reader is at work may leave a new journal to
+// roll back (met where a read takes its lock, before its first row): a read
+// opens the store afresh on one, and reports it past this many attempts.
+inline constexpr int kRecoveryAttempts = 3;
+bool IsHotJournal(const SqliteError& error);
 
 // A read-only connection for a walk to keep, on a store whose settings are
 // sound; none when there is no store yet. Throws EFirewallFailure.
