@@ -13,7 +13,7 @@ cxx="${FUZZ_CXX:-clang++-14}"
 
 mkdir -p "$out/corpus" "$out/artifacts"
 "$cxx" -std=c++20 -O1 -g -Wall -Wextra -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all \
-  -I"$root/firewall/include" -I"$root/base/include" -I"$root/ole/include" -I"$root/standins/com/include" \
+  -I"$root/firewall/include" -I"$root/base/include" -I"$root/ole/include" -I"$root/platform/posix/include" \
   "$here/GetEntryNameFuzz.cpp" "$root/firewall/src/EntryName.cpp" \
   -o "$out/GetEntryNameFuzz"
 

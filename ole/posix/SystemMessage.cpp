@@ -1,4 +1,4 @@
-// The stand-in's message table (standins/com), the English texts of Windows.
+// The stand-in's message table (platform/posix), the English texts of Windows.
 #include "../src/SystemMessage.h"
 
 #include <sysmessages.h>

@@ -2,16 +2,18 @@
 
 #include <algorithm>
 
-#include "base/AsciiCase.h"
-
 ClassTable& ClassTable::Instance() {
   static ClassTable table;
   return table;
 }
 
+// The registry finds a ProgID in any case of its letters. ProgIDs are ASCII
+// in practice, so folding a to z is enough; the runtime is the platform the
+// tree's own helpers build on, so it folds them itself.
 std::u16string ClassTable::KeyOf(std::u16string_view progId) {
   std::u16string key(progId);
-  std::transform(key.begin(), key.end(), key.begin(), AsciiUpper<OLECHAR>);
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](OLECHAR c) { return (c >= u'a' && c <= u'z') ? static_cast<OLECHAR>(c - u'a' + u'A') : c; });
   return key;
 }
 

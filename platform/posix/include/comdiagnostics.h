@@ -1,4 +1,4 @@
-// Counters of the COM stand-in that only tests read: they prove that every
+// Counters of the COM runtime that only tests read: they prove that every
 // string is freed and every apartment is left. Not part of Windows' surface.
 #pragma once
 
