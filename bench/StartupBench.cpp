@@ -6,16 +6,13 @@
 // build, its words separated by "|". "Mapped" is seen from here: the root window's MapNotify for
 // a window with the expected caption (or one holding it, where a window
 // manager has put a frame around it). Each start is ended by SIGTERM and
-// waited for before the next.
+// waited for before the next. Every program is started as the tests start
+// theirs (process/testing).
 //
 // The display is $DISPLAY when set, else an Xvfb started here on a free
 // display (it picks the number itself) and stopped at the end.
 #include <X11/Xlib.h>
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,8 +33,7 @@
 #include "DefaultRepetitions.h"
 #include "TopLevelWindows.h"
 #include "fwstore/testing/TemporaryStore.h"
-
-extern char** environ;
+#include "process/testing/ChildProcess.h"
 
 namespace {
 
@@ -64,82 +60,21 @@ std::vector<std::string> Words(const std::string& command) {
   return words;
 }
 
-// A started program, ended by its own pid when it goes out of scope.
-class Child {
- public:
-  // Its output goes nowhere, and its errors too when `quiet`. `keepFd`,
-  // when given, is handed to the child as descriptor 3.
-  explicit Child(const std::vector<std::string>& argv, bool quiet = false, int keepFd = -1) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (keepFd >= 0) posix_spawn_file_actions_adddup2(&actions, keepFd, 3);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    const int failed = posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (failed) throw std::runtime_error("cannot start " + argv[0]);
-  }
-  ~Child() { Stop(); }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  bool Ended() {
-    if (pid_ < 0) return true;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
-    pid_ = -1;
-    return true;
-  }
-
-  void Stop() {
-    if (pid_ < 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-};
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) noexcept : fd_(fd) {}
-  ~Descriptor() { reset(); }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const noexcept { return fd_; }
-  void reset() noexcept {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
-
-// Xvfb on a display it chooses, told back through a pipe when it is ready
-// (it says nothing else we need: its complaints about displays in use are
-// silenced).
-std::pair<std::unique_ptr<Child>, std::string> StartXvfb() {
-  int ends[2];
-  if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe for Xvfb");
-  Descriptor readEnd(ends[0]), writeEnd(ends[1]);
-  auto server = std::make_unique<Child>(
-      std::vector<std::string>{"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, true,
-      writeEnd.get());
-  writeEnd.reset();
+// Xvfb on a display it chooses, told back on its standard output when it is
+// ready (it says nothing else we need: its complaints about displays in use
+// are silenced).
+std::pair<std::unique_ptr<ChildProcess>, std::string> StartXvfb() {
+  auto server = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"sh", "-c",
+                               "exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null"},
+      ChildOptions{}, ChildProcess::Output::Piped);
   std::string number;
   const auto deadline = Clock::now() + 20s;
   while (Clock::now() < deadline) {
-    pollfd ready{readEnd.get(), POLLIN, 0};
+    pollfd ready{server->OutputPipe(), POLLIN, 0};
     if (poll(&ready, 1, 100) <= 0) continue;
     char c;
-    if (read(readEnd.get(), &c, 1) != 1 || c == '\n') break;
+    if (read(server->OutputPipe(), &c, 1) != 1 || c == '\n') break;
     number += c;
   }
   if (number.empty()) throw std::runtime_error("Xvfb did not start");
@@ -171,7 +106,7 @@ class MapWatch {
 
   // The top-level window titled `caption` that the child maps; None if the
   // child ends or nothing comes within `limit`.
-  Window WaitForMapped(const std::string& caption, Child& child, std::chrono::seconds limit) {
+  Window WaitForMapped(const std::string& caption, ChildProcess& child, std::chrono::seconds limit) {
     const auto deadline = Clock::now() + limit;
     while (Clock::now() < deadline) {
       while (XPending(display_)) {
@@ -180,7 +115,7 @@ class MapWatch {
         if (event.type == MapNotify && !event.xmap.override_redirect && Holds(event.xmap.window, caption, 2))
           return event.xmap.window;
       }
-      if (child.Ended()) return None;
+      if (!child.Running()) return None;
       pollfd input{ConnectionNumber(display_), POLLIN, 0};
       poll(&input, 1, 20);
     }
@@ -223,12 +158,15 @@ MapWatch* watch = nullptr;
 // One start: spawn to map, or nullopt when the window never came.
 std::optional<double> StartToMapped(const Subject& subject) {
   watch->Drain();
-  const auto start = Clock::now();
-  Child child(Words(subject.Command));
-  const Window window = watch->WaitForMapped(subject.Caption, child, 20s);
-  const auto mapped = Clock::now();
+  Window window = None;
+  Clock::time_point start, mapped;
+  {
+    start = Clock::now();
+    ChildProcess child(Words(subject.Command), {}, ChildProcess::Output::ErrorsOnly);
+    window = watch->WaitForMapped(subject.Caption, child, 20s);
+    mapped = Clock::now();
+  }  // ended here, and waited for
   if (window == None) return std::nullopt;
-  child.Stop();
   watch->WaitUntilDestroyed(window, 5s);
   return std::chrono::duration<double>(mapped - start).count();
 }
@@ -333,7 +271,7 @@ int main(int argc, char** argv) {
 
   bool measured = false;
   try {
-    std::unique_ptr<Child> server;
+    std::unique_ptr<ChildProcess> server;
     std::string displayName;
     if (const char* given = std::getenv("DISPLAY"); given && *given) {
       displayName = given;

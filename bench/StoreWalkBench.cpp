@@ -5,11 +5,6 @@
 //   - one Allow as its handler runs it (ten look-ups, five removals, five
 //     adds) against ten plain scans, the look-ups' least possible cost.
 // The figures to read are the ratios printed at the end.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -21,9 +16,8 @@
 #include "RatioReporter.h"
 #include "RuleStoreFiles.h"
 #include "ShownMessages.h"
+#include "process/testing/ChildProcess.h"
 #include "rulesets/VelmoraRules.h"
-
-extern char** environ;
 
 namespace {
 
@@ -34,21 +28,12 @@ RuleStoreFiles& Stores() {
   return stores;
 }
 
-// Runs a program with its output thrown away; its exit status.
+// Runs a program with its output thrown away, as the tests start theirs;
+// its exit status, or -1 when it did not exit by itself. The wait ends the
+// moment the program does: its end is what is timed.
 int RunQuietly(const std::vector<std::string>& command) {
-  std::vector<char*> argv;
-  for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  ChildProcess child(command, {}, ChildProcess::Output::ErrorsOnly);
+  return child.WaitForExit().value_or(-1);
 }
 
 void BM_FwstoreList(benchmark::State& state) {

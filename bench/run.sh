@@ -10,8 +10,12 @@
 #                       a minimal Win32 program under Wine
 #   allow_bench.exe     one Allow of Quorvex.exe under Wine against fwstore.dll,
 #                       against the same batches run in-process
-# The Wine ones use the windows build (build/windows) and a Wine prefix of
-# their own, build/windows/wineprefix-bench, where fwstore.dll is registered;
+# The Wine ones use the windows build (build/windows) and Wine prefixes of
+# their own: build/windows/wineprefix-startup-bench, a plain one, where each
+# program's window is a window of the X display as on Windows (the tests'
+# prefixes draw everything inside one virtual desktop, where no program's
+# window is mapped on the display's root and wine_startup_bench would see
+# none), and build/windows/wineprefix-bench, where fwstore.dll is registered;
 # BENCH_WINE=0 leaves them out. Arguments are handed to every Google
 # Benchmark program, e.g. --benchmark_min_time=1 or --benchmark_filter=Allow. The figures move with whatever else the machine
 # is doing: run it on a quiet machine, and read the ratios, which compare
@@ -43,20 +47,25 @@ cmake --build "$build" -j2 --target "${benches[@]}"
 
 for bench in "${benches[@]}"; do
   printf '\n=== %s\n' "$bench"
+  if [[ $bench == wine_startup_bench ]]; then
+    export WINEPREFIX=$(pwd)/build/windows/wineprefix-startup-bench WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    if [[ ! -d $WINEPREFIX ]]; then
+      /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
+      /usr/lib/wine/wineserver -w
+    fi
+  fi
   # Repetitions in a random order, so that a change in the machine's load
   # does not fall on one benchmark alone.
-  if [[ $bench == wine_startup_bench ]]; then
-    prefix=$(pwd)/build/windows/wineprefix-bench
-    cmake -DWINE_LOADER=/usr/lib/wine/wine64 -DWINE_SERVER=/usr/lib/wine/wineserver -DWINEPREFIX="$prefix" \
-      -DQUORVEX_WINE_PREFIX_SCRIPT="$(pwd)/cmake/WinePrefix.cmake" -DFWSTORE_EXE="$(pwd)/build/windows/bin/fwstore.exe" \
-      -P standins/fwstore/tests/windows/RegisteredPrefix.cmake >/dev/null
-    export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-  fi
   "$build/bin/$bench" --benchmark_enable_random_interleaving=true "$@"
 done
 
 if [[ $wine == 1 ]]; then
   printf '\n=== allow_bench.exe\n'
+  prefix=$(pwd)/build/windows/wineprefix-bench
+  cmake -DWINE_LOADER=/usr/lib/wine/wine64 -DWINE_SERVER=/usr/lib/wine/wineserver -DWINEPREFIX="$prefix" \
+    -DQUORVEX_WINE_PREFIX_SCRIPT="$(pwd)/cmake/WinePrefix.cmake" -DFWSTORE_EXE="$(pwd)/build/windows/bin/fwstore.exe" \
+    -P standins/fwstore/tests/windows/RegisteredPrefix.cmake >/dev/null
+  export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
   store=$(mktemp -d)
   trap 'rm -rf "$store"' EXIT
   allow=(env FWSTORE_PATH="Z:$store/rules.db" /usr/lib/wine/wine64 build/windows/bin/allow_bench.exe)

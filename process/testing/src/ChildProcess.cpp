@@ -177,6 +177,11 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const ChildOpti
       pid_ = Start(argv, options, {null.get(), null.get()});
       break;
     }
+    case Output::ErrorsOnly: {
+      const FileDescriptor null(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+      pid_ = Start(argv, options, {null.get(), -1});
+      break;
+    }
     case Output::Piped: {
       Pipe out;
       pid_ = Start(argv, options, {out.write.get(), -1});
@@ -204,6 +209,15 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds limit) {
   while (Running() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   if (!reaped_ || !WIFEXITED(status_)) return std::nullopt;
+  return WEXITSTATUS(status_);
+}
+
+std::optional<int> ChildProcess::WaitForExit() {
+  if (!reaped_) {
+    status_ = Reap(pid_);
+    reaped_ = true;
+  }
+  if (!WIFEXITED(status_)) return std::nullopt;
   return WEXITSTATUS(status_);
 }
 

@@ -1,6 +1,6 @@
-// Other programs a test starts: run to their end with what they wrote
-// collected, or kept running beside the test until it is done with them;
-// as the test's own user or as another one.
+// Other programs a test or a benchmark starts: run to their end with what
+// they wrote collected, or kept running beside the caller until it is done
+// with them; as the caller's own user or as another one.
 #pragma once
 
 #include <sys/types.h>
@@ -52,6 +52,7 @@ class ChildProcess {
   enum class Output {
     Inherited,  // the test's own standard output and error
     Discarded,  // both to /dev/null
+    ErrorsOnly, // standard output to /dev/null, errors inherited
     Piped,      // standard output to OutputPipe(), errors inherited
   };
 
@@ -69,6 +70,9 @@ class ChildProcess {
   // The exit status once it has ended within `limit`; nullopt if it is still
   // running then, or was ended by a signal.
   std::optional<int> WaitForExit(std::chrono::milliseconds limit);
+  // The same however long it takes, returning the moment it ends (the wait
+  // above looks every 20 ms): for a benchmark that times a child to its end.
+  std::optional<int> WaitForExit();
   // Kills it at once and waits for it; true when the kill is what ended it.
   bool Kill();
 
