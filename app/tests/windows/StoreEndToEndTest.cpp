@@ -179,7 +179,7 @@ class StoreEndToEnd : public ::testing::Test {
     return TextsOf(shown);
   }
 
-  std::vector<RuleValues> Rules() const { return RuleStore(fwstore::ToUtf8(store_)).Rules(); }
+  std::vector<RuleValues> Rules() const { return RuleStore(ToUtf8(store_)).Rules(); }
 
   // The store holds `others` as they were, first, and after them exactly
   // one rule of the suite per managed program, as the program writes it.
@@ -187,7 +187,7 @@ class StoreEndToEnd : public ::testing::Test {
     const std::vector<RuleValues> rules = Rules();
     ASSERT_EQ(rules.size(), others.size() + 5);
     EXPECT_TRUE(std::equal(others.begin(), others.end(), rules.begin())) << "the other rules were changed";
-    const std::int32_t profiles = RuleStore(fwstore::ToUtf8(store_)).CurrentProfileTypes();
+    const std::int32_t profiles = RuleStore(ToUtf8(store_)).CurrentProfileTypes();
     for (const wchar_t* program : ManagedPrograms) {
       const std::wstring path = suite_ + L"\\" + program;
       SCOPED_TRACE(Narrow(path));

@@ -66,7 +66,7 @@ class TwoPrograms : public ::testing::Test {
     suite_ = folder + L"\\Velmora Suite";
     std::filesystem::create_directories(std::filesystem::path(suite_));
     ASSERT_TRUE(CopyFileW(WindowsPath(QUORVEX_EXE).c_str(), (suite_ + L"\\Quorvex.exe").c_str(), FALSE));
-    store_ = fwstore::ToUtf8(folder + L"\\store\\rules.db");
+    store_ = ToUtf8(folder + L"\\store\\rules.db");
     SetEnvironmentVariableW(L"FWSTORE_PATH", (folder + L"\\store\\rules.db").c_str());
     // The first change lays the store out; the other rules go straight in.
     RuleStore(store_).SetCurrentProfileTypes(2);
