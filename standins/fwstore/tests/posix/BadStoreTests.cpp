@@ -206,7 +206,7 @@ TEST_F(BadStoreTest, LinkToAMissingFile_IsRefusedByEveryCommand) {
 // (which would make the folder and then fail on the name).
 TEST_F(BadStoreTest, PathEndingInASeparator_IsRefusedAsAFolder) {
   for (const std::string& path : {Folder() + "/", Folder() + "/store/"}) {
-    ::setenv("FWSTORE_PATH", path.c_str(), 1);
+    const StorePathSetting named(path);
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"add", "Name=new"}, std::vector<std::string>{"list"}}) {
       const ChildResult child = Fwstore(command);
@@ -233,7 +233,7 @@ TEST_F(BadStoreTest, StoreBeyondSqlitesPathLimit_IsNamedTooLongWhenRead) {
   }
   const std::string path = folder + "/rules.db";
   WriteFileBytes(path, FileBytes(StorePath()));
-  ::setenv("FWSTORE_PATH", path.c_str(), 1);
+  const StorePathSetting named(path);
   const ChildResult list = Fwstore({"list"});
   EXPECT_EQ(list.exitStatus, 1);
   EXPECT_EQ(list.err, "fwstore: The firewall rule store \"" + path +
@@ -257,7 +257,7 @@ TEST_F(BadStoreTest, FailedCreationAtTheFile_LeavesNeitherFileNorFolders) {
   // The folders can be made, the file cannot: its name is longer than a
   // file name may be.
   const std::string path = Folder() + "/a/b/c/" + std::string(256, 'r');
-  ::setenv("FWSTORE_PATH", path.c_str(), 1);
+  const StorePathSetting named(path);
   const ChildResult add = Fwstore({"add", "Name=new"});
   EXPECT_EQ(add.exitStatus, 1);
   EXPECT_EQ(add.err, "fwstore: The firewall rule store \"" + path + "\" has a name too long for this system.\n");
