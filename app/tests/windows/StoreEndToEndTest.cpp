@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "ProgramUnderTest.h"
 #include "fwstore/FirewallClasses.h"
 #include "fwstore/RuleStore.h"
+#include "fwstore/testing/TemporaryStore.h"
 
 namespace {
 
@@ -137,7 +139,7 @@ class StoreEndToEnd : public ::testing::Test {
     ASSERT_TRUE(CopyFileW(WindowsPath(QUORVEX_EXE).c_str(), (suite_ + L"\\Quorvex.exe").c_str(), FALSE));
     store_ = folder_ + L"\\store\\rules.db";
     std::filesystem::create_directories(std::filesystem::path(WindowsPath(QUORVEX_SCREENSHOT_FOLDER)), ignored);
-    SetEnvironmentVariableW(L"FWSTORE_PATH", store_.c_str());
+    named_.emplace(ToUtf8(store_));
   }
   void TearDown() override {
     program_.reset();
@@ -211,6 +213,7 @@ class StoreEndToEnd : public ::testing::Test {
   std::wstring folder_;
   std::wstring suite_;
   std::wstring store_;
+  std::optional<StorePathSetting> named_;
   std::unique_ptr<ProgramUnderTest> program_;
   HWND main_ = nullptr;
 };
