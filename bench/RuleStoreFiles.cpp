@@ -25,8 +25,8 @@ void Check(int rc, sqlite3* db) {
 
 RuleValues SuiteRule(long i) {
   RuleValues rule = RuleValues::Defaults();
-  rule.Text(RuleText::Name) = fwstore::FromUtf8("C Suite Program" + std::to_string(i));
-  rule.Text(RuleText::ApplicationName) = fwstore::FromUtf8("C:\\Suite\\Program" + std::to_string(i) + ".exe");
+  rule.Text(RuleText::Name) = FromUtf8("C Suite Program" + std::to_string(i));
+  rule.Text(RuleText::ApplicationName) = FromUtf8("C:\\Suite\\Program" + std::to_string(i) + ".exe");
   rule.Text(RuleText::Grouping) = Utf16String(SuiteGroup);
   return rule;
 }

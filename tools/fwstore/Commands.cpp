@@ -87,13 +87,16 @@ void AddRule(const std::vector<std::string>& assignments) {
 namespace {
 
 // Whether a rule has `name`: Item answers a name no rule has with the code a
-// missing file has.
+// missing file has, and a store it could not read with the store's own
+// failure. A link to nothing at the store's place has that same code, so
+// what sets the two apart is the account: the store's names its file.
 bool HasRule(const VARIANT& rules, const OleString& name) {
   try {
     CallMethod(rules, OLESTR("Item"), {Variant::Text(name).get()});
     return true;
   } catch (const EOleSysError& failure) {
-    if (failure.ErrorCode() == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) return false;
+    if (failure.ErrorCode() == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) && !NamesTheStore(failure.what()))
+      return false;
     throw;
   }
 }
@@ -108,10 +111,6 @@ void RemoveRule(const std::string& given) {
   const OleString typed = FromUtf8(given);
   const OleString listed = UnescapeField(typed);
   const Variant rules = Rules();
-  // Item cannot tell a name no rule has from a store that cannot be read
-  // (a link to nothing answers with the same code); a read of the whole
-  // store can, and fails with the store's own cause.
-  (void)GetProperty(rules.get(), OLESTR("Count"));
   for (const OleString& name : {listed, typed}) {
     if (HasRule(rules.get(), name)) {
       CallMethod(rules.get(), OLESTR("Remove"), {Variant::Text(name).get()});

@@ -9,8 +9,8 @@
 namespace {
 
 std::string AboutTheStore(StoreUse use, const std::string& message, HRESULT code) {
+  if (code == E_INVALIDARG || NamesTheStore(message)) return message;
   const std::string store = QuotedStore();
-  if (code == E_INVALIDARG || message.find(store) != std::string::npos) return message;
   const char* toDo = use == StoreUse::Read ? "read" : "changed";
   std::string named = "The firewall rule store " + store + " cannot be " + toDo + ": " + message;
   if (code == E_ACCESSDENIED && use == StoreUse::Change) {
@@ -25,6 +25,10 @@ std::string AboutTheStore(StoreUse use, const std::string& message, HRESULT code
 
 std::string QuotedStore() {
   return "\"" + RuleStorePath() + "\"";
+}
+
+bool NamesTheStore(const std::string& message) {
+  return message.find(QuotedStore()) != std::string::npos;
 }
 
 std::string AsSentence(std::string message) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "ProgramUnderTest.h"
 #include "fwstore/FirewallClasses.h"
 #include "fwstore/RuleStore.h"
+#include "fwstore/testing/TemporaryStore.h"
 
 namespace {
 
@@ -137,7 +139,7 @@ class StoreEndToEnd : public ::testing::Test {
     ASSERT_TRUE(CopyFileW(WindowsPath(QUORVEX_EXE).c_str(), (suite_ + L"\\Quorvex.exe").c_str(), FALSE));
     store_ = folder_ + L"\\store\\rules.db";
     std::filesystem::create_directories(std::filesystem::path(WindowsPath(QUORVEX_SCREENSHOT_FOLDER)), ignored);
-    SetEnvironmentVariableW(L"FWSTORE_PATH", store_.c_str());
+    named_.emplace(ToUtf8(store_));
   }
   void TearDown() override {
     program_.reset();
@@ -179,7 +181,7 @@ class StoreEndToEnd : public ::testing::Test {
     return TextsOf(shown);
   }
 
-  std::vector<RuleValues> Rules() const { return RuleStore(fwstore::ToUtf8(store_)).Rules(); }
+  std::vector<RuleValues> Rules() const { return RuleStore(ToUtf8(store_)).Rules(); }
 
   // The store holds `others` as they were, first, and after them exactly
   // one rule of the suite per managed program, as the program writes it.
@@ -187,7 +189,7 @@ class StoreEndToEnd : public ::testing::Test {
     const std::vector<RuleValues> rules = Rules();
     ASSERT_EQ(rules.size(), others.size() + 5);
     EXPECT_TRUE(std::equal(others.begin(), others.end(), rules.begin())) << "the other rules were changed";
-    const std::int32_t profiles = RuleStore(fwstore::ToUtf8(store_)).CurrentProfileTypes();
+    const std::int32_t profiles = RuleStore(ToUtf8(store_)).CurrentProfileTypes();
     for (const wchar_t* program : ManagedPrograms) {
       const std::wstring path = suite_ + L"\\" + program;
       SCOPED_TRACE(Narrow(path));
@@ -211,6 +213,7 @@ class StoreEndToEnd : public ::testing::Test {
   std::wstring folder_;
   std::wstring suite_;
   std::wstring store_;
+  std::optional<StorePathSetting> named_;
   std::unique_ptr<ProgramUnderTest> program_;
   HWND main_ = nullptr;
 };

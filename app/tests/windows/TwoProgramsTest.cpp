@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "MessageBoxes.h"
 #include "ProgramUnderTest.h"
 #include "fwstore/RuleStore.h"
+#include "fwstore/testing/TemporaryStore.h"
 
 namespace {
 
@@ -66,8 +68,8 @@ class TwoPrograms : public ::testing::Test {
     suite_ = folder + L"\\Velmora Suite";
     std::filesystem::create_directories(std::filesystem::path(suite_));
     ASSERT_TRUE(CopyFileW(WindowsPath(QUORVEX_EXE).c_str(), (suite_ + L"\\Quorvex.exe").c_str(), FALSE));
-    store_ = fwstore::ToUtf8(folder + L"\\store\\rules.db");
-    SetEnvironmentVariableW(L"FWSTORE_PATH", (folder + L"\\store\\rules.db").c_str());
+    store_ = ToUtf8(folder + L"\\store\\rules.db");
+    named_.emplace(store_);
     // The first change lays the store out; the other rules go straight in.
     RuleStore(store_).SetCurrentProfileTypes(2);
     AddOtherRules(store_, OtherRuleCount);
@@ -121,6 +123,7 @@ class TwoPrograms : public ::testing::Test {
 
   std::wstring suite_;
   std::string store_;
+  std::optional<StorePathSetting> named_;
   RunningCopy copies_[2];
 };
 

@@ -28,7 +28,7 @@ EFirewallFailure FailureForSystemError(const std::string& fileName, int error) {
     case EISDIR:
       return StoreFailure(ERROR_FILE_CORRUPT, fileName, OLESTR(" is a folder, not a rule store."));
     default:
-      return CannotOpen(fileName, fwstore::FromUtf8(std::strerror(error)));
+      return CannotOpen(fileName, FromUtf8(std::strerror(error)));
   }
 }
 

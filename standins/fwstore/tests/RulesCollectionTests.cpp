@@ -6,7 +6,7 @@
 #include "RawDispatch.h"
 #include "SqliteFile.h"
 #include "StoreFixture.h"
-#include "fwstore/testing/TemporaryFolder.h"
+#include "fwstore/testing/TemporaryStore.h"
 #include "fwstore/RuleStore.h"
 #include "ole/Automation.h"
 #include "ole/Errors.h"
@@ -145,7 +145,7 @@ TEST_F(RulesCollectionTest, CurrentProfileTypes_ComesFromTheStore) {
 
 TEST_F(RulesCollectionTest, Policy_UsesTheStoreNamedWhenItWasMade) {
   const Variant rules = NewRules();
-  SetEnvironmentValue("FWSTORE_PATH", Folder() + "/elsewhere.db");
+  const StorePathSetting elsewhere(Folder() + "/elsewhere.db");
   AddNamedRule(rules, OLESTR("here"));
   EXPECT_EQ(RuleStore(StorePath()).Count(), 1);
   EXPECT_EQ(CountOf(NewRules()), 0);

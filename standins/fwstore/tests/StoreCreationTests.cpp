@@ -43,6 +43,8 @@ class InterposedCalls final : public StoreCreationCalls {
   std::optional<NameHolder> nameHolder;
   mutable std::vector<std::string> madeFolders;
   mutable std::vector<std::string> drafts;
+  mutable std::optional<std::string> ownDraft;  // the draft this creation made
+  mutable std::vector<std::string> removedFiles;
   mutable std::vector<std::string> synced;
 
   NameHolder WhatHasName(const std::string& path) const override {
@@ -57,13 +59,18 @@ class InterposedCalls final : public StoreCreationCalls {
   CreationStep CreateNewFile(const std::string& path) const override {
     drafts.push_back(path);
     if (auto answer = Run(beforeCreateNewFile, path)) return *answer;
-    return real_.CreateNewFile(path);
+    const CreationStep step = real_.CreateNewFile(path);
+    if (step.kind == Kind::Done) ownDraft = path;
+    return step;
   }
   CreationStep PublishWithoutReplacing(const std::string& draft, const std::string& fileName) const override {
     if (auto answer = Run(beforePublish, draft)) return *answer;
     return real_.PublishWithoutReplacing(draft, fileName);
   }
-  void RemoveFile(const std::string& path) const noexcept override { real_.RemoveFile(path); }
+  void RemoveFile(const std::string& path) const noexcept override {
+    removedFiles.push_back(path);
+    real_.RemoveFile(path);
+  }
   void RemoveFolder(const std::string& folder) const noexcept override { real_.RemoveFolder(folder); }
   void SyncFolder(const std::string& folder) const noexcept override {
     synced.push_back(folder);
@@ -77,6 +84,15 @@ class InterposedCalls final : public StoreCreationCalls {
 
   const StoreCreationCalls& real_ = SystemCreationCalls();
 };
+
+// The draft's name and its journal's, each removed once and nothing else
+// removed: a second remove of a name given up may meet another creator's
+// draft under it.
+void ExpectOwnDraftRemovedOnce(const InterposedCalls& calls) {
+  std::vector<std::string> expected;
+  if (calls.ownDraft) expected = {*calls.ownDraft, *calls.ownDraft + "-journal"};
+  EXPECT_EQ(calls.removedFiles, expected);
+}
 
 std::function<void(Database&)> Writes(const std::string& who) {
   return [who](Database& database) {
@@ -119,6 +135,8 @@ TEST_F(StoreCreationTest, MakesTheMissingFoldersAndLeavesOnlyTheStore) {
   ASSERT_EQ(calls.drafts.size(), 1u);
   EXPECT_EQ(fs::path(calls.drafts[0]).parent_path(), fs::path(Inner()));
   EXPECT_EQ(LastPart(calls.drafts[0]).rfind(".fwstore-new-", 0), 0u) << calls.drafts[0];
+  EXPECT_EQ(calls.ownDraft, calls.drafts[0]);
+  ExpectOwnDraftRemovedOnce(calls);
 }
 
 // Each new name survives a power cut: the folders that hold the made folders'
@@ -147,6 +165,8 @@ TEST_F(StoreCreationTest, AnotherCreatorFirstKeepsItsStoreAndLeavesNoneOfOurs) {
   EXPECT_EQ(Marker(Store()), "other");
   // Our folders hold its store now, so they stay; our draft is gone.
   EXPECT_EQ(Contents(Root()), (std::set<std::string>{"outer/", "outer/inner/", "outer/inner/rules.db"}));
+  ASSERT_TRUE(calls.ownDraft);
+  ExpectOwnDraftRemovedOnce(calls);
 }
 
 TEST_F(StoreCreationTest, AStoreThatAppearedAfterTheCallerLookedIsLeftToIt) {
@@ -158,6 +178,7 @@ TEST_F(StoreCreationTest, AStoreThatAppearedAfterTheCallerLookedIsLeftToIt) {
 
   EXPECT_EQ(FileBytes(Store()), "theirs");
   EXPECT_TRUE(calls.drafts.empty());
+  EXPECT_TRUE(calls.removedFiles.empty());
   EXPECT_EQ(Contents(Root()), (std::set<std::string>{"outer/", "outer/inner/", "outer/inner/rules.db"}));
 }
 
@@ -222,6 +243,8 @@ TEST_F(StoreCreationTest, ADraftNameAnotherHasTakenIsPassedOverAndLeftAlone) {
     expected.insert("outer/inner/" + LastPart(path));
   }
   EXPECT_EQ(Contents(Root()), expected);
+  EXPECT_EQ(calls.ownDraft, calls.drafts[2]);
+  ExpectOwnDraftRemovedOnce(calls);
 }
 
 // Where a creation fails, and what it then reports.
@@ -312,6 +335,7 @@ TEST_P(FailedStoreCreationTest, LeavesNoFolderAndNoDraft) {
   }
 
   EXPECT_TRUE(Contents(Root()).empty());
+  ExpectOwnDraftRemovedOnce(calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailedStoreCreationTest, ::testing::ValuesIn(kFailingSteps),

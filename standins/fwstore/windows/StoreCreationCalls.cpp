@@ -7,7 +7,7 @@
 #include <oleplatform.h>
 
 #include "base/Win32Handles.h"
-#include "fwstore/Utf16.h"
+#include "base/Utf16.h"
 
 namespace {
 
@@ -26,11 +26,11 @@ class WindowsCreationCalls final : public StoreCreationCalls {
   // A link is followed here as the rest of the store's Windows half follows
   // it: only something there at all stops a creation early.
   NameHolder WhatHasName(const std::string& path) const override {
-    return Exists(fwstore::FromUtf8(path)) ? NameHolder::Something : NameHolder::Nothing;
+    return Exists(FromUtf8(path)) ? NameHolder::Something : NameHolder::Nothing;
   }
 
   CreationStep MakeFolder(const std::string& folder) const override {
-    const Utf16String name = fwstore::FromUtf8(folder);
+    const Utf16String name = FromUtf8(folder);
     // Asked first: a drive's root that exists is refused with access denied
     // rather than reported as there.
     if (Exists(name)) return {CreationStep::Kind::NameTaken, ERROR_ALREADY_EXISTS};
@@ -41,21 +41,21 @@ class WindowsCreationCalls final : public StoreCreationCalls {
   }
 
   CreationStep CreateNewFile(const std::string& path) const override {
-    UniqueFileHandle file(CreateFileW(fwstore::FromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    UniqueFileHandle file(CreateFileW(FromUtf8(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (file.get() != INVALID_HANDLE_VALUE) return {};
     return FailedToMake(GetLastError());
   }
 
   CreationStep PublishWithoutReplacing(const std::string& draft, const std::string& fileName) const override {
-    if (MoveFileExW(fwstore::FromUtf8(draft).c_str(), fwstore::FromUtf8(fileName).c_str(), MOVEFILE_WRITE_THROUGH))
+    if (MoveFileExW(FromUtf8(draft).c_str(), FromUtf8(fileName).c_str(), MOVEFILE_WRITE_THROUGH))
       return {};
     return FailedToMake(GetLastError());
   }
 
   void RemoveFile(const std::string& path) const noexcept override {
     try {
-      DeleteFileW(fwstore::FromUtf8(path).c_str());
+      DeleteFileW(FromUtf8(path).c_str());
     } catch (...) {
       // Only the conversion can throw (no memory); a draft left behind is not the store.
     }
@@ -63,7 +63,7 @@ class WindowsCreationCalls final : public StoreCreationCalls {
 
   void RemoveFolder(const std::string& folder) const noexcept override {
     try {
-      RemoveDirectoryW(fwstore::FromUtf8(folder).c_str());
+      RemoveDirectoryW(FromUtf8(folder).c_str());
     } catch (...) {
       // As above: an empty folder left behind holds nothing of the store.
     }

@@ -3,7 +3,7 @@
 #include "StoreFailures.h"
 #include "SystemErrors.h"
 #include "base/Win32Handles.h"
-#include "fwstore/Utf16.h"
+#include "base/Utf16.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
   // "x\" names the folder x: a store by that name is a folder, or would be
   // made as one.
   if (EndsInSeparator(fileName)) ThrowNotAFile(fileName, kEndsInSeparator);
-  const Utf16String path = fwstore::FromUtf8(fileName);
+  const Utf16String path = FromUtf8(fileName);
   if (HasNameTooLong(path)) ThrowForSystemError(fileName, ERROR_FILENAME_EXCED_RANGE);
   // A folder cannot be opened as a file at all: tell it apart first.
   const DWORD attributes = GetFileAttributesW(path.c_str());

@@ -5,7 +5,7 @@
 #include "base/Win32Handles.h"
 #include "fwstore/EFirewallFailure.h"
 #include "fwstore/RuleStore.h"
-#include "fwstore/Utf16.h"
+#include "base/Utf16.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ Utf16String ProgramDataFolder() {
 }  // namespace
 
 std::string DefaultRuleStorePath() {
-  return fwstore::ToUtf8(ProgramDataFolder() + L"\\fwstore\\rules.db");
+  return ToUtf8(ProgramDataFolder() + L"\\fwstore\\rules.db");
 }
 
 std::string RuleStorePath() {
@@ -43,10 +43,10 @@ std::string RuleStorePath() {
   if (configured.empty()) return DefaultRuleStorePath();
   // Files are named in UTF-8 within the store; a lone half of a surrogate
   // pair has no UTF-8 form, and as U+FFFD it would name another file.
-  if (const std::size_t at = fwstore::FindUnpairedSurrogate(configured); at != Utf16View::npos)
+  if (const std::size_t at = FindUnpairedSurrogate(configured); at != Utf16View::npos)
     throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION),
                            OLESTR("FWSTORE_PATH holds an unpaired UTF-16 surrogate (") +
-                               fwstore::FromUtf8(fwstore::DescribeUnpairedSurrogate(configured, at)) +
+                               FromUtf8(DescribeUnpairedSurrogate(configured, at)) +
                                OLESTR(") and names no file the firewall rule store can use."));
-  return fwstore::ToUtf8(configured);
+  return ToUtf8(configured);
 }

@@ -10,7 +10,7 @@
 
 #include "SystemErrors.h"
 #include "base/Win32Handles.h"
-#include "fwstore/Utf16.h"
+#include "base/Utf16.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ Utf16String NearestExistingFolder(Utf16String folder) {
 
 DWORD WriteAccessError(const std::string& fileName, bool fileExists) noexcept {
   try {
-    const Utf16String file = fwstore::FromUtf8(fileName);
+    const Utf16String file = FromUtf8(fileName);
     const Utf16String folder = FolderOf(file);
     if (!fileExists) return FolderError(NearestExistingFolder(folder), FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY);
     const DWORD attributes = GetFileAttributesW(file.c_str());
@@ -64,7 +64,7 @@ DWORD WriteAccessError(const std::string& fileName, bool fileExists) noexcept {
 }  // namespace
 
 std::string StoreFolderOf(const std::string& fileName) {
-  return fwstore::ToUtf8(FolderOf(fwstore::FromUtf8(fileName)));
+  return ToUtf8(FolderOf(FromUtf8(fileName)));
 }
 
 void RequireWriteAccess(const std::string& fileName, bool fileExists) {

@@ -9,7 +9,7 @@ namespace {
 // (the description adds its own full stop).
 Utf16String SystemText(DWORD error) {
   std::optional<Utf16String> sentence = LookUpSystemMessage(error);
-  if (!sentence) return OLESTR("error ") + fwstore::FromUtf8(std::to_string(error));
+  if (!sentence) return OLESTR("error ") + FromUtf8(std::to_string(error));
   while (!sentence->empty() && (sentence->back() == L'\r' || sentence->back() == L'\n' ||
                                 sentence->back() == L'.' || sentence->back() == L' '))
     sentence->pop_back();

@@ -15,7 +15,7 @@
 #include "RegisterCommands.h"
 #include "base/SystemMessageTable.h"
 #include "base/Win32Handles.h"
-#include "fwstore/Utf16.h"
+#include "base/Utf16.h"
 
 std::vector<std::string> CommandLineArguments(int, char**) {
   int count = 0;
@@ -25,11 +25,11 @@ std::vector<std::string> CommandLineArguments(int, char**) {
     const Utf16View argument = list.get()[i];
     // Kept as U+FFFD, a lone half would stand for other text (in remove, for
     // example), as a byte that is not UTF-8 would on POSIX.
-    if (const std::size_t at = fwstore::FindUnpairedSurrogate(argument); at != Utf16View::npos)
+    if (const std::size_t at = FindUnpairedSurrogate(argument); at != Utf16View::npos)
       throw std::runtime_error("argument " + std::to_string(i) + " holds an unpaired UTF-16 surrogate (" +
-                               fwstore::DescribeUnpairedSurrogate(argument, at) +
+                               DescribeUnpairedSurrogate(argument, at) +
                                "); the store keeps text exactly, so it takes only whole characters");
-    arguments.push_back(fwstore::ToUtf8(argument));
+    arguments.push_back(ToUtf8(argument));
   }
   return arguments;
 }
@@ -42,7 +42,7 @@ void PrepareStandardStreams() {
 }
 
 bool IsNothingAt(const std::string& path) {
-  if (GetFileAttributesW(fwstore::FromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  if (GetFileAttributesW(FromUtf8(path).c_str()) != INVALID_FILE_ATTRIBUTES) return false;
   const DWORD error = GetLastError();
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
@@ -50,7 +50,7 @@ bool IsNothingAt(const std::string& path) {
 // The attribute refuses every change, to administrators too, so that rights
 // would be the wrong thing to look for.
 std::string PlatformDenialCause(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(fwstore::FromUtf8(path).c_str());
+  const DWORD attributes = GetFileAttributesW(FromUtf8(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return {};
   return " The file has the read-only attribute, which refuses every change; attrib -r clears it.";
 }

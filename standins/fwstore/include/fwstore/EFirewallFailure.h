@@ -7,7 +7,7 @@
 
 #include <oleplatform.h>
 
-#include "fwstore/Utf16.h"
+#include "base/Utf16.h"
 
 class EFirewallFailure : public std::exception {
  public:

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "fwstore/Utf16.h"
+#include "base/Utf16.h"
 
 enum class RuleText : std::size_t {
   Name,

@@ -9,8 +9,8 @@
 
 #include <oleplatform.h>
 
-#include "fwstore/OwnedVariant.h"
-#include "fwstore/Utf16.h"
+#include "base/OwnedVariant.h"
+#include "base/Utf16.h"
 
 enum MemberAccess : unsigned {
   MemberGet = 1,     // a property that can be read

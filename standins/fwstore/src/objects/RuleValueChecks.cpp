@@ -146,12 +146,12 @@ const OLECHAR* NumberRange(RuleNumber field, std::int32_t number) {
 }  // namespace
 
 void CheckWholeCharacters(const OLECHAR* what, Utf16View text) {
-  const std::size_t at = fwstore::FindUnpairedSurrogate(text);
+  const std::size_t at = FindUnpairedSurrogate(text);
   if (at == Utf16View::npos) return;
   // Kept as U+FFFD it would be the same text as a real U+FFFD, or as the
   // other half of the pair: the store keeps text exactly or not at all.
   const Utf16String refusal = what + Utf16String(OLESTR(" holds an unpaired UTF-16 surrogate (")) +
-                              fwstore::FromUtf8(fwstore::DescribeUnpairedSurrogate(text, at)) +
+                              FromUtf8(DescribeUnpairedSurrogate(text, at)) +
                               OLESTR("); text is kept exactly, so only whole characters are taken.");
   Refuse(refusal.c_str());
 }
@@ -195,7 +195,7 @@ std::vector<ValueFault> FaultsOfStoredRule(const RuleValuesView& rule) {
   for (std::size_t i = 0; i < RuleNumberCount; ++i) {
     const auto field = static_cast<RuleNumber>(i);
     if (const OLECHAR* refusal = NumberRange(field, rule.Number(field)))
-      faults.push_back({PropertyName(field), fwstore::FromUtf8(std::to_string(rule.Number(field))), refusal});
+      faults.push_back({PropertyName(field), FromUtf8(std::to_string(rule.Number(field))), refusal});
   }
   return faults;
 }
@@ -251,5 +251,5 @@ bool AllBelowU8000(Utf16View text) noexcept {
 }  // namespace
 
 bool IsWellFormed(Utf16View text) noexcept {
-  return AllBelowU8000(text) || fwstore::FindUnpairedSurrogate(text) == Utf16View::npos;
+  return AllBelowU8000(text) || FindUnpairedSurrogate(text) == Utf16View::npos;
 }

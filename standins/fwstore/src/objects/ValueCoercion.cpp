@@ -3,7 +3,7 @@
 #include <new>
 
 #include "DispatchTable.h"
-#include "fwstore/OwnedVariant.h"
+#include "base/OwnedVariant.h"
 
 namespace {
 

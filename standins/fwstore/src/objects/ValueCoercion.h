@@ -10,7 +10,7 @@
 #include <oleplatform.h>
 
 #include "base/ComPtr.h"
-#include "fwstore/Utf16.h"
+#include "base/Utf16.h"
 
 Utf16String CoerceToText(const VARIANT& value, UINT slot);
 std::int32_t CoerceToInt32(const VARIANT& value, UINT slot);

@@ -9,7 +9,7 @@
 
 #include "Database.h"
 #include "base/Unique.h"
-#include "fwstore/Utf16.h"
+#include "base/Utf16.h"
 
 struct SqliteStatementTraits {
   using type = sqlite3_stmt*;

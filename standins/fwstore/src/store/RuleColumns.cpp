@@ -106,6 +106,6 @@ Utf16String DamagedRuleText(const std::string& fileName, const StoredRule& rule,
   const auto& name = rule.values.Text(RuleText::Name);
   const Utf16String named =
       name ? OLESTR(" (\"") + Utf16String(*name) + OLESTR("\")") : Utf16String(OLESTR(" (no name)"));
-  return DamagedStoreText(fileName) + OLESTR("rule ") + fwstore::FromUtf8(std::to_string(rule.seq)) + named +
+  return DamagedStoreText(fileName) + OLESTR("rule ") + FromUtf8(std::to_string(rule.seq)) + named +
          OLESTR(" holds a value no rule can have: ") + fault;
 }

@@ -41,7 +41,7 @@ void RequireOurs(const std::string& fileName, StoreKind kind) {
 // is ours, so opening it for writing changes nothing but that recovery.
 Database OpenRecovering(const std::string& fileName) {
   if (!MayWriteStore(fileName))
-    throw EFirewallFailure(E_ACCESSDENIED, OLESTR("The firewall rule store \"") + fwstore::FromUtf8(fileName) +
+    throw EFirewallFailure(E_ACCESSDENIED, OLESTR("The firewall rule store \"") + FromUtf8(fileName) +
                                                OLESTR("\" was left in the middle of a change; a user allowed to change it ")
                                                OLESTR("must open it before it can be read."));
   Database recovering = OpenConnection(fileName, SQLITE_OPEN_READWRITE);

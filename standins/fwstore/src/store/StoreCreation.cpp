@@ -80,7 +80,9 @@ std::string DraftPath(const std::string& folder, unsigned number) {
 }
 
 // The new store under a name nobody else uses; its name (and a journal that
-// a failed write may have left) is removed when done.
+// a failed write may have left) is removed once, when given up or when done.
+// Once removed the name may be taken by another creator's draft, which a
+// second remove would take away from under it.
 class DraftStore {
  public:
   DraftStore(const StoreCreationCalls& calls, const std::string& fileName) : calls_(calls) {
@@ -99,7 +101,10 @@ class DraftStore {
   DraftStore& operator=(const DraftStore&) = delete;
 
   const std::string& Path() const noexcept { return path_; }
+  // Removes the draft's names and gives them up; later calls do nothing.
   void Remove() noexcept {
+    if (removed_) return;
+    removed_ = true;
     calls_.RemoveFile(path_);
     calls_.RemoveFile(journal_);
   }
@@ -108,6 +113,7 @@ class DraftStore {
   const StoreCreationCalls& calls_;
   std::string path_;
   std::string journal_;
+  bool removed_ = false;
 };
 
 }  // namespace

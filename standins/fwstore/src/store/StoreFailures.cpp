@@ -5,7 +5,7 @@
 namespace {
 
 Utf16String Quoted(const std::string& fileName) {
-  return OLESTR("\"") + fwstore::FromUtf8(fileName) + OLESTR("\"");
+  return OLESTR("\"") + FromUtf8(fileName) + OLESTR("\"");
 }
 
 Utf16String AboutStore(const std::string& fileName, const OLECHAR* what) {
@@ -112,6 +112,6 @@ EFirewallFailure FailureForSqlite(const std::string& fileName, const SqliteError
       return EFirewallFailure(E_ACCESSDENIED);
     default:
       return EFirewallFailure(E_FAIL, AboutStore(fileName, OLESTR(" cannot be used: ")) +
-                                          fwstore::FromUtf8(error.what()) + OLESTR("."));
+                                          FromUtf8(error.what()) + OLESTR("."));
   }
 }

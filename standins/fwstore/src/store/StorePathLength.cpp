@@ -47,8 +47,8 @@ void RequirePathWithinSqliteLimit(const std::string& fileName, bool creating) {
   const Utf16String what =
       OLESTR(" cannot be opened. The filename or extension is too long. SQLite opens a file whose full path is at ")
       OLESTR("most ") +
-      fwstore::FromUtf8(std::to_string(limit)) + OLESTR(" bytes long, and ") +
+      FromUtf8(std::to_string(limit)) + OLESTR(" bytes long, and ") +
       (creating ? OLESTR("making this store needs one of ") : OLESTR("this store's is ")) +
-      fwstore::FromUtf8(std::to_string(longest)) + OLESTR(".");
+      FromUtf8(std::to_string(longest)) + OLESTR(".");
   throw StoreFailure(ERROR_FILENAME_EXCED_RANGE, fileName, what.c_str());
 }

@@ -31,6 +31,6 @@ std::optional<std::int32_t> StoredProfileTypes(const std::string& fileName, cons
   const std::int64_t value = query.ColumnInt64(0);
   if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max() ||
       ProfileTypesRefusal(static_cast<std::int32_t>(value)))
-    ThrowDamagedSetting(fileName, fwstore::FromUtf8(std::to_string(value)));
+    ThrowDamagedSetting(fileName, FromUtf8(std::to_string(value)));
   return static_cast<std::int32_t>(value);
 }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "../sqlite/Database.h"
-#include "fwstore/Utf16.h"
+#include "base/Utf16.h"
 
 // CurrentProfileTypes; none while it has never been set. Throws
 // EFirewallFailure (HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT), naming the store

@@ -1,8 +1,4 @@
 #include "fwstore/testing/TemporaryStore.h"
 
 TemporaryStore::TemporaryStore(const std::string& prefix, const std::string& place)
-    : folder_(prefix), path_(folder_.Path() + "/" + place) {
-  SetEnvironmentValue("FWSTORE_PATH", path_);
-}
-
-TemporaryStore::~TemporaryStore() { RemoveEnvironmentValue("FWSTORE_PATH"); }
+    : folder_(prefix), path_(folder_.Path() + "/" + place), named_(path_) {}

@@ -143,7 +143,8 @@ TEST_P(BadStoreTest, IsReportedByNameAndWhatItIsAndLeftAsItWas) {
   }
   EXPECT_THROW(RuleStore(StorePath()).SetCurrentProfileTypes(1), EFirewallFailure);
   for (const std::vector<std::string>& command :
-       {std::vector<std::string>{"list"}, std::vector<std::string>{"add", "Name=new"}}) {
+       {std::vector<std::string>{"list"}, std::vector<std::string>{"add", "Name=new"},
+        std::vector<std::string>{"remove", "x"}}) {
     const ChildResult child = Fwstore(command);
     EXPECT_EQ(child.exitStatus, 1) << command[0];
     EXPECT_EQ(child.err, "fwstore: " + Described(file.cause) + "\n") << command[0];
@@ -172,11 +173,10 @@ TEST_F(BadStoreTest, EmptyFile_IsAStoreNotYetWritten) {
 TEST_F(BadStoreTest, LinkToAMissingFile_IsRefusedByEveryCommand) {
   const std::string target = Folder() + "/elsewhere.db";
   ASSERT_EQ(::symlink(target.c_str(), StorePath().c_str()), 0);
-  const std::string refusal =
-      "fwstore: " +
+  const std::string described =
       Described(" is a symbolic link to a file that does not exist; a store is neither read nor created through such "
-                "a link.") +
-      "\n";
+                "a link.");
+  const std::string refusal = "fwstore: " + described + "\n";
   for (const std::vector<std::string>& command :
        {std::vector<std::string>{"add", "Name=new"}, std::vector<std::string>{"list"},
         std::vector<std::string>{"profiles"}, std::vector<std::string>{"profiles", "4"},
@@ -186,8 +186,13 @@ TEST_F(BadStoreTest, LinkToAMissingFile_IsRefusedByEveryCommand) {
     EXPECT_EQ(child.err, refusal) << command[0];
     EXPECT_EQ(child.out, "") << command[0];
   }
-  const RawCall count = InvokeByName(*NewRules().get().pdispVal, OLESTR("Count"), DISPATCH_PROPERTYGET);
-  EXPECT_EQ(count.scode, kFileNotFound);
+  // The code is the one Item gives a name no rule has; the description,
+  // naming the store, is what tells the two apart.
+  for (const auto& [operation, call] : CallEveryCollectionMember()) {
+    EXPECT_EQ(call.hr, DISP_E_EXCEPTION) << operation;
+    EXPECT_EQ(call.scode, kFileNotFound) << operation;
+    EXPECT_EQ(ToUtf8(call.description), described) << operation;
+  }
   try {
     RuleStore(StorePath()).SetCurrentProfileTypes(4);
     ADD_FAILURE() << "a store was made through a link";
@@ -201,7 +206,7 @@ TEST_F(BadStoreTest, LinkToAMissingFile_IsRefusedByEveryCommand) {
 // (which would make the folder and then fail on the name).
 TEST_F(BadStoreTest, PathEndingInASeparator_IsRefusedAsAFolder) {
   for (const std::string& path : {Folder() + "/", Folder() + "/store/"}) {
-    ::setenv("FWSTORE_PATH", path.c_str(), 1);
+    const StorePathSetting named(path);
     for (const std::vector<std::string>& command :
          {std::vector<std::string>{"add", "Name=new"}, std::vector<std::string>{"list"}}) {
       const ChildResult child = Fwstore(command);
@@ -228,7 +233,7 @@ TEST_F(BadStoreTest, StoreBeyondSqlitesPathLimit_IsNamedTooLongWhenRead) {
   }
   const std::string path = folder + "/rules.db";
   WriteFileBytes(path, FileBytes(StorePath()));
-  ::setenv("FWSTORE_PATH", path.c_str(), 1);
+  const StorePathSetting named(path);
   const ChildResult list = Fwstore({"list"});
   EXPECT_EQ(list.exitStatus, 1);
   EXPECT_EQ(list.err, "fwstore: The firewall rule store \"" + path +
@@ -252,7 +257,7 @@ TEST_F(BadStoreTest, FailedCreationAtTheFile_LeavesNeitherFileNorFolders) {
   // The folders can be made, the file cannot: its name is longer than a
   // file name may be.
   const std::string path = Folder() + "/a/b/c/" + std::string(256, 'r');
-  ::setenv("FWSTORE_PATH", path.c_str(), 1);
+  const StorePathSetting named(path);
   const ChildResult add = Fwstore({"add", "Name=new"});
   EXPECT_EQ(add.exitStatus, 1);
   EXPECT_EQ(add.err, "fwstore: The firewall rule store \"" + path + "\" has a name too long for this system.\n");

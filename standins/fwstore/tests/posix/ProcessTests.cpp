@@ -201,7 +201,7 @@ TEST_F(ProcessTest, TwoWritersCreatingAMissingStoreAtOnce_LoseNothing) {
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     const std::string store = Folder() + "/round " + std::to_string(round) + "/rules.db";
-    ::setenv("FWSTORE_PATH", store.c_str(), 1);
+    const StorePathSetting named(store);
     ChildResult results[2];
     std::thread writers[2];
     for (int i = 0; i < 2; ++i)
@@ -237,7 +237,7 @@ TEST_F(ProcessTest, WritersStartingOnAnEmptyStoreFileAtOnce_LoseNothing) {
     const std::string store = Folder() + "/empty " + std::to_string(round) + ".db";
     WriteFileBytes(store, "");
     ASSERT_TRUE(FileExists(store));
-    ::setenv("FWSTORE_PATH", store.c_str(), 1);
+    const StorePathSetting named(store);
     ChildResult results[kWriters];
     std::thread writers[kWriters];
     for (int i = 0; i < kWriters; ++i)

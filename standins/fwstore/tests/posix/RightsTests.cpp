@@ -137,6 +137,14 @@ TEST_F(RightsTest, UnreadableStore_IsDenied) {
   const std::string countRefusal = RefusalSeenByNobody(
       [](IDispatch& rules) { return InvokeByName(rules, OLESTR("Count"), DISPATCH_PROPERTYGET); });
   EXPECT_EQ(countRefusal, "80020009 80070005 Access is denied.");
+  // Not the answer for a name no rule has: the store was not read.
+  const std::string itemRefusal = RefusalSeenByNobody([](IDispatch& rules) {
+    return InvokeByName(rules, OLESTR("Item"), DISPATCH_METHOD, {Variant::Text(OLESTR("existing")).get()});
+  });
+  EXPECT_EQ(itemRefusal, "80020009 80070005 Access is denied.");
+  const ChildResult remove = Fwstore({"remove", "existing"});
+  EXPECT_EQ(remove.exitStatus, 1);
+  EXPECT_EQ(remove.err, Denied("changed"));
 }
 
 // Not "Access is denied.": no right is missing, the journal mode is foreign.

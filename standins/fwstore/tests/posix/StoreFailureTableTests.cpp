@@ -174,7 +174,7 @@ TEST_P(StoreFailureTableTest, NamesItsCauseAndLeavesNothing) {
   }
   const Place place = row.make(Folder());
   if (place.mount && !place.mount->WhyNot().empty()) GTEST_SKIP() << place.mount->WhyNot();
-  ::setenv("FWSTORE_PATH", place.path.c_str(), 1);
+  const StorePathSetting named(place.path);
   const std::set<std::string> before = Tree(Folder());
 
   std::string expected = row.cause;

@@ -91,6 +91,8 @@ TEST_F(WholeTextProcessTest, FwstorePathWithAnUnpairedSurrogate_NamesNoStore) {
   const OleString folder = FromUtf8(Folder());
   ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
   const OleString path = folder + L"\\" + Sur(0xD800) + L".db";
+  // Set as the system holds it: no UTF-8 path, and so no StorePathSetting,
+  // can name it. The fixture's TemporaryStore puts the variable back.
   SetEnvironmentVariableW(L"FWSTORE_PATH", path.c_str());
   constexpr HRESULT kNoUnicodeTranslation = static_cast<HRESULT>(0x80070459);
   const std::string refusal = "FWSTORE_PATH holds an unpaired UTF-16 surrogate (U+D800 after \"" + ToUtf8(folder) +

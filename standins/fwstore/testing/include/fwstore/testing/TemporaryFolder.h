@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 // A new, empty folder named `prefix` and a random part (UTF-8 path), removed
@@ -29,6 +30,23 @@ class TemporaryFolder {
 // process too (on Windows fwstore.dll's, through the system's calls).
 void SetEnvironmentValue(const std::string& name, const std::string& value);
 void RemoveEnvironmentValue(const std::string& name);
+// Nothing when `name` is not set.
+std::optional<std::string> EnvironmentValue(const std::string& name);
+
+// `name` set to `value`, or removed for nothing, for as long as this lives,
+// then put back as it was: a test that ends early (a failed ASSERT) leaves
+// the next one the environment it began with.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(std::string name, const std::optional<std::string>& value);
+  ~EnvironmentSetting();
+  EnvironmentSetting(const EnvironmentSetting&) = delete;
+  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> before_;
+};
 
 #ifndef _WIN32
 // Whether a user who is neither the owner nor in the group of the folders
