@@ -259,8 +259,11 @@ TEST_F(EnumerationTest, StepsAcrossBlocks_HandOutEveryRuleOnceInOrder) {
   for (int i = 1; i <= rules; ++i) expected.push_back(FromUtf8("rule " + std::to_string(i)));
   EXPECT_EQ(cloneNames, expected);
   ASSERT_EQ(names.size(), expected.size());
-  for (std::size_t i = 0; i < expected.size(); ++i)
-    if (i < 3 + block || i >= 2 * block + 2) EXPECT_EQ(names[i], expected[i]) << i;
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    if (i < 3 + block || i >= 2 * block + 2) {
+      EXPECT_EQ(names[i], expected[i]) << i;
+    }
+  }
 }
 
 // Damage past the first pages stops the read the walk begins with part of the
