@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr long kRules = 100000;
+constexpr long RuleCount = 100000;
 
 RuleStoreFiles& Stores() {
   static RuleStoreFiles stores;
@@ -73,20 +73,20 @@ void BM_TenPlainScans(benchmark::State& state) {
     for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(PlainScan(store.c_str(), AbsentProgram));
 }
 
-BENCHMARK(BM_SqliteShellList)->Arg(kRules)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FwstoreList)->Arg(kRules)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TenPlainScans)->Arg(kRules)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Allow)->Arg(kRules)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SqliteShellList)->Arg(RuleCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FwstoreList)->Arg(RuleCount)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TenPlainScans)->Arg(RuleCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Allow)->Arg(RuleCount)->Unit(benchmark::kMillisecond);
 
 // Each subject against its baseline.
 void PrintRatios(const TimesByRun& times) {
   const auto timeOf = [&times](const std::string& benchmark) {
     const auto runs = times.find(benchmark);
     if (runs == times.end()) return 0.0;
-    const auto run = runs->second.find(std::to_string(kRules));
+    const auto run = runs->second.find(std::to_string(RuleCount));
     return run == runs->second.end() ? 0.0 : run->second.real;
   };
-  std::printf("\nAgainst plain SQLite (same store of %ld rules, same run, wall clock):\n", kRules);
+  std::printf("\nAgainst plain SQLite (same store of %ld rules, same run, wall clock):\n", RuleCount);
   for (const auto& [subject, baseline] :
        std::map<std::string, std::string>{{"BM_FwstoreList", "BM_SqliteShellList"}, {"BM_Allow", "BM_TenPlainScans"}}) {
     const double time = timeOf(subject);

@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t Replacement = 0xFFFD;
 
 // OLECHAR is wchar_t on one target and char16_t on the other; both hold
 // UTF-16 code units.
@@ -20,8 +20,8 @@ void AppendUtf8(std::string& out, char32_t code) {
   }
   // Lead byte marker and payload bits, then six bits per continuation byte.
   const int continuations = code < 0x800 ? 1 : code < 0x10000 ? 2 : 3;
-  constexpr unsigned char kLeadMarks[] = {0, 0xC0, 0xE0, 0xF0};
-  out += static_cast<char>(kLeadMarks[continuations] | (code >> (6 * continuations)));
+  constexpr unsigned char LeadMarks[] = {0, 0xC0, 0xE0, 0xF0};
+  out += static_cast<char>(LeadMarks[continuations] | (code >> (6 * continuations)));
   for (int shift = 6 * (continuations - 1); shift >= 0; shift -= 6)
     out += static_cast<char>(0x80 | ((code >> shift) & 0x3F));
 }
@@ -67,7 +67,7 @@ std::string ToUtf8(Utf16View text) {
     if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(UnitAt(text, i + 1))) {
       AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (UnitAt(text, ++i) - 0xDC00));
     } else {
-      AppendUtf8(out, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? kReplacement : unit);
+      AppendUtf8(out, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? Replacement : unit);
     }
   }
   return out;
@@ -90,10 +90,10 @@ std::size_t FindUnpairedSurrogate(Utf16View text) noexcept {
 }
 
 std::string DescribeUnpairedSurrogate(Utf16View text, std::size_t at) {
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  static constexpr char HexDigits[] = "0123456789ABCDEF";
   const char32_t unit = UnitAt(text, at);
   std::string described = "U+";
-  for (int shift = 12; shift >= 0; shift -= 4) described += kHexDigits[(unit >> shift) & 0xF];
+  for (int shift = 12; shift >= 0; shift -= 4) described += HexDigits[(unit >> shift) & 0xF];
   if (at == 0) return described + " at its start";
   return described + " after \"" + ToUtf8(text.substr(0, at)) + "\"";
 }
@@ -110,7 +110,7 @@ Utf16String FromUtf8(std::string_view text) {
     }
     const LeadByte kind = Classify(lead);
     if (kind.continuations < 0) {
-      out += static_cast<OLECHAR>(kReplacement);
+      out += static_cast<OLECHAR>(Replacement);
       continue;
     }
     char32_t code = lead & (0x3F >> kind.continuations);
@@ -121,7 +121,7 @@ Utf16String FromUtf8(std::string_view text) {
       if (!fits) break;
       code = (code << 6) | (next & 0x3F);
     }
-    AppendUtf16(out, read == kind.continuations ? code : kReplacement);
+    AppendUtf16(out, read == kind.continuations ? code : Replacement);
   }
   return out;
 }

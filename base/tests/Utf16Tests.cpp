@@ -26,7 +26,7 @@ struct ConversionCase {
 };
 
 // Both ways for well-formed text.
-const ConversionCase kWellFormed[] = {
+const ConversionCase WellFormed[] = {
     {"empty", "", Utf16String()},
     {"ASCII", "C:\\Suite\\Program.exe", OLESTR("C:\\Suite\\Program.exe")},
     {"ASCII with a space", "C S", Units({'C', ' ', 'S'})},
@@ -44,14 +44,14 @@ const ConversionCase kWellFormed[] = {
 };
 
 TEST(Utf16Test, WellFormedText_ConvertsBothWaysExactly) {
-  for (const ConversionCase& c : kWellFormed) {
+  for (const ConversionCase& c : WellFormed) {
     EXPECT_EQ(FromUtf8(c.utf8), c.utf16) << c.what;
     EXPECT_EQ(ToUtf8(c.utf16), c.utf8) << c.what;
   }
 }
 
 // Each ill-formed sequence is one U+FFFD, and the text after it survives.
-const ConversionCase kIllFormedUtf8[] = {
+const ConversionCase IllFormedUtf8[] = {
     {"stray continuation", "a\x80z", OLESTR("a\uFFFDz")},
     {"byte that never leads", "a\xFFz", OLESTR("a\uFFFDz")},
     {"invalid lead bytes", "\xC0\xC1\xFF", Units({R, R, R})},
@@ -67,11 +67,11 @@ const ConversionCase kIllFormedUtf8[] = {
 };
 
 TEST(Utf16Test, IllFormedUtf8_BecomesOneReplacementPerSequence) {
-  for (const ConversionCase& c : kIllFormedUtf8) EXPECT_EQ(FromUtf8(c.utf8), c.utf16) << c.what;
+  for (const ConversionCase& c : IllFormedUtf8) EXPECT_EQ(FromUtf8(c.utf8), c.utf16) << c.what;
 }
 
 // For messages only: each half without its partner is one U+FFFD.
-const ConversionCase kUnpairedSurrogates[] = {
+const ConversionCase UnpairedSurrogates[] = {
     {"high at the end", "a\xEF\xBF\xBD", Units({'a', 0xD800})},
     {"low alone", "\xEF\xBF\xBD" "b", Units({0xDC00, 'b'})},
     {"each half alone between letters", "a\xEF\xBF\xBDz\xEF\xBF\xBD", Units({'a', 0xD83D, 'z', 0xDD25})},
@@ -81,7 +81,7 @@ const ConversionCase kUnpairedSurrogates[] = {
 };
 
 TEST(Utf16Test, UnpairedSurrogates_BecomeReplacements) {
-  for (const ConversionCase& c : kUnpairedSurrogates) EXPECT_EQ(ToUtf8(c.utf16), c.utf8) << c.what;
+  for (const ConversionCase& c : UnpairedSurrogates) EXPECT_EQ(ToUtf8(c.utf16), c.utf8) << c.what;
 }
 
 TEST(Utf16Test, FindUnpairedSurrogate_FindsTheFirstHalfWithoutItsPartner) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr WORD kRead = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
+constexpr WORD ReadFlags = DISPATCH_METHOD | DISPATCH_PROPERTYGET;
 
 [[noreturn]] void ThrowCreationError(HRESULT hr, const OleString& progId) {
   throw EOleSysError(SystemErrorText(hr) + FromUtf8(", ProgID: \"") + progId + FromUtf8("\""), hr);
@@ -34,7 +34,7 @@ Variant CreateOleObject(const OleString& progId) {
 Variant GetProperty(const VARIANT& object, const OleString& name) {
   auto dispatch = DispatchOf(object);
   DISPPARAMS none{nullptr, nullptr, 0, 0};
-  return InvokeByName(*dispatch.get(), name, kRead, none, true);
+  return InvokeByName(*dispatch.get(), name, ReadFlags, none, true);
 }
 
 void SetProperty(const VARIANT& object, const OleString& name, const VARIANT& value) {
@@ -52,7 +52,7 @@ Variant CallMethod(const VARIANT& object, const OleString& name, std::initialize
   std::vector<VARIANT> lastToFirst(arguments.begin(), arguments.end());
   std::reverse(lastToFirst.begin(), lastToFirst.end());
   DISPPARAMS params{lastToFirst.data(), nullptr, static_cast<UINT>(lastToFirst.size()), 0};
-  return InvokeByName(*dispatch.get(), name, kRead, params, true);
+  return InvokeByName(*dispatch.get(), name, ReadFlags, params, true);
 }
 
 ComPtr<IEnumVARIANT> GetEnumerator(const VARIANT& collection) {

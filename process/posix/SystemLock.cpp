@@ -28,9 +28,9 @@ class LockFileHolding final : public LockHolding {
 // a FIFO must not block the open, and only a plain file is a lock file. The
 // file is opened for reading only: nothing is ever written into it, and
 // flock needs no more.
-constexpr int kOpenLockFile = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int LockFileOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-FileDescriptor OpenExisting(const char* path) { return FileDescriptor(::open(path, kOpenLockFile)); }
+FileDescriptor OpenExisting(const char* path) { return FileDescriptor(::open(path, LockFileOpenFlags)); }
 
 // Made with O_EXCL rather than opened with O_CREAT: where the kernel
 // protects files in sticky folders (fs.protected_regular), O_CREAT on
@@ -38,7 +38,7 @@ FileDescriptor OpenExisting(const char* path) { return FileDescriptor(::open(pat
 FileDescriptor OpenOrCreate(const char* path) {
   FileDescriptor file = OpenExisting(path);
   if (file.get() >= 0 || errno != ENOENT) return file;
-  file.reset(::open(path, kOpenLockFile | O_CREAT | O_EXCL, 0666));
+  file.reset(::open(path, LockFileOpenFlags | O_CREAT | O_EXCL, 0666));
   if (file.get() >= 0) {
     // Every user's processes must be able to open it, whatever our umask.
     (void)::fchmod(file.get(), 0666);

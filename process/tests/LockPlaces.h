@@ -11,7 +11,7 @@
 // follows, print the index SystemLock reports and a newline, and keep it
 // until it is killed (or for ten minutes at most), instead of running the
 // tests.
-inline constexpr char kHoldSystemLockArgument[] = "--hold-system-lock";
+inline constexpr char HoldSystemLockArgument[] = "--hold-system-lock";
 
 // Two places of a lock that nobody else uses, as SystemLock takes them:
 // every call gives new ones, neither taken yet.
@@ -25,7 +25,7 @@ struct UnusablePlace {
 };
 std::vector<UnusablePlace> UnusablePlaces();
 
-// This test program, started with kHoldSystemLockArgument: constructed once
+// This test program, started with HoldSystemLockArgument: constructed once
 // the child holds the lock.
 class LockHolderProcess {
  public:

@@ -16,7 +16,7 @@
 #include "process/SystemLock.h"
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], kHoldSystemLockArgument) == 0) {
+  if (argc == 3 && std::strcmp(argv[1], HoldSystemLockArgument) == 0) {
     const SystemLock lock({argv[2]});
     const std::string held = std::to_string(lock.HeldPlace()) + "\n";
     std::fputs(held.c_str(), stdout);
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::minutes(10));
     return 0;
   }
-  if (argc == 2 && std::strcmp(argv[1], kPrintModuleFileNameArgument) == 0) {
+  if (argc == 2 && std::strcmp(argv[1], PrintModuleFileNameArgument) == 0) {
     std::string printed;
     try {
       printed = ToUtf8(ModuleFileName());

@@ -30,9 +30,9 @@ TEST(ModuleFileName, FollowsTheProgramFileNotTheProgramThatStartedIt) {
 }
 
 TEST(ModuleFileName, ReadsAPathLongerThanTheOldLimitWhole) {
-  constexpr std::size_t kBeyondMaxPath = 300;
-  DeepCopyOfThisProgram copy(kBeyondMaxPath);
-  ASSERT_GE(copy.Path().size(), kBeyondMaxPath);
+  constexpr std::size_t BeyondMaxPath = 300;
+  DeepCopyOfThisProgram copy(BeyondMaxPath);
+  ASSERT_GE(copy.Path().size(), BeyondMaxPath);
   const auto printed = RunPrintingModuleFileName(copy.Path());
   if (!printed) GTEST_SKIP() << "this system starts no program from a path that long";
   EXPECT_EQ(ToUtf8(*printed), ToUtf8(copy.Path()));

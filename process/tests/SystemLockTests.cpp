@@ -18,8 +18,8 @@ using namespace std::chrono_literals;
 // How long a taker is watched not getting a lock that is held: long enough
 // for a lock that does not hold to be taken, short enough to keep the tests
 // quick. A taker that is merely slow only hides a fault, never makes one.
-constexpr auto kWhileHeld = 500ms;
-constexpr auto kOnceFree = 30s;
+constexpr auto WhileHeld = 500ms;
+constexpr auto OnceFree = 30s;
 
 // Takes the lock on a thread of its own and lets go at once, so that the
 // test can watch it wait.
@@ -65,9 +65,9 @@ TEST(SystemLock, ASecondTakerWaitsUntilTheFirstLetsGo) {
   auto first = std::make_unique<SystemLock>(places);
   ASSERT_EQ(first->HeldPlace(), 0u);
   TakerThread second(places);
-  EXPECT_FALSE(second.TakenWithin(kWhileHeld)) << "taken while the first held it";
+  EXPECT_FALSE(second.TakenWithin(WhileHeld)) << "taken while the first held it";
   first.reset();
-  EXPECT_EQ(second.TakenWithin(kOnceFree), std::optional<std::size_t>(0)) << "the same place, once free";
+  EXPECT_EQ(second.TakenWithin(OnceFree), std::optional<std::size_t>(0)) << "the same place, once free";
 }
 
 TEST(SystemLock, AHolderThatDiesWithoutLettingGoLeavesItFree) {
@@ -75,9 +75,9 @@ TEST(SystemLock, AHolderThatDiesWithoutLettingGoLeavesItFree) {
   LockHolderProcess holder(places.front());
   ASSERT_EQ(holder.Printed(), "0\n");
   TakerThread taker(places);
-  EXPECT_FALSE(taker.TakenWithin(kWhileHeld)) << "taken while another process held it";
+  EXPECT_FALSE(taker.TakenWithin(WhileHeld)) << "taken while another process held it";
   holder.Kill();
-  EXPECT_EQ(taker.TakenWithin(kOnceFree), std::optional<std::size_t>(0));
+  EXPECT_EQ(taker.TakenWithin(OnceFree), std::optional<std::size_t>(0));
 }
 
 TEST(SystemLock, TakesTheNextPlaceWhereOneCannotBeHadAndGoesOnWithoutWhereNoneCan) {
@@ -89,9 +89,9 @@ TEST(SystemLock, TakesTheNextPlaceWhereOneCannotBeHadAndGoesOnWithoutWhereNoneCa
     EXPECT_EQ(lock->HeldPlace(), 1u);
     // Held there: a second taker waits for it as at the first place.
     TakerThread second(places);
-    EXPECT_FALSE(second.TakenWithin(kWhileHeld));
+    EXPECT_FALSE(second.TakenWithin(WhileHeld));
     lock.reset();
-    EXPECT_EQ(second.TakenWithin(kOnceFree), std::optional<std::size_t>(1));
+    EXPECT_EQ(second.TakenWithin(OnceFree), std::optional<std::size_t>(1));
     const SystemLock alone({places.front()});
     EXPECT_EQ(alone.HeldPlace(), 1u) << "none held, and no failure";
   }

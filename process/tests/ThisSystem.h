@@ -10,7 +10,7 @@
 // The argument that makes the test program print ModuleFileName() (UTF-8,
 // nothing else), or "EOleSysError" and the error's code when it fails, and
 // exit, instead of running the tests.
-inline constexpr char kPrintModuleFileNameArgument[] = "--print-module-file-name";
+inline constexpr char PrintModuleFileNameArgument[] = "--print-module-file-name";
 
 // This test program's path, as another of the system's interfaces reports it.
 OleString OwnPathFromTheSystem();
@@ -38,13 +38,13 @@ class DeepCopyOfThisProgram {
   OleString path_;
 };
 
-// Starts `program` with kPrintModuleFileNameArgument, waits for it and returns
+// Starts `program` with PrintModuleFileNameArgument, waits for it and returns
 // what it printed; nullopt when the system refuses to start a program from
 // that path at all (Windows' process creation is bound to MAX_PATH, and so is
 // Wine's). Throws std::runtime_error on any other failure.
 std::optional<OleString> RunPrintingModuleFileName(const OleString& program);
 
-// What the test program prints when started with kPrintModuleFileNameArgument
+// What the test program prints when started with PrintModuleFileNameArgument
 // from a folder whose name is not text (bytes that are not UTF-8, on POSIX);
 // nullopt where every folder name is text (Windows names are UTF-16).
 std::optional<std::string> PrintedFromAFolderNamedInBytesThatAreNotText();

@@ -7,7 +7,7 @@
 namespace {
 
 // Beyond the longest path Windows can name, growing cannot help.
-constexpr DWORD kLongestPath = 0x10000;
+constexpr DWORD LongestPath = 0x10000;
 
 HRESULT LastFailure() noexcept {
   const DWORD error = GetLastError();
@@ -31,7 +31,7 @@ OleString ModuleFileName() {
       path.resize(length);
       return path;
     }
-    if (size >= kLongestPath) OleCheck(HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER));
+    if (size >= LongestPath) OleCheck(HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER));
     path.resize(static_cast<std::size_t>(size) * 2);
   }
 }

@@ -23,7 +23,7 @@ class MutexHolding final : public LockHolding {
 };
 
 // What waiting for the mutex and letting it go take; the holder needs no more.
-constexpr DWORD kWaitAndRelease = SYNCHRONIZE | MUTEX_MODIFY_STATE;
+constexpr DWORD WaitAndReleaseAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE;
 
 // Every user's processes may wait for the mutex and let it go, whoever made
 // it first: with the maker's default rights, another user's process would
@@ -31,7 +31,7 @@ constexpr DWORD kWaitAndRelease = SYNCHRONIZE | MUTEX_MODIFY_STATE;
 SecurityDescriptor EveryoneMayWaitAndRelease() {
   SecurityDescriptor descriptor;
   // Everyone (WD): SYNCHRONIZE | MUTEX_MODIFY_STATE.
-  static_assert(kWaitAndRelease == 0x00100001);
+  static_assert(WaitAndReleaseAccess == 0x00100001);
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100001;;;WD)", SDDL_REVISION_1,
                                                             descriptor.put(), nullptr))
     descriptor.reset();
@@ -62,7 +62,7 @@ std::unique_ptr<LockHolding> WaitForLockAt(const std::string& place) {
   // CreateMutexExW asks only for the rights it names: CreateMutexW would ask
   // for all of them and be refused a mutex that grants just these.
   UniqueHandle mutex(CreateMutexExW(descriptor.get() != nullptr ? &attributes : nullptr, name.c_str(), 0,
-                                    kWaitAndRelease));
+                                    WaitAndReleaseAccess));
   if (mutex.get() == nullptr) return nullptr;  // refused, or the name is another kind of object's
   switch (WaitForSingleObject(mutex.get(), INFINITE)) {
     case WAIT_OBJECT_0:

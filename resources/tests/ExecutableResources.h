@@ -27,6 +27,6 @@ class ExecutableResources {
 };
 
 // The language every resource of the program is stored under.
-inline constexpr WORD kEnglishUnitedStates = 1033;
+inline constexpr WORD EnglishUnitedStates = 1033;
 
 std::string LastErrorText(const char* what);

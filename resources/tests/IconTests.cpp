@@ -9,12 +9,12 @@
 
 namespace {
 
-const auto kIconType = MAKEINTRESOURCEW(3);
-const auto kGroupIconType = MAKEINTRESOURCEW(14);
-constexpr int kSize = 32;
-constexpr std::size_t kHeaderBytes = 40;
-constexpr std::size_t kColourBytes = kSize * kSize * 4;
-constexpr std::size_t kMaskBytes = kSize * 4;  // 1 bit a pixel, rows padded to 4 bytes
+const auto IconType = MAKEINTRESOURCEW(3);
+const auto GroupIconType = MAKEINTRESOURCEW(14);
+constexpr int IconSize = 32;
+constexpr std::size_t HeaderBytes = 40;
+constexpr std::size_t ColourBytes = IconSize * IconSize * 4;
+constexpr std::size_t MaskBytes = IconSize * 4;  // 1 bit a pixel, rows padded to 4 bytes
 
 std::uint32_t Le(const std::vector<std::uint8_t>& b, std::size_t at, int width) {
   std::uint32_t v = 0;
@@ -32,7 +32,7 @@ struct GroupEntry {
 class Icon : public testing::Test {
  protected:
   std::vector<std::uint8_t> Group() const {
-    return resources_.Bytes(kGroupIconType, L"MAINICON", kEnglishUnitedStates);
+    return resources_.Bytes(GroupIconType, L"MAINICON", EnglishUnitedStates);
   }
   GroupEntry OnlyEntry() const {
     const auto group = Group();
@@ -43,16 +43,16 @@ class Icon : public testing::Test {
             Le(group, 14, 4), static_cast<WORD>(Le(group, 18, 2))};
   }
   std::vector<std::uint8_t> Image() const {
-    return resources_.Bytes(kIconType, MAKEINTRESOURCEW(OnlyEntry().id), kEnglishUnitedStates);
+    return resources_.Bytes(IconType, MAKEINTRESOURCEW(OnlyEntry().id), EnglishUnitedStates);
   }
 
   ExecutableResources resources_{TargetExecutable()};
 };
 
 TEST_F(Icon, IsOneGroupNamedMainIconInUsEnglish) {
-  EXPECT_EQ(resources_.Names(kGroupIconType), std::vector<std::wstring>{L"MAINICON"});
-  EXPECT_EQ(resources_.Languages(kGroupIconType, L"MAINICON"),
-            std::vector<WORD>{kEnglishUnitedStates});
+  EXPECT_EQ(resources_.Names(GroupIconType), std::vector<std::wstring>{L"MAINICON"});
+  EXPECT_EQ(resources_.Languages(GroupIconType, L"MAINICON"),
+            std::vector<WORD>{EnglishUnitedStates});
 }
 
 TEST_F(Icon, GroupHoldsOnly32By32At32Bits) {
@@ -68,23 +68,23 @@ TEST_F(Icon, GroupHoldsOnly32By32At32Bits) {
   EXPECT_EQ(entry.reserved, 0u);
   EXPECT_EQ(entry.planes, 1u);
   EXPECT_EQ(entry.bitCount, 32u);
-  EXPECT_EQ(entry.bytes, kHeaderBytes + kColourBytes + kMaskBytes);
+  EXPECT_EQ(entry.bytes, HeaderBytes + ColourBytes + MaskBytes);
 }
 
 TEST_F(Icon, ImageIsTheGroupsOnlyImageInUsEnglish) {
   const WORD id = OnlyEntry().id;
-  EXPECT_EQ(resources_.Names(kIconType), std::vector<std::wstring>{L"#" + std::to_wstring(id)});
-  EXPECT_EQ(resources_.Languages(kIconType, MAKEINTRESOURCEW(id)),
-            std::vector<WORD>{kEnglishUnitedStates});
+  EXPECT_EQ(resources_.Names(IconType), std::vector<std::wstring>{L"#" + std::to_wstring(id)});
+  EXPECT_EQ(resources_.Languages(IconType, MAKEINTRESOURCEW(id)),
+            std::vector<WORD>{EnglishUnitedStates});
   EXPECT_EQ(Image().size(), OnlyEntry().bytes);
 }
 
 TEST_F(Icon, ImageIsAnUncompressed32BitBitmapWithItsMask) {
   const auto image = Image();
-  ASSERT_EQ(image.size(), kHeaderBytes + kColourBytes + kMaskBytes);
-  EXPECT_EQ(Le(image, 0, 4), kHeaderBytes);                         // BITMAPINFOHEADER
-  EXPECT_EQ(static_cast<std::int32_t>(Le(image, 4, 4)), kSize);     // width
-  EXPECT_EQ(static_cast<std::int32_t>(Le(image, 8, 4)), 2 * kSize); // colour and mask
+  ASSERT_EQ(image.size(), HeaderBytes + ColourBytes + MaskBytes);
+  EXPECT_EQ(Le(image, 0, 4), HeaderBytes);                         // BITMAPINFOHEADER
+  EXPECT_EQ(static_cast<std::int32_t>(Le(image, 4, 4)), IconSize);     // width
+  EXPECT_EQ(static_cast<std::int32_t>(Le(image, 8, 4)), 2 * IconSize); // colour and mask
   EXPECT_EQ(Le(image, 12, 2), 1u);                                  // planes
   EXPECT_EQ(Le(image, 14, 2), 32u);                                 // bits per pixel
   EXPECT_EQ(Le(image, 16, 4), 0u);                                  // BI_RGB
@@ -92,26 +92,26 @@ TEST_F(Icon, ImageIsAnUncompressed32BitBitmapWithItsMask) {
 
 TEST_F(Icon, EveryPixelIsOpaque) {
   const auto image = Image();
-  ASSERT_EQ(image.size(), kHeaderBytes + kColourBytes + kMaskBytes);
+  ASSERT_EQ(image.size(), HeaderBytes + ColourBytes + MaskBytes);
   int translucent = 0;
-  for (std::size_t at = kHeaderBytes + 3; at < kHeaderBytes + kColourBytes; at += 4)
+  for (std::size_t at = HeaderBytes + 3; at < HeaderBytes + ColourBytes; at += 4)
     if (image[at] != 0xFF) ++translucent;
   EXPECT_EQ(translucent, 0);
 }
 
 TEST_F(Icon, MaskIsEmpty) {
   const auto image = Image();
-  ASSERT_EQ(image.size(), kHeaderBytes + kColourBytes + kMaskBytes);
-  EXPECT_TRUE(std::all_of(image.begin() + kHeaderBytes + kColourBytes, image.end(),
+  ASSERT_EQ(image.size(), HeaderBytes + ColourBytes + MaskBytes);
+  EXPECT_TRUE(std::all_of(image.begin() + HeaderBytes + ColourBytes, image.end(),
                           [](std::uint8_t b) { return b == 0; }));
 }
 
 TEST_F(Icon, PictureIsNotOneFlatColour) {
   // A blank or single-colour square would pass every structural check above.
   const auto image = Image();
-  ASSERT_EQ(image.size(), kHeaderBytes + kColourBytes + kMaskBytes);
+  ASSERT_EQ(image.size(), HeaderBytes + ColourBytes + MaskBytes);
   std::vector<std::uint32_t> colours;
-  for (std::size_t at = kHeaderBytes; at < kHeaderBytes + kColourBytes; at += 4)
+  for (std::size_t at = HeaderBytes; at < HeaderBytes + ColourBytes; at += 4)
     colours.push_back(Le(image, at, 3));
   std::sort(colours.begin(), colours.end());
   colours.erase(std::unique(colours.begin(), colours.end()), colours.end());

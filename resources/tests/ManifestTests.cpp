@@ -11,8 +11,8 @@
 
 namespace {
 
-const auto kManifestType = MAKEINTRESOURCEW(24);
-const auto kProcessManifestId = MAKEINTRESOURCEW(1);
+const auto ManifestType = MAKEINTRESOURCEW(24);
+const auto ProcessManifestId = MAKEINTRESOURCEW(1);
 
 const XmlElement& Only(const XmlElement& parent, const std::string& name) {
   const XmlElement* found = nullptr;
@@ -28,7 +28,7 @@ const XmlElement& Only(const XmlElement& parent, const std::string& name) {
 class Manifest : public testing::Test {
  protected:
   std::string Embedded() const {
-    const auto bytes = resources_.Bytes(kManifestType, kProcessManifestId, kEnglishUnitedStates);
+    const auto bytes = resources_.Bytes(ManifestType, ProcessManifestId, EnglishUnitedStates);
     return {bytes.begin(), bytes.end()};
   }
   XmlElement Document() const { return ParseManifestXml(Embedded()); }
@@ -37,9 +37,9 @@ class Manifest : public testing::Test {
 };
 
 TEST_F(Manifest, IsTheOnlyManifestAndStoredAsId1InUsEnglish) {
-  EXPECT_EQ(resources_.Names(kManifestType), std::vector<std::wstring>{L"#1"});
-  EXPECT_EQ(resources_.Languages(kManifestType, kProcessManifestId),
-            std::vector<WORD>{kEnglishUnitedStates});
+  EXPECT_EQ(resources_.Names(ManifestType), std::vector<std::wstring>{L"#1"});
+  EXPECT_EQ(resources_.Languages(ManifestType, ProcessManifestId),
+            std::vector<WORD>{EnglishUnitedStates});
 }
 
 TEST_F(Manifest, IsTheSourceFileByteForByte) {

@@ -10,11 +10,11 @@
 
 namespace {
 
-const auto kVersionType = MAKEINTRESOURCEW(16);
-const auto kVersionId = MAKEINTRESOURCEW(1);
+const auto VersionType = MAKEINTRESOURCEW(16);
+const auto VersionId = MAKEINTRESOURCEW(1);
 
 // The string table, in the order it must hold its entries.
-const std::vector<std::pair<std::wstring, std::wstring>> kStrings = {
+const std::vector<std::pair<std::wstring, std::wstring>> Strings = {
     {L"FileDescription", L"Quorvex"},
     {L"FileVersion", L"1.0.0.0"},
     {L"ProgramID", L"org.quorvex.Quorvex"},
@@ -50,7 +50,7 @@ class VersionInformation : public testing::Test {
     return static_cast<const wchar_t*>(value);
   }
   VersionNode RawTree() const {
-    return ParseVersionInfo(resources_.Bytes(kVersionType, kVersionId, kEnglishUnitedStates));
+    return ParseVersionInfo(resources_.Bytes(VersionType, VersionId, EnglishUnitedStates));
   }
 
   ExecutableResources resources_{TargetExecutable()};
@@ -58,9 +58,9 @@ class VersionInformation : public testing::Test {
 };
 
 TEST_F(VersionInformation, IsOneResourceInUsEnglish) {
-  EXPECT_EQ(resources_.Names(kVersionType), std::vector<std::wstring>{L"#1"});
-  EXPECT_EQ(resources_.Languages(kVersionType, kVersionId),
-            std::vector<WORD>{kEnglishUnitedStates});
+  EXPECT_EQ(resources_.Names(VersionType), std::vector<std::wstring>{L"#1"});
+  EXPECT_EQ(resources_.Languages(VersionType, VersionId),
+            std::vector<WORD>{EnglishUnitedStates});
 }
 
 TEST_F(VersionInformation, FixedPartDescribesVersion1WindowsApplication) {
@@ -83,7 +83,7 @@ TEST_F(VersionInformation, FixedPartDescribesVersion1WindowsApplication) {
 }
 
 TEST_F(VersionInformation, SystemFindsEveryStringOfTheTable) {
-  for (const auto& [name, value] : kStrings) EXPECT_EQ(QueryString(name), value) << name;
+  for (const auto& [name, value] : Strings) EXPECT_EQ(QueryString(name), value) << name;
 }
 
 TEST_F(VersionInformation, TranslationIsUsEnglishWithCodePage1252) {
@@ -115,7 +115,7 @@ TEST_F(VersionInformation, StringTableHoldsExactlyTheFiveEntriesInOrder) {
     EXPECT_TRUE(entry.children.empty()) << entry.key;
     entries.emplace_back(entry.key, entry.Text());
   }
-  EXPECT_EQ(entries, kStrings);
+  EXPECT_EQ(entries, Strings);
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 
 namespace {
 
-const std::vector<std::string> kFileNames = {"Beacon.exe", "BeaconCourier.exe", "Tallis2.exe", "Orbel2.exe",
+const std::vector<std::string> FileNames = {"Beacon.exe", "BeaconCourier.exe", "Tallis2.exe", "Orbel2.exe",
                                              "Quint2.exe"};
 
-OleString ProgramPath(int position) { return SoftDir() + FromUtf8(kFileNames[position]); }
+OleString ProgramPath(int position) { return SoftDir() + FromUtf8(FileNames[position]); }
 std::string Call(const char* what, int position) { return what + (" " + ToUtf8(ProgramPath(position))); }
 
 class BatchTest : public ::testing::Test {

@@ -124,7 +124,7 @@ struct Damage {
 
 // IEnumVARIANT::Next has no room for a description: a rule that fails the
 // walk after its start is shown by its code alone (fwstore check names it).
-constexpr char kWalkFailedOnDamage[] = "EOleSysError:The file or directory is corrupted and unreadable";
+constexpr char WalkFailedOnDamage[] = "EOleSysError:The file or directory is corrupted and unreadable";
 
 class DamagedStoreBatchTest : public StoreBatchTest, public ::testing::WithParamInterface<Damage> {};
 
@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"FirstRuleWithADirectionNoRuleHas", "UPDATE rules SET direction = 7 WHERE name = 'by hand'",
                "is damaged: rule 1 (\"by hand\") holds a value no rule can have: Direction is 7;"},
         Damage{"LaterRuleBeforeTheSuitesWithAnActionNoRuleHas",
-               "UPDATE rules SET action = 5 WHERE name = 'by hand too'", kWalkFailedOnDamage},
+               "UPDATE rules SET action = 5 WHERE name = 'by hand too'", WalkFailedOnDamage},
         Damage{"RuleBehindTheSuitesWithAProtocolOutOfRange",
                "UPDATE rules SET protocol = 9999999999 WHERE name = 'after the suite'",
                "is damaged: rule 8 (\"after the suite\") holds a value no rule can have: Protocol is 9999999999;"}),

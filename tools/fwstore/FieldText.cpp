@@ -12,12 +12,12 @@ bool IsControl(OLECHAR c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
 
-constexpr OLECHAR kHexDigits[] = OLESTR("0123456789abcdef");
+constexpr OLECHAR HexDigits[] = OLESTR("0123456789abcdef");
 
 void AppendHexEscape(OleString& escaped, OLECHAR c) {
   escaped += OLESTR("\\x");
-  escaped += kHexDigits[(c >> 4) & 0xF];
-  escaped += kHexDigits[c & 0xF];
+  escaped += HexDigits[(c >> 4) & 0xF];
+  escaped += HexDigits[c & 0xF];
 }
 
 int HexDigitValue(OLECHAR c) {
@@ -129,7 +129,7 @@ std::string FieldText(const VARIANT& value) {
 }
 
 std::string EscapeBytes(std::string_view bytes) {
-  constexpr char kDigits[] = "0123456789abcdef";
+  constexpr char Digits[] = "0123456789abcdef";
   std::string escaped;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
@@ -139,8 +139,8 @@ std::string EscapeBytes(std::string_view bytes) {
       escaped += c;
     } else {
       escaped += "\\x";
-      escaped += kDigits[byte >> 4];
-      escaped += kDigits[byte & 0xF];
+      escaped += Digits[byte >> 4];
+      escaped += Digits[byte & 0xF];
     }
   }
   return escaped;

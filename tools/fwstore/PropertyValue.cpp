@@ -17,7 +17,7 @@ struct SettableProperty {
 
 // Every property a rule takes from a command line. Interfaces, an array,
 // has no text to be given as.
-constexpr std::array<SettableProperty, 17> kSettableProperties{{
+constexpr std::array<SettableProperty, 17> SettableProperties{{
     {"Name", ValueKind::Text},
     {"Description", ValueKind::Text},
     {"ApplicationName", ValueKind::Text},
@@ -39,7 +39,7 @@ constexpr std::array<SettableProperty, 17> kSettableProperties{{
 
 // Found whatever the case, as the objects find their members.
 const SettableProperty* FindProperty(std::string_view name) {
-  for (const SettableProperty& property : kSettableProperties)
+  for (const SettableProperty& property : SettableProperties)
     if (AsciiEqualIgnoreCase<char>(name, property.name)) return &property;
   return nullptr;
 }
@@ -63,7 +63,7 @@ std::optional<bool> ParseBool(std::string_view text) {
 
 std::string SettablePropertyNames() {
   std::string names;
-  for (const SettableProperty& property : kSettableProperties)
+  for (const SettableProperty& property : SettableProperties)
     names += (names.empty() ? "" : " ") + std::string(property.name);
   return names;
 }

@@ -141,9 +141,9 @@ void FormWindow::CreateButtons() {
     auto* button = dynamic_cast<TBitBtn*>(control);
     if (button == nullptr) continue;
     const auto id = static_cast<INT_PTR>(FirstButtonId + buttons_.size());
-    constexpr DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    constexpr DWORD ButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
     ClearLastError();
-    HWND hwnd = CreateWindowExW(0, L"BUTTON", button->Caption.c_str(), style, Scale(button->Left), Scale(button->Top),
+    HWND hwnd = CreateWindowExW(0, L"BUTTON", button->Caption.c_str(), ButtonStyle, Scale(button->Left), Scale(button->Top),
                                 Scale(button->Width), Scale(button->Height), window_.get(),
                                 reinterpret_cast<HMENU>(id), GetModuleHandleW(nullptr), nullptr);
     if (hwnd == nullptr) ThrowLastError("CreateWindowExW(BUTTON)");

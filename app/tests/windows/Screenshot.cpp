@@ -48,7 +48,7 @@ bool SaveScreenshot(const RECT& area, const std::wstring& file) {
 
 namespace {
 
-constexpr int kMargin = 12;
+constexpr int ScreenshotMargin = 12;
 
 RECT DesktopArea() {
   const int left = GetSystemMetrics(SM_XVIRTUALSCREEN), top = GetSystemMetrics(SM_YVIRTUALSCREEN);
@@ -74,7 +74,7 @@ bool SaveScreenshotOf(const std::vector<HWND>& windows, const std::wstring& file
     if (!GetWindowRect(window, &rect)) return false;
     UnionRect(&area, &area, &rect);
   }
-  InflateRect(&area, kMargin, kMargin);
+  InflateRect(&area, ScreenshotMargin, ScreenshotMargin);
   const RECT desktop = DesktopArea();
   IntersectRect(&area, &area, &desktop);
   return SaveScreenshot(area, file);

@@ -11,15 +11,15 @@
 
 namespace {
 
-const std::wstring kProgId = L"Quorvex.Testing.ClassRegistryWriter";
-const std::wstring kEarlierClass = L"{51A7E570-0000-4000-8000-0000000000E1}";
-const std::wstring kOurClass = L"{51A7E570-0000-4000-8000-0000000000E2}";
+const std::wstring ProgId = L"Quorvex.Testing.ClassRegistryWriter";
+const std::wstring EarlierClass = L"{51A7E570-0000-4000-8000-0000000000E1}";
+const std::wstring OurClass = L"{51A7E570-0000-4000-8000-0000000000E2}";
 
 class ClassRegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override { DeleteRegistryTree(HKEY_CURRENT_USER, ProgIdKeyPath(kProgId)); }
-  void TearDown() override { DeleteRegistryTree(HKEY_CURRENT_USER, ProgIdKeyPath(kProgId)); }
-  bool KeyExists() const { return OpenRegistryKey(HKEY_CURRENT_USER, ProgIdKeyPath(kProgId), KEY_READ).has_value(); }
+  void SetUp() override { DeleteRegistryTree(HKEY_CURRENT_USER, ProgIdKeyPath(ProgId)); }
+  void TearDown() override { DeleteRegistryTree(HKEY_CURRENT_USER, ProgIdKeyPath(ProgId)); }
+  bool KeyExists() const { return OpenRegistryKey(HKEY_CURRENT_USER, ProgIdKeyPath(ProgId), KEY_READ).has_value(); }
 };
 
 enum class Start { NoKey, KeyWithoutClass, KeyWithClass };
@@ -29,56 +29,56 @@ struct PutBackCase {
   Start start;
 };
 
-const PutBackCase kPutBackCases[] = {
+const PutBackCase PutBackCases[] = {
     {"no key: removed again", Start::NoKey},
     {"a key without a class: kept, without a class", Start::KeyWithoutClass},
     {"a key naming another class: that class back", Start::KeyWithClass},
 };
 
 TEST_F(ClassRegistryTest, AProgIdPointedElsewhereIsPutBackAsItWas) {
-  for (const PutBackCase& c : kPutBackCases) {
+  for (const PutBackCase& c : PutBackCases) {
     SCOPED_TRACE(c.name);
-    DeleteRegistryTree(HKEY_CURRENT_USER, ProgIdKeyPath(kProgId));
-    if (c.start != Start::NoKey) CreateRegistryKey(HKEY_CURRENT_USER, ProgIdKeyPath(kProgId));
-    if (c.start == Start::KeyWithClass) PointProgIdAt(HKEY_CURRENT_USER, kProgId, kEarlierClass);
+    DeleteRegistryTree(HKEY_CURRENT_USER, ProgIdKeyPath(ProgId));
+    if (c.start != Start::NoKey) CreateRegistryKey(HKEY_CURRENT_USER, ProgIdKeyPath(ProgId));
+    if (c.start == Start::KeyWithClass) PointProgIdAt(HKEY_CURRENT_USER, ProgId, EarlierClass);
 
-    const ProgIdBefore before = ProgIdAsItIs(HKEY_CURRENT_USER, kProgId);
-    PointProgIdAt(HKEY_CURRENT_USER, kProgId, kOurClass);
-    EXPECT_EQ(ProgIdClass(HKEY_CURRENT_USER, kProgId), kOurClass);
-    PutProgIdBack(HKEY_CURRENT_USER, kProgId, before);
+    const ProgIdBefore before = ProgIdAsItIs(HKEY_CURRENT_USER, ProgId);
+    PointProgIdAt(HKEY_CURRENT_USER, ProgId, OurClass);
+    EXPECT_EQ(ProgIdClass(HKEY_CURRENT_USER, ProgId), OurClass);
+    PutProgIdBack(HKEY_CURRENT_USER, ProgId, before);
 
     EXPECT_EQ(KeyExists(), c.start != Start::NoKey);
-    EXPECT_EQ(ProgIdClass(HKEY_CURRENT_USER, kProgId),
-              c.start == Start::KeyWithClass ? std::optional<std::wstring>(kEarlierClass) : std::nullopt);
+    EXPECT_EQ(ProgIdClass(HKEY_CURRENT_USER, ProgId),
+              c.start == Start::KeyWithClass ? std::optional<std::wstring>(EarlierClass) : std::nullopt);
   }
 }
 
 TEST_F(ClassRegistryTest, ANewProgIdKeyIsNamedAfterTheProgId) {
-  PointProgIdAt(HKEY_CURRENT_USER, kProgId, kOurClass);
-  EXPECT_EQ(ReadRegistryText(HKEY_CURRENT_USER, ProgIdKeyPath(kProgId), nullptr), kProgId);
+  PointProgIdAt(HKEY_CURRENT_USER, ProgId, OurClass);
+  EXPECT_EQ(ReadRegistryText(HKEY_CURRENT_USER, ProgIdKeyPath(ProgId), nullptr), ProgId);
 }
 
 TEST_F(ClassRegistryTest, ATextStoredWithoutItsTerminatingNullIsReadWhole) {
-  const UniqueRegistryKey key = CreateRegistryKey(HKEY_CURRENT_USER, ProgIdKeyPath(kProgId));
+  const UniqueRegistryKey key = CreateRegistryKey(HKEY_CURRENT_USER, ProgIdKeyPath(ProgId));
   const std::wstring text = L"no terminator";
   ASSERT_EQ(RegSetValueExW(key.get(), L"bare", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.data()),
                            static_cast<DWORD>(text.size() * sizeof(wchar_t))),
             ERROR_SUCCESS);
-  EXPECT_EQ(ReadRegistryText(HKEY_CURRENT_USER, ProgIdKeyPath(kProgId), L"bare"), text);
+  EXPECT_EQ(ReadRegistryText(HKEY_CURRENT_USER, ProgIdKeyPath(ProgId), L"bare"), text);
 }
 
 TEST_F(ClassRegistryTest, WhatIsNotThereReadsAsNothingAndDeletesQuietly) {
-  EXPECT_FALSE(ReadRegistryText(HKEY_CURRENT_USER, ProgIdKeyPath(kProgId), nullptr).has_value());
-  EXPECT_FALSE(ProgIdClass(HKEY_CURRENT_USER, kProgId).has_value());
-  EXPECT_NO_THROW(DeleteRegistryTree(HKEY_CURRENT_USER, ProgIdKeyPath(kProgId)));
+  EXPECT_FALSE(ReadRegistryText(HKEY_CURRENT_USER, ProgIdKeyPath(ProgId), nullptr).has_value());
+  EXPECT_FALSE(ProgIdClass(HKEY_CURRENT_USER, ProgId).has_value());
+  EXPECT_NO_THROW(DeleteRegistryTree(HKEY_CURRENT_USER, ProgIdKeyPath(ProgId)));
 }
 
 TEST_F(ClassRegistryTest, ATextOfAnotherTypeIsARegistryError) {
-  const UniqueRegistryKey key = CreateRegistryKey(HKEY_CURRENT_USER, ProgIdKeyPath(kProgId));
+  const UniqueRegistryKey key = CreateRegistryKey(HKEY_CURRENT_USER, ProgIdKeyPath(ProgId));
   const DWORD number = 7;
   ASSERT_EQ(RegSetValueExW(key.get(), L"number", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), sizeof number),
             ERROR_SUCCESS);
-  EXPECT_THROW(ReadRegistryText(HKEY_CURRENT_USER, ProgIdKeyPath(kProgId), L"number"), RegistryError);
+  EXPECT_THROW(ReadRegistryText(HKEY_CURRENT_USER, ProgIdKeyPath(ProgId), L"number"), RegistryError);
 }
 
 // What RegisterPerUserThenMachine did, step by step.

@@ -16,7 +16,7 @@ using LengthPrefix = std::uint32_t;
 constinit std::atomic<long> liveBstrs{0};
 
 // The byte count and the terminator must fit the 32-bit prefix arithmetic.
-constexpr UINT kMaxChars =
+constexpr UINT MaxChars =
     static_cast<UINT>((std::numeric_limits<LengthPrefix>::max() - sizeof(LengthPrefix) - sizeof(OLECHAR)) /
                       sizeof(OLECHAR));
 
@@ -25,7 +25,7 @@ LengthPrefix* PrefixOf(BSTR text) noexcept { return reinterpret_cast<LengthPrefi
 }  // namespace
 
 BSTR SysAllocStringLen(const OLECHAR* strIn, UINT ui) {
-  if (ui > kMaxChars) return nullptr;
+  if (ui > MaxChars) return nullptr;
   const std::size_t bytes = static_cast<std::size_t>(ui) * sizeof(OLECHAR);
   void* block = std::malloc(sizeof(LengthPrefix) + bytes + sizeof(OLECHAR));
   if (!block) return nullptr;

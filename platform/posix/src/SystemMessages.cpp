@@ -9,7 +9,7 @@ struct Message {
   const OLECHAR* text;
 };
 
-constexpr Message kMessages[] = {
+constexpr Message Messages[] = {
     {S_OK, u"The operation completed successfully."},
     {S_FALSE, u"Incorrect function."},
     {E_NOTIMPL, u"Not implemented"},
@@ -59,7 +59,7 @@ constexpr Message kMessages[] = {
 }  // namespace
 
 const OLECHAR* SystemMessageText(HRESULT code) {
-  for (const Message& message : kMessages)
+  for (const Message& message : Messages)
     if (message.code == code) return message.text;
   return nullptr;
 }

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr CLSID kClassA{0x51A7E001, 0x1111, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0xA1}};
-constexpr CLSID kClassB{0x51A7E002, 0x1111, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0xB2}};
-constexpr CLSID kUnknownClass{0x51A7E0FF, 0x1111, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0xFF}};
+constexpr CLSID ClassA{0x51A7E001, 0x1111, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0xA1}};
+constexpr CLSID ClassB{0x51A7E002, 0x1111, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0xB2}};
+constexpr CLSID UnknownClass{0x51A7E0FF, 0x1111, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0xFF}};
 
 // A factory that hands out a reference to a test-owned object and counts its calls.
 struct ObjectSource {
@@ -31,8 +31,8 @@ class ClassRegistry : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(CoInitialize(nullptr), S_OK); }
   void TearDown() override {
-    CoUnregisterClass(kClassA);
-    CoUnregisterClass(kClassB);
+    CoUnregisterClass(ClassA);
+    CoUnregisterClass(ClassB);
     CoUninitialize();
   }
 
@@ -53,11 +53,11 @@ class ClassRegistry : public ::testing::Test {
 
 TEST_F(ClassRegistry, ProgIdMatchesInAnyLetterCase) {
   ObjectSource source;
-  ASSERT_EQ(CoRegisterClass(u"Test.Widget", kClassA, source.Factory()), S_OK);
+  ASSERT_EQ(CoRegisterClass(u"Test.Widget", ClassA, source.Factory()), S_OK);
   for (const char16_t* spelling : {u"Test.Widget", u"TEST.WIDGET", u"test.widget"}) {
     CLSID clsid{};
     EXPECT_EQ(CLSIDFromProgID(spelling, &clsid), S_OK);
-    EXPECT_EQ(clsid, kClassA);
+    EXPECT_EQ(clsid, ClassA);
   }
 }
 
@@ -69,10 +69,10 @@ TEST_F(ClassRegistry, UnknownProgIdIsAnInvalidClassString) {
 
 TEST_F(ClassRegistry, CreatesThroughTheFactoryWithOneReference) {
   ObjectSource source;
-  ASSERT_EQ(CoRegisterClass(u"Test.Widget", kClassA, source.Factory()), S_OK);
+  ASSERT_EQ(CoRegisterClass(u"Test.Widget", ClassA, source.Factory()), S_OK);
   for (DWORD context : {DWORD(CLSCTX_INPROC_SERVER), DWORD(CLSCTX_LOCAL_SERVER), DWORD(CLSCTX_SERVER)}) {
     IDispatch* object = nullptr;
-    ASSERT_EQ(Create(kClassA, &object, nullptr, context), S_OK) << "context " << context;
+    ASSERT_EQ(Create(ClassA, &object, nullptr, context), S_OK) << "context " << context;
     EXPECT_EQ(object, &source.object);
     EXPECT_EQ(source.object.References(), 2);
     object->Release();
@@ -82,7 +82,7 @@ TEST_F(ClassRegistry, CreatesThroughTheFactoryWithOneReference) {
 
 TEST_F(ClassRegistry, CreationFailuresCallNoFactoryAndClearTheResult) {
   ObjectSource source;
-  ASSERT_EQ(CoRegisterClass(u"Test.Widget", kClassA, source.Factory()), S_OK);
+  ASSERT_EQ(CoRegisterClass(u"Test.Widget", ClassA, source.Factory()), S_OK);
   CountingUnknown outer;
   struct Case {
     const char* name;
@@ -91,10 +91,10 @@ TEST_F(ClassRegistry, CreationFailuresCallNoFactoryAndClearTheResult) {
     DWORD context;
     HRESULT status;
   } cases[] = {
-      {"unknown class", kUnknownClass, nullptr, CLSCTX_SERVER, REGDB_E_CLASSNOTREG},
-      {"aggregation", kClassA, &outer, CLSCTX_SERVER, CLASS_E_NOAGGREGATION},
-      {"handler only", kClassA, nullptr, CLSCTX_INPROC_HANDLER, REGDB_E_CLASSNOTREG},
-      {"no context", kClassA, nullptr, 0, E_INVALIDARG},
+      {"unknown class", UnknownClass, nullptr, CLSCTX_SERVER, REGDB_E_CLASSNOTREG},
+      {"aggregation", ClassA, &outer, CLSCTX_SERVER, CLASS_E_NOAGGREGATION},
+      {"handler only", ClassA, nullptr, CLSCTX_INPROC_HANDLER, REGDB_E_CLASSNOTREG},
+      {"no context", ClassA, nullptr, 0, E_INVALIDARG},
   };
   for (const Case& c : cases) {
     IDispatch* object = reinterpret_cast<IDispatch*>(&outer);  // must be overwritten with null
@@ -103,64 +103,64 @@ TEST_F(ClassRegistry, CreationFailuresCallNoFactoryAndClearTheResult) {
   }
   EXPECT_EQ(source.calls, 0);
   EXPECT_EQ(outer.References(), 1);
-  EXPECT_EQ(CoCreateInstance(kClassA, nullptr, CLSCTX_SERVER, IID_IDispatch, nullptr), E_POINTER);
+  EXPECT_EQ(CoCreateInstance(ClassA, nullptr, CLSCTX_SERVER, IID_IDispatch, nullptr), E_POINTER);
 }
 
 TEST_F(ClassRegistry, FactoryFailureComesBack) {
-  ASSERT_EQ(CoRegisterClass(u"Test.Widget", kClassA, [](REFIID, void**) { return E_NOINTERFACE; }), S_OK);
+  ASSERT_EQ(CoRegisterClass(u"Test.Widget", ClassA, [](REFIID, void**) { return E_NOINTERFACE; }), S_OK);
   IDispatch* object = nullptr;
-  EXPECT_EQ(Create(kClassA, &object), E_NOINTERFACE);
+  EXPECT_EQ(Create(ClassA, &object), E_NOINTERFACE);
   EXPECT_EQ(object, nullptr);
 }
 
 TEST_F(ClassRegistry, CreatingNeedsAnApartmentOnTheCallingThread) {
   ObjectSource source;
-  ASSERT_EQ(CoRegisterClass(u"Test.Widget", kClassA, source.Factory()), S_OK);
+  ASSERT_EQ(CoRegisterClass(u"Test.Widget", ClassA, source.Factory()), S_OK);
   HRESULT withoutApartment = S_OK;
   IDispatch* object = &source.object;
-  std::thread([&] { withoutApartment = Create(kClassA, &object); }).join();
+  std::thread([&] { withoutApartment = Create(ClassA, &object); }).join();
   EXPECT_EQ(withoutApartment, CO_E_NOTINITIALIZED);
   EXPECT_EQ(object, nullptr);
   EXPECT_EQ(source.calls, 0);
 
   CoUninitialize();  // and on this thread, once its apartment is closed
-  EXPECT_EQ(Create(kClassA, &object), CO_E_NOTINITIALIZED);
+  EXPECT_EQ(Create(ClassA, &object), CO_E_NOTINITIALIZED);
   ASSERT_EQ(CoInitialize(nullptr), S_OK);
 }
 
 TEST_F(ClassRegistry, RegistrationRefusesEmptyNamesAndFactories) {
   ObjectSource source;
-  EXPECT_EQ(CoRegisterClass(u"", kClassA, source.Factory()), E_INVALIDARG);
-  EXPECT_EQ(CoRegisterClass(nullptr, kClassA, source.Factory()), E_INVALIDARG);
-  EXPECT_EQ(CoRegisterClass(u"Test.Widget", kClassA, ClassFactory()), E_INVALIDARG);
+  EXPECT_EQ(CoRegisterClass(u"", ClassA, source.Factory()), E_INVALIDARG);
+  EXPECT_EQ(CoRegisterClass(nullptr, ClassA, source.Factory()), E_INVALIDARG);
+  EXPECT_EQ(CoRegisterClass(u"Test.Widget", ClassA, ClassFactory()), E_INVALIDARG);
   CLSID clsid;
   EXPECT_EQ(CLSIDFromProgID(u"Test.Widget", &clsid), CO_E_CLASSSTRING);
 }
 
 TEST_F(ClassRegistry, UnregisterForgetsTheClassAndItsProgId) {
   ObjectSource source;
-  ASSERT_EQ(CoRegisterClass(u"Test.Widget", kClassA, source.Factory()), S_OK);
-  EXPECT_EQ(CoUnregisterClass(kClassA), S_OK);
-  EXPECT_EQ(CoUnregisterClass(kClassA), REGDB_E_CLASSNOTREG);
+  ASSERT_EQ(CoRegisterClass(u"Test.Widget", ClassA, source.Factory()), S_OK);
+  EXPECT_EQ(CoUnregisterClass(ClassA), S_OK);
+  EXPECT_EQ(CoUnregisterClass(ClassA), REGDB_E_CLASSNOTREG);
   CLSID clsid;
   EXPECT_EQ(CLSIDFromProgID(u"Test.Widget", &clsid), CO_E_CLASSSTRING);
   IDispatch* object = nullptr;
-  EXPECT_EQ(Create(kClassA, &object), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(Create(ClassA, &object), REGDB_E_CLASSNOTREG);
 }
 
 TEST_F(ClassRegistry, RegisteringAgainReplacesFactoryAndProgId) {
   ObjectSource first, second;
-  ASSERT_EQ(CoRegisterClass(u"Test.Widget", kClassA, first.Factory()), S_OK);
-  ASSERT_EQ(CoRegisterClass(u"Test.Gadget", kClassA, second.Factory()), S_OK);
+  ASSERT_EQ(CoRegisterClass(u"Test.Widget", ClassA, first.Factory()), S_OK);
+  ASSERT_EQ(CoRegisterClass(u"Test.Gadget", ClassA, second.Factory()), S_OK);
   EXPECT_EQ(Reached(u"Test.Gadget", first, second), &second);
   EXPECT_EQ(Reached(u"Test.Widget", first, second), nullptr);
 }
 
 TEST_F(ClassRegistry, ScopedReplacementOfAClassIsUndone) {
   ObjectSource original, stand;
-  ASSERT_EQ(CoRegisterClass(u"Test.Widget", kClassA, original.Factory()), S_OK);
+  ASSERT_EQ(CoRegisterClass(u"Test.Widget", ClassA, original.Factory()), S_OK);
   {
-    ScopedClassRegistration scope(u"Test.Widget", kClassA, stand.Factory());
+    ScopedClassRegistration scope(u"Test.Widget", ClassA, stand.Factory());
     ASSERT_EQ(scope.Status(), S_OK);
     EXPECT_EQ(Reached(u"Test.Widget", original, stand), &stand);
   }
@@ -169,35 +169,35 @@ TEST_F(ClassRegistry, ScopedReplacementOfAClassIsUndone) {
 
 TEST_F(ClassRegistry, ScopedTakeOverOfAProgIdIsUndone) {
   ObjectSource original, stand;
-  ASSERT_EQ(CoRegisterClass(u"Test.Widget", kClassA, original.Factory()), S_OK);
+  ASSERT_EQ(CoRegisterClass(u"Test.Widget", ClassA, original.Factory()), S_OK);
   {
-    ScopedClassRegistration scope(u"TEST.WIDGET", kClassB, stand.Factory());
+    ScopedClassRegistration scope(u"TEST.WIDGET", ClassB, stand.Factory());
     EXPECT_EQ(Reached(u"Test.Widget", original, stand), &stand);
   }
   EXPECT_EQ(Reached(u"Test.Widget", original, stand), &original);
-  EXPECT_EQ(CoUnregisterClass(kClassB), REGDB_E_CLASSNOTREG) << "the stand-in class must be gone";
+  EXPECT_EQ(CoUnregisterClass(ClassB), REGDB_E_CLASSNOTREG) << "the stand-in class must be gone";
 }
 
 TEST_F(ClassRegistry, ScopesNestAndANewClassLeavesNothingBehind) {
   ObjectSource outer, inner;
   {
-    ScopedClassRegistration first(u"Test.Widget", kClassA, outer.Factory());
+    ScopedClassRegistration first(u"Test.Widget", ClassA, outer.Factory());
     {
-      ScopedClassRegistration second(u"Test.Widget", kClassA, inner.Factory());
+      ScopedClassRegistration second(u"Test.Widget", ClassA, inner.Factory());
       EXPECT_EQ(Reached(u"Test.Widget", outer, inner), &inner);
     }
     EXPECT_EQ(Reached(u"Test.Widget", outer, inner), &outer);
   }
   CLSID clsid;
   EXPECT_EQ(CLSIDFromProgID(u"Test.Widget", &clsid), CO_E_CLASSSTRING);
-  EXPECT_EQ(CoUnregisterClass(kClassA), REGDB_E_CLASSNOTREG);
+  EXPECT_EQ(CoUnregisterClass(ClassA), REGDB_E_CLASSNOTREG);
 }
 
 TEST_F(ClassRegistry, RefusedScopeRestoresNothing) {
   ObjectSource original;
-  ASSERT_EQ(CoRegisterClass(u"Test.Widget", kClassA, original.Factory()), S_OK);
+  ASSERT_EQ(CoRegisterClass(u"Test.Widget", ClassA, original.Factory()), S_OK);
   {
-    ScopedClassRegistration refused(u"", kClassA, original.Factory());
+    ScopedClassRegistration refused(u"", ClassA, original.Factory());
     EXPECT_EQ(refused.Status(), E_INVALIDARG);
   }
   ObjectSource unused;
@@ -205,17 +205,17 @@ TEST_F(ClassRegistry, RefusedScopeRestoresNothing) {
 }
 
 TEST_F(ClassRegistry, ThreadsRegisterAndCreateSideBySide) {
-  constexpr int kThreads = 4;
-  constexpr int kRounds = 200;
+  constexpr int ThreadCount = 4;
+  constexpr int RoundCount = 200;
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
+  for (int t = 0; t < ThreadCount; ++t) {
     threads.emplace_back([t, &failures] {
       const CLSID clsid{0x51A7E100u + static_cast<unsigned>(t), 0x2222, 0x4000, {0x80, 0, 0, 0, 0, 0, 0, 0}};
       const std::u16string progId = u"Test.Thread" + std::u16string(1, static_cast<char16_t>(u'A' + t));
       ObjectSource source;
       CoInitialize(nullptr);
-      for (int round = 0; round < kRounds; ++round) {
+      for (int round = 0; round < RoundCount; ++round) {
         CoRegisterClass(progId.c_str(), clsid, source.Factory());
         CLSID found{};
         IDispatch* object = nullptr;

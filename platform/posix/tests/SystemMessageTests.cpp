@@ -10,7 +10,7 @@
 namespace {
 
 // Every code the program and the stand-ins report, by the names they use.
-const HRESULT kCodesInUse[] = {
+const HRESULT CodesInUse[] = {
     S_OK, S_FALSE, E_NOTIMPL, E_NOINTERFACE, E_POINTER, E_FAIL, E_UNEXPECTED, E_ACCESSDENIED, E_OUTOFMEMORY,
     E_INVALIDARG, HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), HRESULT_FROM_WIN32(ERROR_SHARING_VIOLATION),
     HRESULT_FROM_WIN32(ERROR_LOCK_VIOLATION), HRESULT_FROM_WIN32(ERROR_DISK_FULL),
@@ -25,7 +25,7 @@ const HRESULT kCodesInUse[] = {
 // The lookup appends CR LF itself; a text that brought its own would show
 // a blank line in a message box.
 TEST(SystemMessageText, EveryCodeInUseHasOneLineOfText) {
-  for (HRESULT code : kCodesInUse) {
+  for (HRESULT code : CodesInUse) {
     SCOPED_TRACE(testing::Message() << std::hex << code);
     const OLECHAR* text = SystemMessageText(code);
     ASSERT_NE(text, nullptr);

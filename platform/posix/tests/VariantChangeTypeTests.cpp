@@ -71,7 +71,7 @@ TEST_P(VariantChangeTypeTable, ConvertsLikeAutomation) {
   }
 }
 
-const Coercion kCoercions[] = {
+const Coercion CoercionCases[] = {
     // to text
     {"I4ToText", {VT_I4, 4000}, VT_BSTR, 0, S_OK, 0, u"4000"},
     {"NegativeI4ToText", {VT_I4, -2147483648LL}, VT_BSTR, 0, S_OK, 0, u"-2147483648"},
@@ -106,7 +106,7 @@ const Coercion kCoercions[] = {
     {"I4ToNull", {VT_I4, 5}, VT_NULL, 0, DISP_E_TYPEMISMATCH, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Coercions, VariantChangeTypeTable, ::testing::ValuesIn(kCoercions),
+INSTANTIATE_TEST_SUITE_P(Coercions, VariantChangeTypeTable, ::testing::ValuesIn(CoercionCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class ChangeType : public BstrLeakCheck {};

@@ -82,7 +82,7 @@ struct LockHolderProcess::Child {
 };
 
 LockHolderProcess::LockHolderProcess(const std::string& place)
-    : child_(new Child{ChildProcess({"/proc/self/exe", kHoldSystemLockArgument, place}, {},
+    : child_(new Child{ChildProcess({"/proc/self/exe", HoldSystemLockArgument, place}, {},
                                     ChildProcess::Output::Piped)}) {
   char c;
   while (printed_.empty() || printed_.back() != '\n') {

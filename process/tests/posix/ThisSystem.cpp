@@ -57,7 +57,7 @@ DeepCopyOfThisProgram::~DeepCopyOfThisProgram() {
 namespace {
 
 std::string RunPrinting(const std::string& program) {
-  const ChildResult printed = RunChild({program, kPrintModuleFileNameArgument});
+  const ChildResult printed = RunChild({program, PrintModuleFileNameArgument});
   if (printed.exitStatus != 0) throw std::runtime_error("the copy failed: " + program + ": " + printed.err);
   return printed.out;
 }

@@ -72,7 +72,7 @@ LockHolderProcess::LockHolderProcess(const std::string& place) : child_(std::mak
   wchar_t self[MAX_PATH];
   const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
   if (length == 0 || length == MAX_PATH) Fail("GetModuleFileNameW");
-  std::wstring commandLine = L"\"" + std::wstring(self, length) + L"\" " + Wide(kHoldSystemLockArgument) + L" " +
+  std::wstring commandLine = L"\"" + std::wstring(self, length) + L"\" " + Wide(HoldSystemLockArgument) + L" " +
                              Wide(place);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

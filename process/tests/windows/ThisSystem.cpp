@@ -77,7 +77,7 @@ std::optional<OleString> RunPrintingModuleFileName(const OleString& program) {
   startup.hStdOutput = writeEnd.h;
   startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  std::wstring commandLine = L"\"" + program + L"\" " + FromUtf8(kPrintModuleFileNameArgument);
+  std::wstring commandLine = L"\"" + program + L"\" " + FromUtf8(PrintModuleFileNameArgument);
   PROCESS_INFORMATION started{};
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                       &started)) {

@@ -61,7 +61,7 @@ class PosixCreationCalls final : public StoreCreationCalls {
 
 }  // namespace
 
-const char kPathSeparator[] = "/";
+const char PathSeparator[] = "/";
 
 const StoreCreationCalls& SystemCreationCalls() {
   static const PosixCreationCalls calls;

@@ -29,7 +29,7 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
   StoreFileStart start;
   // "x/" names the folder x: a store by that name is a folder, or would be
   // made as one.
-  if (!fileName.empty() && fileName.back() == '/') ThrowNotAFile(fileName, kEndsInSeparator);
+  if (!fileName.empty() && fileName.back() == '/') ThrowNotAFile(fileName, EndsInSeparatorText);
   // Only a regular file is opened: opening a named pipe for reading waits for
   // a writer, and opening a device may do anything the device does on open.
   struct stat info {};

@@ -20,7 +20,7 @@ namespace {
 using ::testing::ElementsAre;
 using EnumerationTest = StoreFixture;
 
-constexpr HRESULT kFileCorrupt = static_cast<HRESULT>(0x80070570);
+constexpr HRESULT FileCorrupt = static_cast<HRESULT>(0x80070570);
 
 OleString TextOf(const Variant& rule, const OleString& property) {
   return VariantToText(GetProperty(rule.get(), property).get());
@@ -282,17 +282,17 @@ TEST_F(EnumerationTest, DamagedPagesPartWayThrough_AreReportedByNext) {
   while ((hr = enumerator->Next(1, rule.put(), &fetched)) == S_OK) ++delivered;
   EXPECT_GT(delivered, 0u);
   EXPECT_LT(delivered, 3000u);
-  EXPECT_EQ(hr, kFileCorrupt);
-  EXPECT_EQ(enumerator->Next(1, rule.put(), &fetched), kFileCorrupt);
+  EXPECT_EQ(hr, FileCorrupt);
+  EXPECT_EQ(enumerator->Next(1, rule.put(), &fetched), FileCorrupt);
   EXPECT_EQ(fetched, 0u);
 
   ASSERT_EQ(enumerator->Reset(), S_OK);
   ASSERT_EQ(enumerator->Skip(delivered - 1), S_OK);
   VARIANT batch[2];
   fetched = 99;
-  EXPECT_EQ(enumerator->Next(2, batch, &fetched), kFileCorrupt);
+  EXPECT_EQ(enumerator->Next(2, batch, &fetched), FileCorrupt);
   EXPECT_EQ(fetched, 0u);
-  EXPECT_EQ(enumerator->Skip(2), kFileCorrupt);
+  EXPECT_EQ(enumerator->Skip(2), FileCorrupt);
   ASSERT_TRUE(NextElement(*enumerator.get(), rule));
   EXPECT_EQ(TextOf(rule, OLESTR("Name")), OLESTR("rule ") + FromUtf8(std::to_string(delivered)));
 }

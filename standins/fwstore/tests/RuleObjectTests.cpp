@@ -175,8 +175,8 @@ Variant ValueOf(const std::variant<std::int32_t, const OLECHAR*>& value) {
 // in its syntax and only for the protocols that have them. A refused value
 // leaves the one written before.
 TEST_F(RuleObjectTest, NumbersAndPorts_AreTakenAsTheFirewallTakesThem) {
-  constexpr std::int32_t kTcp = 6;
-  constexpr std::int32_t kUdp = 17;
+  constexpr std::int32_t Tcp = 6;
+  constexpr std::int32_t Udp = 17;
   std::vector<WriteCase> cases;
   const auto add = [&](std::optional<std::int32_t> protocol, const OLECHAR* localPorts, const OLECHAR* property,
                        std::variant<std::int32_t, const OLECHAR*> value, bool accepted) {
@@ -193,20 +193,20 @@ TEST_F(RuleObjectTest, NumbersAndPorts_AreTakenAsTheFirewallTakesThem) {
     add({}, nullptr, OLESTR("Profiles"), profiles, false);
   for (const OLECHAR* ports : {OLESTR("*"), OLESTR("0"), OLESTR("65535"), OLESTR("80,443"), OLESTR("4000-4010"), OLESTR("1-1"), OLESTR("80,8000-8080,9000"),
                                 OLESTR("RPC"), OLESTR("RPC-EPMap"), OLESTR("IPHTTPS")})
-    add(kTcp, nullptr, OLESTR("LocalPorts"), ports, true);
+    add(Tcp, nullptr, OLESTR("LocalPorts"), ports, true);
   for (const OLECHAR* ports : {OLESTR(""), OLESTR("65536"), OLESTR("99999999999"), OLESTR("1-2-3"), OLESTR("10-5"), OLESTR("80,"), OLESTR(",80"), OLESTR("80,,443"),
                                 OLESTR("80 ,443"), OLESTR(" 80"), OLESTR("+80"), OLESTR("-5"), OLESTR("0x50"), OLESTR("any"), OLESTR("rpc"), OLESTR("Teredo"), OLESTR("RPC,80"), OLESTR("*,80")})
-    add(kTcp, nullptr, OLESTR("LocalPorts"), ports, false);
-  add(kUdp, nullptr, OLESTR("LocalPorts"), OLESTR("Teredo"), true);
-  for (const OLECHAR* ports : {OLESTR("RPC"), OLESTR("RPC-EPMap"), OLESTR("IPHTTPS")}) add(kUdp, nullptr, OLESTR("LocalPorts"), ports, false);
-  for (const OLECHAR* ports : {OLESTR("*"), OLESTR("53"), OLESTR("1024-65535")}) add(kUdp, nullptr, OLESTR("RemotePorts"), ports, true);
-  for (const OLECHAR* ports : {OLESTR("RPC"), OLESTR("Teredo"), OLESTR("70000")}) add(kUdp, nullptr, OLESTR("RemotePorts"), ports, false);
+    add(Tcp, nullptr, OLESTR("LocalPorts"), ports, false);
+  add(Udp, nullptr, OLESTR("LocalPorts"), OLESTR("Teredo"), true);
+  for (const OLECHAR* ports : {OLESTR("RPC"), OLESTR("RPC-EPMap"), OLESTR("IPHTTPS")}) add(Udp, nullptr, OLESTR("LocalPorts"), ports, false);
+  for (const OLECHAR* ports : {OLESTR("*"), OLESTR("53"), OLESTR("1024-65535")}) add(Udp, nullptr, OLESTR("RemotePorts"), ports, true);
+  for (const OLECHAR* ports : {OLESTR("RPC"), OLESTR("Teredo"), OLESTR("70000")}) add(Udp, nullptr, OLESTR("RemotePorts"), ports, false);
   // A new protocol must fit the ports the rule already holds.
-  add(kTcp, OLESTR("80"), OLESTR("Protocol"), kUdp, true);
-  add(kTcp, OLESTR("80"), OLESTR("Protocol"), 1, false);
-  add(kTcp, OLESTR("80"), OLESTR("Protocol"), 256, false);
-  add(kTcp, OLESTR("RPC"), OLESTR("Protocol"), kUdp, false);
-  add(kTcp, OLESTR("*"), OLESTR("Protocol"), 1, true);
+  add(Tcp, OLESTR("80"), OLESTR("Protocol"), Udp, true);
+  add(Tcp, OLESTR("80"), OLESTR("Protocol"), 1, false);
+  add(Tcp, OLESTR("80"), OLESTR("Protocol"), 256, false);
+  add(Tcp, OLESTR("RPC"), OLESTR("Protocol"), Udp, false);
+  add(Tcp, OLESTR("*"), OLESTR("Protocol"), 1, true);
 
   for (const WriteCase& c : cases) {
     const Variant rule = NewRule();

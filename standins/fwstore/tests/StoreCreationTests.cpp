@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 using Kind = CreationStep::Kind;
 
 // A code no system gives, so that its failure can only come from the fake.
-constexpr int kInjectedError = 0x7151;
+constexpr int InjectedError = 0x7151;
 
 // The system's calls, each with a hook that runs first: another creator's
 // work (after which the real call follows), or an answer of its own that
@@ -257,11 +257,11 @@ struct FailingStep {
 };
 
 std::optional<CreationStep> Injected(Kind kind) {
-  return CreationStep{kind, kInjectedError};
+  return CreationStep{kind, InjectedError};
 }
 
 std::optional<EFirewallFailure> InjectedFailure(const std::string& store) {
-  return FailureForSystemError(store, kInjectedError);
+  return FailureForSystemError(store, InjectedError);
 }
 
 std::optional<EFirewallFailure> NoHardLinksFailure(const std::string& store) {
@@ -273,7 +273,7 @@ std::optional<EFirewallFailure> NoHardLinksFailure(const std::string& store) {
   return std::nullopt;
 }
 
-const FailingStep kFailingSteps[] = {
+const FailingStep FailingSteps[] = {
     {"InnerFolder",
      [](InterposedCalls& calls) {
        calls.beforeMakeFolder = [](const std::string& folder) {
@@ -338,7 +338,7 @@ TEST_P(FailedStoreCreationTest, LeavesNoFolderAndNoDraft) {
   ExpectOwnDraftRemovedOnce(calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, FailedStoreCreationTest, ::testing::ValuesIn(kFailingSteps),
+INSTANTIATE_TEST_SUITE_P(Steps, FailedStoreCreationTest, ::testing::ValuesIn(FailingSteps),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

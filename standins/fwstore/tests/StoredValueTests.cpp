@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr SCODE kFileCorrupt = static_cast<SCODE>(0x80070570);
+constexpr SCODE FileCorrupt = static_cast<SCODE>(0x80070570);
 
 struct BadValue {
   const char* what;
@@ -24,7 +24,7 @@ struct BadValue {
   const char* described;  // the end of the description
 };
 
-const BadValue kBadValues[] = {
+const BadValue BadValues[] = {
     {"protocol beyond 32 bits", "UPDATE rules SET protocol = 9999999999",
      "Protocol is 9999999999; Protocol takes 0 to 255, or 256 for any protocol."},
     {"protocol as text", "UPDATE rules SET protocol = 'abc'", "Protocol is \"abc\"; it takes a whole number."},
@@ -87,20 +87,20 @@ TEST_P(StoredValueTest, IsDamageNamingTheStoreTheRuleAndTheProperty) {
   ASSERT_TRUE(NextElement(*enumerator.get(), rule));
   EXPECT_EQ(VariantToText(GetProperty(rule.get(), OLESTR("Name")).get()), OLESTR("good"));
   ULONG fetched = 0;
-  EXPECT_EQ(enumerator->Next(1, rule.put(), &fetched), kFileCorrupt);
-  EXPECT_EQ(enumerator->Next(1, rule.put(), &fetched), kFileCorrupt);
+  EXPECT_EQ(enumerator->Next(1, rule.put(), &fetched), FileCorrupt);
+  EXPECT_EQ(enumerator->Next(1, rule.put(), &fetched), FileCorrupt);
 
   const Variant name = Variant::Text(OLESTR("bad"));
   const RawCall item = InvokeByName(*NewRules().get().pdispVal, OLESTR("Item"), DISPATCH_METHOD, {name.get()});
   EXPECT_EQ(item.hr, DISP_E_EXCEPTION);
-  EXPECT_EQ(item.scode, kFileCorrupt);
+  EXPECT_EQ(item.scode, FileCorrupt);
   EXPECT_EQ(ToUtf8(item.description), description);
 
   // SQLite's own check may find the same row against the table's constraints.
   EXPECT_THAT(RuleStore(StorePath()).Damage(), ::testing::Contains(FromUtf8(description)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, StoredValueTest, ::testing::ValuesIn(kBadValues), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Values, StoredValueTest, ::testing::ValuesIn(BadValues), [](const auto& info) {
   std::string name;
   for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
@@ -130,7 +130,7 @@ TEST_P(StoredSettingTest, RefusesEveryReadAndChangeButSettingItAnew) {
                      InvokeByName(*NewPolicy().get().pdispVal, OLESTR("CurrentProfileTypes"), DISPATCH_PROPERTYGET));
   for (const auto& [operation, call] : calls) {
     EXPECT_EQ(call.hr, DISP_E_EXCEPTION) << operation;
-    EXPECT_EQ(call.scode, kFileCorrupt) << operation;
+    EXPECT_EQ(call.scode, FileCorrupt) << operation;
     EXPECT_EQ(ToUtf8(call.description), description) << operation;
   }
   EXPECT_EQ(FileBytes(StorePath()), original);

@@ -38,14 +38,14 @@ std::vector<LoneCase> LoneSurrogates() {
   };
 }
 
-const OLECHAR* const kTextProperties[] = {
+const OLECHAR* const TextProperties[] = {
     OLESTR("Name"),           OLESTR("Description"),     OLESTR("ApplicationName"), OLESTR("serviceName"),
     OLESTR("LocalAddresses"), OLESTR("RemoteAddresses"), OLESTR("IcmpTypesAndCodes"), OLESTR("InterfaceTypes"),
     OLESTR("Grouping"),
 };
 
 TEST_F(WholeTextTest, EveryTextProperty_RefusesAnUnpairedSurrogateAndNamesItself) {
-  for (const OLECHAR* property : kTextProperties) {
+  for (const OLECHAR* property : TextProperties) {
     for (const LoneCase& c : LoneSurrogates()) {
       const Variant rule = NewRule();
       const Variant before = GetProperty(rule.get(), property);

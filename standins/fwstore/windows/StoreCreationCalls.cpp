@@ -75,7 +75,7 @@ class WindowsCreationCalls final : public StoreCreationCalls {
 
 }  // namespace
 
-const char kPathSeparator[] = "\\";
+const char PathSeparator[] = "\\";
 
 const StoreCreationCalls& SystemCreationCalls() {
   static const WindowsCreationCalls calls;

@@ -9,7 +9,7 @@ namespace {
 
 // ERROR_NO_SUCH_DEVICE, "A device which does not exist was specified.",
 // which not every toolchain's headers name.
-constexpr DWORD kNoSuchDevice = 433;
+constexpr DWORD NoSuchDevice = 433;
 
 bool IsMissing(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
@@ -36,7 +36,7 @@ StoreFileStart NothingThere(const std::string& fileName, const Utf16String& path
                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     // Wine opens it with open(2), which refuses a socket with ENXIO.
-    if (GetLastError() == kNoSuchDevice)
+    if (GetLastError() == NoSuchDevice)
       ThrowNotAFile(fileName, OLESTR(" is a socket (or a device without a driver), not a rule store."));
     ThrowNotAFile(fileName, OLESTR(" is not a regular file, so not a rule store."));
   }
@@ -52,13 +52,13 @@ StoreFileStart NothingThere(const std::string& fileName, const Utf16String& path
 
 // Windows takes names of up to 255 characters in each part of a path. Wine
 // reports a longer one as a file not found, so it is measured here.
-constexpr std::size_t kLongestName = 255;
+constexpr std::size_t LongestName = 255;
 
 bool HasNameTooLong(const Utf16String& path) {
   std::size_t length = 0;
   for (const OLECHAR c : path) {
     length = c == L'\\' || c == L'/' ? 0 : length + 1;
-    if (length > kLongestName) return true;
+    if (length > LongestName) return true;
   }
   return false;
 }
@@ -73,7 +73,7 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
   StoreFileStart start;
   // "x\" names the folder x: a store by that name is a folder, or would be
   // made as one.
-  if (EndsInSeparator(fileName)) ThrowNotAFile(fileName, kEndsInSeparator);
+  if (EndsInSeparator(fileName)) ThrowNotAFile(fileName, EndsInSeparatorText);
   const Utf16String path = FromUtf8(fileName);
   if (HasNameTooLong(path)) ThrowForSystemError(fileName, ERROR_FILENAME_EXCED_RANGE);
   // A folder cannot be opened as a file at all: tell it apart first.

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr char kRefusal[] =
+constexpr char Refusal[] =
     "fwstore: register refused: this system is not Wine. Registering would hand every\n"
     "program of this user that asks for the Windows Firewall's objects\n"
     "(HNetCfg.FwPolicy2, HNetCfg.FWRule) this test store instead, which never touches\n"
@@ -70,7 +70,7 @@ int RegisterServerCommand(const std::vector<std::string>& arguments) {
     force = true;
   }
   if (!UnderWine() && !force) {
-    std::cerr << kRefusal;
+    std::cerr << Refusal;
     return ExitFailed;
   }
   const OleString server = ServerBesideThisProgram();

@@ -7,13 +7,13 @@
 
 namespace {
 
-enum : DISPID { kRules = 1, kCurrentProfileTypes = 2 };
+enum : DISPID { RulesId = 1, CurrentProfileTypesId = 2 };
 
 // CurrentProfileTypes is read-only, as on Windows; fwstore sets it through
 // RuleStore::SetCurrentProfileTypes.
-constexpr std::array<DispatchMember, 2> kMembers{{
-    {OLESTR("Rules"), kRules, MemberGet, 0},
-    {OLESTR("CurrentProfileTypes"), kCurrentProfileTypes, MemberGet, 0},
+constexpr std::array<DispatchMember, 2> Members{{
+    {OLESTR("Rules"), RulesId, MemberGet, 0},
+    {OLESTR("CurrentProfileTypes"), CurrentProfileTypesId, MemberGet, 0},
 }};
 
 }  // namespace
@@ -23,16 +23,16 @@ ComPtr<PolicyObject> PolicyObject::Create(std::string storeFileName) {
 }
 
 PolicyObject::PolicyObject(std::string storeFileName)
-    : DispatchObject(DispatchTable(kMembers)), storeFileName_(std::move(storeFileName)) {}
+    : DispatchObject(DispatchTable(Members)), storeFileName_(std::move(storeFileName)) {}
 
 void PolicyObject::GetMember(DISPID id, const DispatchArguments&, OwnedVariant& result) {
   switch (id) {
-    case kRules: {
+    case RulesId: {
       ComPtr<RulesCollection> rules = RulesCollection::Create(storeFileName_);
       result = DispatchVariant(rules.get());
       break;
     }
-    case kCurrentProfileTypes:
+    case CurrentProfileTypesId:
       result = Int32Variant(RuleStore(storeFileName_).CurrentProfileTypes());
       break;
   }

@@ -13,18 +13,18 @@ namespace {
 using fwstore::NET_FW_IP_PROTOCOL_TCP;
 using fwstore::NET_FW_IP_PROTOCOL_UDP;
 
-constexpr std::int32_t kHighestProtocol = fwstore::NET_FW_IP_PROTOCOL_ANY;
-constexpr std::int32_t kHighestPort = 65535;
-constexpr std::int32_t kEveryProfileBit =
+constexpr std::int32_t HighestProtocol = fwstore::NET_FW_IP_PROTOCOL_ANY;
+constexpr std::int32_t HighestPort = 65535;
+constexpr std::int32_t EveryProfileBit =
     fwstore::NET_FW_PROFILE2_DOMAIN | fwstore::NET_FW_PROFILE2_PRIVATE | fwstore::NET_FW_PROFILE2_PUBLIC;
-constexpr Utf16View kAnyPort = OLESTR("*");
+constexpr Utf16View AnyPort = OLESTR("*");
 
 // The local ports the system assigns itself, each meaningful for one protocol.
 struct PortKeyword {
   Utf16View name;
   std::int32_t protocol;
 };
-constexpr std::array<PortKeyword, 4> kLocalPortKeywords{{
+constexpr std::array<PortKeyword, 4> LocalPortKeywords{{
     {OLESTR("RPC"), NET_FW_IP_PROTOCOL_TCP},
     {OLESTR("RPC-EPMap"), NET_FW_IP_PROTOCOL_TCP},
     {OLESTR("IPHTTPS"), NET_FW_IP_PROTOCOL_TCP},
@@ -43,7 +43,7 @@ bool ParsePort(Utf16View text, std::int32_t& port) {
     if (c < OLESTR('0') || c > OLESTR('9')) return false;
     port = port * 10 + (c - OLESTR('0'));
   }
-  return port <= kHighestPort;
+  return port <= HighestPort;
 }
 
 // "80", "4000-4010", "80,443,8000-8080": every item a port or a range whose
@@ -68,9 +68,9 @@ bool IsPortList(Utf16View text) {
 // Whether ports written while Protocol is `protocol` are taken.
 bool PortsFit(RuleText field, Utf16View ports, std::int32_t protocol) {
   if (!HasPorts(protocol)) return false;
-  if (ports == kAnyPort) return true;
+  if (ports == AnyPort) return true;
   if (field == RuleText::LocalPorts)
-    for (const PortKeyword& keyword : kLocalPortKeywords)
+    for (const PortKeyword& keyword : LocalPortKeywords)
       if (ports == keyword.name) return protocol == keyword.protocol;
   return IsPortList(ports);
 }
@@ -79,7 +79,7 @@ bool PortsFit(RuleText field, Utf16View ports, std::int32_t protocol) {
 bool HeldPortsFit(const RuleValues& rule, std::int32_t protocol) {
   for (RuleText field : {RuleText::LocalPorts, RuleText::RemotePorts}) {
     const auto& ports = rule.Text(field);
-    if (ports && *ports != kAnyPort && !PortsFit(field, *ports, protocol)) return false;
+    if (ports && *ports != AnyPort && !PortsFit(field, *ports, protocol)) return false;
   }
   return true;
 }
@@ -115,7 +115,7 @@ const OLECHAR* TextRefusal(RuleText field, Utf16View text, std::int32_t protocol
 }
 
 const OLECHAR* ProtocolRefusal(std::int32_t protocol) {
-  return protocol < 0 || protocol > kHighestProtocol ? OLESTR("Protocol takes 0 to 255, or 256 for any protocol.")
+  return protocol < 0 || protocol > HighestProtocol ? OLESTR("Protocol takes 0 to 255, or 256 for any protocol.")
                                                      : nullptr;
 }
 
@@ -132,7 +132,7 @@ const OLECHAR* NumberRange(RuleNumber field, std::int32_t number) {
         return OLESTR("Action takes 0 (block) or 1 (allow).");
       break;
     case RuleNumber::Profiles:
-      if ((number < 1 || number > kEveryProfileBit) && number != fwstore::NET_FW_PROFILE2_ALL)
+      if ((number < 1 || number > EveryProfileBit) && number != fwstore::NET_FW_PROFILE2_ALL)
         return OLESTR("Profiles takes a combination of 1 (domain), 2 (private) and 4 (public), or 2147483647 (all).");
       break;
   }
@@ -188,7 +188,7 @@ std::vector<ValueFault> FaultsOfStoredRule(const RuleValuesView& rule) {
     }
     // Ports under a protocol no rule has are reported through the protocol.
     const bool ports = field == RuleText::LocalPorts || field == RuleText::RemotePorts;
-    if (ports && (*text == kAnyPort || ProtocolRefusal(rule.Number(RuleNumber::Protocol)))) continue;
+    if (ports && (*text == AnyPort || ProtocolRefusal(rule.Number(RuleNumber::Protocol)))) continue;
     if (const OLECHAR* refusal = TextRefusal(field, *text, rule.Number(RuleNumber::Protocol)))
       faults.push_back({PropertyName(field), OLESTR("\"") + Utf16String(*text) + OLESTR("\""), refusal});
   }
@@ -201,7 +201,7 @@ std::vector<ValueFault> FaultsOfStoredRule(const RuleValuesView& rule) {
 }
 
 const OLECHAR* ProfileTypesRefusal(std::int32_t profileTypes) noexcept {
-  return profileTypes < 1 || profileTypes > kEveryProfileBit
+  return profileTypes < 1 || profileTypes > EveryProfileBit
              ? OLESTR("CurrentProfileTypes takes a combination of 1 (domain), 2 (private) and 4 (public).")
              : nullptr;
 }
@@ -236,7 +236,7 @@ namespace {
 // units at a time, with nothing but the top bit of each to test.
 bool AllBelowU8000(Utf16View text) noexcept {
   static_assert(sizeof(OLECHAR) == 2);
-  constexpr std::uint64_t kTopBitOfEachUnit = 0x8000'8000'8000'8000;
+  constexpr std::uint64_t TopBitOfEachUnit = 0x8000'8000'8000'8000;
   std::uint64_t seen = 0;
   std::size_t i = 0;
   for (; i + 4 <= text.size(); i += 4) {
@@ -245,7 +245,7 @@ bool AllBelowU8000(Utf16View text) noexcept {
     seen |= units;
   }
   for (; i < text.size(); ++i) seen |= static_cast<std::uint16_t>(text[i]);
-  return (seen & kTopBitOfEachUnit) == 0;
+  return (seen & TopBitOfEachUnit) == 0;
 }
 
 }  // namespace

@@ -10,13 +10,13 @@
 
 namespace {
 
-enum : DISPID { kCount = 1, kAdd = 2, kRemove = 3, kItem = 4 };
+enum : DISPID { CountId = 1, AddId = 2, RemoveId = 3, ItemId = 4 };
 
-constexpr std::array<DispatchMember, 5> kMembers{{
-    {OLESTR("Count"), kCount, MemberGet, 0},
-    {OLESTR("Add"), kAdd, MemberMethod, 1},
-    {OLESTR("Remove"), kRemove, MemberMethod, 1},
-    {OLESTR("Item"), kItem, MemberMethod, 1},
+constexpr std::array<DispatchMember, 5> Members{{
+    {OLESTR("Count"), CountId, MemberGet, 0},
+    {OLESTR("Add"), AddId, MemberMethod, 1},
+    {OLESTR("Remove"), RemoveId, MemberMethod, 1},
+    {OLESTR("Item"), ItemId, MemberMethod, 1},
     {OLESTR("_NewEnum"), DISPID_NEWENUM, MemberGet, 0},
 }};
 
@@ -44,20 +44,20 @@ ComPtr<RulesCollection> RulesCollection::Create(std::string storeFileName) {
 }
 
 RulesCollection::RulesCollection(std::string storeFileName)
-    : DispatchObject(DispatchTable(kMembers)), store_(std::move(storeFileName)) {}
+    : DispatchObject(DispatchTable(Members)), store_(std::move(storeFileName)) {}
 
 void RulesCollection::GetMember(DISPID id, const DispatchArguments& arguments, OwnedVariant& result) {
   switch (id) {
-    case kCount:
+    case CountId:
       result = Int32Variant(static_cast<std::int32_t>(store_.Count()));
       break;
-    case kAdd:
+    case AddId:
       store_.Add(ValuesOfRule(arguments[0], arguments.SlotOf(0)));
       break;
-    case kRemove:
+    case RemoveId:
       store_.Remove(NameArgument(OLESTR("The name given to Remove"), arguments));
       break;
-    case kItem: {
+    case ItemId: {
       const auto rule = store_.Find(NameArgument(OLESTR("The name given to Item"), arguments));
       if (!rule) throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
       ComPtr<RuleObject> object = RuleObject::Create(RuleValues(*rule));

@@ -7,7 +7,7 @@ struct FailureMessage {
   const OLECHAR* text;
 };
 
-constexpr FailureMessage kMessages[] = {
+constexpr FailureMessage Messages[] = {
     {E_FAIL, OLESTR("Unspecified error")},
     {E_UNEXPECTED, OLESTR("Catastrophic failure")},
     {E_ACCESSDENIED, OLESTR("Access is denied.")},
@@ -23,7 +23,7 @@ constexpr FailureMessage kMessages[] = {
 }  // namespace
 
 const OLECHAR* FailureText(HRESULT code) noexcept {
-  for (const FailureMessage& message : kMessages)
+  for (const FailureMessage& message : Messages)
     if (message.code == code) return message.text;
   return nullptr;
 }

@@ -8,14 +8,14 @@
 
 namespace {
 
-constexpr char kSelectRuleByName[] =
+constexpr char SelectRuleByNameSql[] =
     "SELECT " QV_SEQ_AND_RULE_COLUMNS " FROM rules WHERE name = ?1 ORDER BY seq LIMIT 1";
-constexpr char kInsertRule[] = "INSERT INTO rules (" QV_RULE_COLUMNS
+constexpr char InsertRuleSql[] = "INSERT INTO rules (" QV_RULE_COLUMNS
                                ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
-constexpr char kDeleteOldestByName[] =
+constexpr char DeleteOldestByNameSql[] =
     "DELETE FROM rules WHERE seq = (SELECT seq FROM rules WHERE name = ?1 ORDER BY seq LIMIT 1)";
-constexpr char kCountRules[] = "SELECT count(*) FROM rules";
-constexpr char kUpsertSetting[] =
+constexpr char CountRulesSql[] = "SELECT count(*) FROM rules";
+constexpr char UpsertSettingSql[] =
     "INSERT INTO settings (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value";
 
 // A look-up stops at the rule it finds, so a command may come to remove
@@ -42,7 +42,7 @@ std::vector<RuleValues> RuleStore::Rules() const {
 std::int64_t RuleStore::Count() const {
   std::int64_t count = 0;
   ReadStore(fileName_, [&](const Database& database) {
-    Statement query(database, kCountRules);
+    Statement query(database, CountRulesSql);
     if (query.Step()) count = query.ColumnInt64(0);
   });
   return count;
@@ -51,7 +51,7 @@ std::int64_t RuleStore::Count() const {
 std::optional<RuleValues> RuleStore::Find(const Utf16String& name) const {
   std::optional<RuleValues> found;
   ReadStore(fileName_, [&](const Database& database) {
-    Statement query(database, kSelectRuleByName);
+    Statement query(database, SelectRuleByNameSql);
     query.Bind(1, std::optional<Utf16String>(name));
     if (query.Step()) found = ReadRule(query, fileName_);
   });
@@ -60,20 +60,20 @@ std::optional<RuleValues> RuleStore::Find(const Utf16String& name) const {
 
 void RuleStore::Add(const RuleValues& rule) {
   ChangeStore(fileName_, true, StoreChange::Rules, [&](Database& database) {
-    Statement insert(database, kInsertRule);
+    Statement insert(database, InsertRuleSql);
     int parameter = 1;
     for (const auto& text : rule.texts) insert.Bind(parameter++, text);
     for (const auto number : rule.numbers) insert.Bind(parameter++, std::int64_t{number});
     for (const bool flag : rule.flags) insert.Bind(parameter++, std::int64_t{flag ? 1 : 0});
     insert.Run();
   });
-  static_assert(RuleColumnCount == 17, "kInsertRule has one parameter per column");
+  static_assert(RuleColumnCount == 17, "InsertRuleSql has one parameter per column");
 }
 
 void RuleStore::Remove(const Utf16String& name) {
   ChangeStore(fileName_, false, StoreChange::Rules, [&](Database& database) {
     RequireSoundRules(fileName_, database);
-    Statement remove(database, kDeleteOldestByName);
+    Statement remove(database, DeleteOldestByNameSql);
     remove.Bind(1, std::optional<Utf16String>(name));
     remove.Run();
   });
@@ -90,7 +90,7 @@ std::int32_t RuleStore::CurrentProfileTypes() const {
 void RuleStore::SetCurrentProfileTypes(std::int32_t profileTypes) {
   if (const OLECHAR* refusal = ProfileTypesRefusal(profileTypes)) throw EFirewallFailure::InvalidArgument(refusal);
   ChangeStore(fileName_, true, StoreChange::Settings, [&](Database& database) {
-    Statement upsert(database, kUpsertSetting);
+    Statement upsert(database, UpsertSettingSql);
     upsert.Bind(1, ProfileTypesKey());
     upsert.Bind(2, std::int64_t{profileTypes});
     upsert.Run();

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kSelectBlock[] = "SELECT " QV_SEQ_AND_RULE_COLUMNS " FROM rules WHERE seq > ?1 ORDER BY seq LIMIT ?2";
+constexpr char SelectBlockSql[] = "SELECT " QV_SEQ_AND_RULE_COLUMNS " FROM rules WHERE seq > ?1 ORDER BY seq LIMIT ?2";
 
 }  // namespace
 
@@ -18,7 +18,7 @@ constexpr char kSelectBlock[] = "SELECT " QV_SEQ_AND_RULE_COLUMNS " FROM rules W
 // thread at a time.
 struct RuleWalk::File {
   File(std::string name, Database opened)
-      : fileName(std::move(name)), database(std::move(opened)), block(database, kSelectBlock) {}
+      : fileName(std::move(name)), database(std::move(opened)), block(database, SelectBlockSql) {}
 
   const std::string fileName;
   Database database;
@@ -36,11 +36,11 @@ struct RuleWalk::Block {
   std::size_t pieceUsed = 0;
 
   // Large enough for the texts of most blocks in a few pieces.
-  static constexpr std::size_t kPieceSize = 16384;
+  static constexpr std::size_t PieceSize = 16384;
 
   Utf16View Keep(Utf16View text) {
     if (pieces.empty() || pieceSize - pieceUsed < text.size()) {
-      pieceSize = std::max(kPieceSize, text.size());
+      pieceSize = std::max(PieceSize, text.size());
       pieces.push_back(std::make_unique_for_overwrite<OLECHAR[]>(pieceSize));
       pieceUsed = 0;
     }
@@ -80,7 +80,7 @@ RuleWalk::RuleWalk(const std::string& fileName) {
     // A writer killed between the open and this read left a journal as hot
     // as one met at the open, and nothing was read: the store is opened
     // afresh, which rolls it back (or says who may), as every read does.
-    if (!hotJournal || attempt == kRecoveryAttempts) throw *failure_;
+    if (!hotJournal || attempt == RecoveryAttempts) throw *failure_;
     failure_.reset();
     file_.reset();
   }

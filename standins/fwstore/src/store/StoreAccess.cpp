@@ -13,13 +13,13 @@ namespace {
 
 // Long enough to ride out another process's change, short enough that a
 // store held by a stuck process is reported rather than waited on forever.
-constexpr std::chrono::milliseconds kBusyTimeout{5000};
+constexpr std::chrono::milliseconds BusyTimeout{5000};
 
 Database OpenConnection(const std::string& fileName, int flags) {
   // A connection lives within one call on one thread, so SQLite's own
   // locking of every call would only cost time.
   Database database = Database::Open(fileName, flags | SQLITE_OPEN_NOMUTEX);
-  database.SetBusyTimeout(kBusyTimeout);
+  database.SetBusyTimeout(BusyTimeout);
   return database;
 }
 
@@ -81,7 +81,7 @@ bool ReadStoreAsItIs(const std::string& fileName, const std::function<void(const
         // its lock leaves a journal as hot as one found at the open, and
         // `read` has read nothing yet: a hot journal is met only where a
         // read takes its lock, before its first row.
-        if (!IsHotJournal(error) || attempt == kRecoveryAttempts) throw;
+        if (!IsHotJournal(error) || attempt == RecoveryAttempts) throw;
       }
       // Rolled back by a connection able to write, then read afresh.
       OpenRecovering(fileName);
@@ -163,7 +163,7 @@ void WriteChange(const std::string& fileName, Database& database, StoreChange wh
 
 // Another process may create the store between the look and the creation;
 // the change then goes into that store, looked at afresh.
-constexpr int kCreationAttempts = 3;
+constexpr int CreationAttempts = 3;
 
 }  // namespace
 
@@ -180,7 +180,7 @@ void ChangeStore(const std::string& fileName, bool createIfMissing, StoreChange 
       const auto write = [&](Database& database) { WriteChange(fileName, database, what, change); };
       if (!exists) {
         if (CreateStore(fileName, write)) return;
-        if (attempt == kCreationAttempts) throw CannotOpen(fileName, OLESTR("File exists"));
+        if (attempt == CreationAttempts) throw CannotOpen(fileName, OLESTR("File exists"));
         continue;
       }
       // Tables are checked read-only before the file is ever opened for writing.

@@ -25,7 +25,7 @@ bool ReadStoreAsItIs(const std::string& fileName, const std::function<void(const
 // Each writer killed while a reader is at work may leave a new journal to
 // roll back (met where a read takes its lock, before its first row): a read
 // opens the store afresh on one, and reports it past this many attempts.
-inline constexpr int kRecoveryAttempts = 3;
+inline constexpr int RecoveryAttempts = 3;
 bool IsHotJournal(const SqliteError& error);
 
 // A read-only connection for a walk to keep, on a store whose settings are

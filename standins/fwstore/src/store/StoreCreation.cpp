@@ -76,7 +76,7 @@ class CreatedFolders {
 };
 
 std::string DraftPath(const std::string& folder, unsigned number) {
-  return folder + kPathSeparator + ".fwstore-new-" + std::to_string(ThisProcessId()) + "-" + std::to_string(number);
+  return folder + PathSeparator + ".fwstore-new-" + std::to_string(ThisProcessId()) + "-" + std::to_string(number);
 }
 
 // The new store under a name nobody else uses; its name (and a journal that

@@ -54,4 +54,4 @@ class StoreCreationCalls {
 const StoreCreationCalls& SystemCreationCalls();
 
 // What the system puts between a folder and a name in it.
-extern const char kPathSeparator[];
+extern const char PathSeparator[];

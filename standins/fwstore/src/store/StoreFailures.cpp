@@ -39,7 +39,7 @@ void ThrowNewerStore(const std::string& fileName) {
                      OLESTR(" is a rule store of a newer version than this system reads; it is left as it is."));
 }
 
-const OLECHAR kEndsInSeparator[] = OLESTR(" ends in a separator, so it names a folder, not a rule store.");
+const OLECHAR EndsInSeparatorText[] = OLESTR(" ends in a separator, so it names a folder, not a rule store.");
 
 void ThrowNotAFile(const std::string& fileName, const OLECHAR* what) {
   throw StoreFailure(ERROR_FILE_CORRUPT, fileName, what);

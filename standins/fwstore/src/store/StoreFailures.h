@@ -30,7 +30,7 @@ EFirewallFailure FailureForSystemError(const std::string& fileName, int error);
 // (" is a folder, not a rule store.").
 [[noreturn]] void ThrowNotAFile(const std::string& fileName, const OLECHAR* what);
 // What ThrowNotAFile says of a name that ends in a separator.
-extern const OLECHAR kEndsInSeparator[];
+extern const OLECHAR EndsInSeparatorText[];
 // Our store, switched by another program to write-ahead logging.
 [[noreturn]] void ThrowWriteAheadLog(const std::string& fileName);
 // A symbolic link whose target does not exist: neither read as an empty

@@ -12,18 +12,18 @@
 namespace {
 
 // The journal is named after the file with this appended.
-constexpr std::size_t kJournalSuffix = sizeof("-journal") - 1;
+constexpr std::size_t JournalSuffix = sizeof("-journal") - 1;
 
 // Room enough for any path the VFS can make, so that a long path is measured
 // rather than cut off (POSIX) or reported as an error.
-constexpr int kRoom = 65536;
+constexpr int FullPathRoom = 65536;
 
 // The path as SQLite's VFS makes it absolute (on POSIX with its links
 // resolved); its length in bytes, or nothing when the VFS cannot tell, in
 // which case the open itself reports the cause.
 std::optional<std::size_t> FullPathLength(sqlite3_vfs& vfs, const std::string& path) {
-  std::vector<char> full(kRoom, '\0');
-  const int rc = vfs.xFullPathname(&vfs, path.c_str(), kRoom, full.data());
+  std::vector<char> full(FullPathRoom, '\0');
+  const int rc = vfs.xFullPathname(&vfs, path.c_str(), FullPathRoom, full.data());
   if (rc != SQLITE_OK && rc != SQLITE_OK_SYMLINK) return std::nullopt;
   // Windows' VFS cuts a full path off at its limit rather than failing; the
   // path as given is then the better measure of how long it is.
@@ -35,8 +35,8 @@ std::optional<std::size_t> FullPathLength(sqlite3_vfs& vfs, const std::string& p
 
 void RequirePathWithinSqliteLimit(const std::string& fileName, bool creating) {
   sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
-  if (!vfs || vfs->mxPathname <= static_cast<int>(kJournalSuffix)) return;
-  const std::size_t limit = static_cast<std::size_t>(vfs->mxPathname) - kJournalSuffix;
+  if (!vfs || vfs->mxPathname <= static_cast<int>(JournalSuffix)) return;
+  const std::size_t limit = static_cast<std::size_t>(vfs->mxPathname) - JournalSuffix;
   std::size_t longest = 0;
   for (const std::string& path : creating ? std::vector<std::string>{fileName, LongestDraftPath(fileName)}
                                           : std::vector<std::string>{fileName}) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kSelectSetting[] = "SELECT value FROM settings WHERE key = ?1";
+constexpr char SelectSettingSql[] = "SELECT value FROM settings WHERE key = ?1";
 
 [[noreturn]] void ThrowDamagedSetting(const std::string& fileName, const Utf16String& shown) {
   throw StoreDamage(DamagedStoreText(fileName) + OLESTR("its setting CurrentProfileTypes is ") + shown + OLESTR("; ") +
@@ -24,7 +24,7 @@ const std::optional<Utf16String>& ProfileTypesKey() {
 }
 
 std::optional<std::int32_t> StoredProfileTypes(const std::string& fileName, const Database& database) {
-  Statement query(database, kSelectSetting);
+  Statement query(database, SelectSettingSql);
   query.Bind(1, ProfileTypesKey());
   if (!query.Step()) return std::nullopt;
   if (query.ColumnType(0) != SQLITE_INTEGER) ThrowDamagedSetting(fileName, StoredValueText(query, 0));

@@ -25,12 +25,12 @@
 
 namespace {
 
-constexpr SCODE kFileCorrupt = static_cast<SCODE>(0x80070570);
-constexpr SCODE kNotSupported = static_cast<SCODE>(0x80070032);
-constexpr SCODE kFileNotFound = static_cast<SCODE>(0x80070002);
-constexpr SCODE kFilenameTooLong = static_cast<SCODE>(0x800700CE);
-constexpr char kNotAStore[] = " is not a rule store.";
-constexpr char kNewerStore[] = " is a rule store of a newer version than this system reads; it is left as it is.";
+constexpr SCODE FileCorrupt = static_cast<SCODE>(0x80070570);
+constexpr SCODE NotSupported = static_cast<SCODE>(0x80070032);
+constexpr SCODE FileNotFound = static_cast<SCODE>(0x80070002);
+constexpr SCODE FilenameTooLong = static_cast<SCODE>(0x800700CE);
+constexpr char NotAStore[] = " is not a rule store.";
+constexpr char NewerStore[] = " is a rule store of a newer version than this system reads; it is left as it is.";
 
 void AddRuleNamedX(const std::string& path) {
   RuleValues rule = RuleValues::Defaults();
@@ -56,32 +56,32 @@ struct BadFile {
   const char* cause;  // the description after the quoted store name
 };
 
-const BadFile kBadFiles[] = {
-    {"text", [](const std::string& path) { WriteFileBytes(path, "these are not rules\n"); }, kFileCorrupt,
-     kNotAStore},
+const BadFile BadFiles[] = {
+    {"text", [](const std::string& path) { WriteFileBytes(path, "these are not rules\n"); }, FileCorrupt,
+     NotAStore},
     {"short SQLite header", [](const std::string& path) { WriteFileBytes(path, std::string("SQLite format 3\0", 16)); },
-     kFileCorrupt, kNotAStore},
+     FileCorrupt, NotAStore},
     {"another program's database",
      [](const std::string& path) {
        RunSql(path, "CREATE TABLE contacts (name TEXT); INSERT INTO contacts VALUES ('x');");
      },
-     kFileCorrupt, kNotAStore},
+     FileCorrupt, NotAStore},
     {"another program's database with tables named like ours",
      [](const std::string& path) {
        RunSql(path, "CREATE TABLE rules (name TEXT); CREATE TABLE settings (key TEXT, value INTEGER);");
      },
-     kFileCorrupt, kNotAStore},
+     FileCorrupt, NotAStore},
     {"a store of a newer version",
      [](const std::string& path) {
        RuleStore(path).SetCurrentProfileTypes(4);
        RunSql(path, "PRAGMA user_version = 2;");
      },
-     kFileCorrupt, kNewerStore},
+     FileCorrupt, NewerStore},
     {"our header without our tables",
      [](const std::string& path) {
        RunSql(path, "PRAGMA application_id = 1366705783; PRAGMA user_version = 1; CREATE TABLE other (x);");
      },
-     kFileCorrupt, kNotAStore},
+     FileCorrupt, NotAStore},
     {"a store whose pages are damaged",
      [](const std::string& path) {
        AddRuleNamedX(path);
@@ -90,21 +90,21 @@ const BadFile kBadFiles[] = {
        bytes.replace(4096, bytes.size() - 4096, std::string(bytes.size() - 4096, '\x5A'));
        WriteFileBytes(path, bytes);
      },
-     kFileCorrupt, " is corrupted and unreadable."},
+     FileCorrupt, " is corrupted and unreadable."},
     {"a store another program switched to write-ahead logging",
      [](const std::string& path) {
        AddRuleNamedX(path);
        RunSql(path, "PRAGMA journal_mode = WAL;");
      },
-     kNotSupported,
+     NotSupported,
      " was switched to write-ahead logging, a journal mode this system does not use; it is left as it is."},
-    {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, kFileCorrupt,
+    {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0); }, FileCorrupt,
      " is a named pipe, not a rule store."},
-    {"a socket", MakeSocket, kFileCorrupt, " is a socket, not a rule store."},
+    {"a socket", MakeSocket, FileCorrupt, " is a socket, not a rule store."},
     {"a device reached through a link",
-     [](const std::string& path) { ASSERT_EQ(::symlink("/dev/null", path.c_str()), 0); }, kFileCorrupt,
+     [](const std::string& path) { ASSERT_EQ(::symlink("/dev/null", path.c_str()), 0); }, FileCorrupt,
      " is a device, not a rule store."},
-    {"a folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); }, kFileCorrupt,
+    {"a folder", [](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); }, FileCorrupt,
      " is a folder, not a rule store."},
 };
 
@@ -154,7 +154,7 @@ TEST_P(BadStoreTest, IsReportedByNameAndWhatItIsAndLeftAsItWas) {
   ExpectNothingBeside();
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BadStoreTest, ::testing::ValuesIn(kBadFiles), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Files, BadStoreTest, ::testing::ValuesIn(BadFiles), [](const auto& info) {
   std::string name;
   for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
@@ -190,14 +190,14 @@ TEST_F(BadStoreTest, LinkToAMissingFile_IsRefusedByEveryCommand) {
   // naming the store, is what tells the two apart.
   for (const auto& [operation, call] : CallEveryCollectionMember()) {
     EXPECT_EQ(call.hr, DISP_E_EXCEPTION) << operation;
-    EXPECT_EQ(call.scode, kFileNotFound) << operation;
+    EXPECT_EQ(call.scode, FileNotFound) << operation;
     EXPECT_EQ(ToUtf8(call.description), described) << operation;
   }
   try {
     RuleStore(StorePath()).SetCurrentProfileTypes(4);
     ADD_FAILURE() << "a store was made through a link";
   } catch (const EFirewallFailure& failure) {
-    EXPECT_EQ(failure.Code(), kFileNotFound);
+    EXPECT_EQ(failure.Code(), FileNotFound);
   }
   EXPECT_FALSE(FileExists(target));
 }
@@ -216,7 +216,7 @@ TEST_F(BadStoreTest, PathEndingInASeparator_IsRefusedAsAFolder) {
           << command[0];
     }
     const RawCall count = InvokeByName(*NewRules().get().pdispVal, OLESTR("Count"), DISPATCH_PROPERTYGET);
-    EXPECT_EQ(count.scode, kFileCorrupt) << path;
+    EXPECT_EQ(count.scode, FileCorrupt) << path;
   }
   EXPECT_FALSE(FileExists(Folder() + "/store"));
   EXPECT_EQ(::rmdir(Folder().c_str()), 0) << "something was left in the store's folder";
@@ -241,7 +241,7 @@ TEST_F(BadStoreTest, StoreBeyondSqlitesPathLimit_IsNamedTooLongWhenRead) {
                           "path is at most 504 bytes long, and this store's is " +
                           std::to_string(path.size()) + ".\n");
   const RawCall count = InvokeByName(*NewRules().get().pdispVal, OLESTR("Count"), DISPATCH_PROPERTYGET);
-  EXPECT_EQ(count.scode, kFilenameTooLong);
+  EXPECT_EQ(count.scode, FilenameTooLong);
 }
 
 TEST_F(BadStoreTest, StoreReachedThroughALink_IsUsed) {
@@ -265,7 +265,7 @@ TEST_F(BadStoreTest, FailedCreationAtTheFile_LeavesNeitherFileNorFolders) {
     RuleStore(path).SetCurrentProfileTypes(4);
     ADD_FAILURE() << "a store was made under a name too long";
   } catch (const EFirewallFailure& failure) {
-    EXPECT_EQ(failure.Code(), kFilenameTooLong);
+    EXPECT_EQ(failure.Code(), FilenameTooLong);
   }
   EXPECT_FALSE(FileExists(Folder() + "/a"));
   EXPECT_EQ(::rmdir(Folder().c_str()), 0) << "something was left in the store's folder";
@@ -277,7 +277,7 @@ TEST_F(BadStoreTest, ReadOnlyFileSystem_IsNamedAsTheCause) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root to mount a read-only view of the store's folder";
   AddRuleNamedX(StorePath());
   const std::string original = FileBytes(StorePath());
-  constexpr int kNoMountNamespace = 77;
+  constexpr int NoMountNamespace = 77;
   for (const std::vector<std::string>& command : {std::vector<std::string>{"add", "Name=new"},
                                                   std::vector<std::string>{"remove", "x"},
                                                   std::vector<std::string>{"profiles", "4"}}) {
@@ -287,7 +287,7 @@ TEST_F(BadStoreTest, ReadOnlyFileSystem_IsNamedAsTheCause) {
       if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
           ::mount(Folder().c_str(), Folder().c_str(), nullptr, MS_BIND, nullptr) != 0 ||
           ::mount(nullptr, Folder().c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
-        return kNoMountNamespace;
+        return NoMountNamespace;
       ::dup2(report, 1);
       std::vector<std::string> argv{FWSTORE_EXECUTABLE};
       argv.insert(argv.end(), command.begin(), command.end());
@@ -297,7 +297,7 @@ TEST_F(BadStoreTest, ReadOnlyFileSystem_IsNamedAsTheCause) {
       ::execv(args[0], args.data());
       return 127;
     });
-    if (child.exitStatus == kNoMountNamespace) GTEST_SKIP() << "needs a mount namespace of its own (root, unshare)";
+    if (child.exitStatus == NoMountNamespace) GTEST_SKIP() << "needs a mount namespace of its own (root, unshare)";
     EXPECT_EQ(child.exitStatus, 1) << command[0];
     EXPECT_EQ(child.err, "fwstore: " + Described(" is on a read-only file system.") + "\n") << command[0];
   }

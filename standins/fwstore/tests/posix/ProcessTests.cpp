@@ -25,7 +25,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
-constexpr char kHeader[] =
+constexpr char ListHeader[] =
     "Name\tDescription\tApplicationName\tProtocol\tLocalPorts\tDirection\tEnabled\tGrouping\tProfiles\tAction\n";
 
 using ProcessTest = StoreFixture;
@@ -37,7 +37,7 @@ TEST_F(ProcessTest, RuleAddedByFwstore_IsSeenHereAndTheOtherWayRound) {
   EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("from fwstore"), OLESTR("from here")));
   const ChildResult list = RunFwstore({"list"});
   EXPECT_EQ(list.exitStatus, 0) << list.err;
-  EXPECT_EQ(list.out, std::string(kHeader) +
+  EXPECT_EQ(list.out, std::string(ListHeader) +
                           "from fwstore\t\t\t256\t*\t1\tfalse\tVelmora 2000\t2147483647\t1\n"
                           "from here\t\t\t256\t*\t1\tfalse\t\t2147483647\t1\n");
 }
@@ -48,7 +48,7 @@ TEST_F(ProcessTest, List_EscapesAndFormatsEveryValue) {
                                    "Enabled=true", "Grouping=Velmora 2000", "Profiles=0x6", "Action=0"});
   ASSERT_EQ(add.exitStatus, 0) << add.err;
   const ChildResult list = RunFwstore({"list"});
-  EXPECT_EQ(list.out, std::string(kHeader) +
+  EXPECT_EQ(list.out, std::string(ListHeader) +
                           "tab\\there\tline\\nbreak \\ slash\t\t6\t4000\t2\ttrue\tVelmora 2000\t6\t0\n");
 }
 
@@ -59,7 +59,7 @@ TEST_F(ProcessTest, List_WritesEveryRuleOnOneLineOfTenFieldsWithoutControls) {
       RunFwstore({"add", "Name=a\rb", "Description=\x1b[31mred\x7f\x01", "Grouping=c1 \xc2\x9b \xc2\x85 \xc2\xa0"});
   ASSERT_EQ(add.exitStatus, 0) << add.err;
   const ChildResult list = RunFwstore({"list"});
-  EXPECT_EQ(list.out, std::string(kHeader) + "a\\rb\t\\x1b[31mred\\x7f\\x01\t\t256\t*\t1\tfalse\t" +
+  EXPECT_EQ(list.out, std::string(ListHeader) + "a\\rb\t\\x1b[31mred\\x7f\\x01\t\t256\t*\t1\tfalse\t" +
                           "c1 \\x9b \\x85 \xc2\xa0\t2147483647\t1\n");
   std::size_t lines = 0;
   for (std::size_t start = 0, end; (end = list.out.find('\n', start)) != std::string::npos; start = end + 1, ++lines) {
@@ -130,28 +130,28 @@ struct BadInput {
   const char* message;  // all of stderr after "fwstore: "
 };
 
-constexpr char kProtocolTakes[] = "The parameter is incorrect. Protocol takes 0 to 255, or 256 for any protocol.";
-constexpr char kLocalPortsTake[] =
+constexpr char ProtocolTakes[] = "The parameter is incorrect. Protocol takes 0 to 255, or 256 for any protocol.";
+constexpr char LocalPortsTake[] =
     "The parameter is incorrect. LocalPorts takes * or a comma-separated list of ports (0-65535) and port ranges "
     "(low-high), or one of RPC, RPC-EPMap and IPHTTPS with TCP, Teredo with UDP.";
-constexpr char kProfilesTake[] =
+constexpr char ProfilesTake[] =
     "The parameter is incorrect. Profiles takes a combination of 1 (domain), 2 (private) and 4 (public), or "
     "2147483647 (all).";
-constexpr char kCurrentProfilesTake[] =
+constexpr char CurrentProfilesTake[] =
     "The parameter is incorrect. CurrentProfileTypes takes a combination of 1 (domain), 2 (private) and 4 (public).";
 
 // Each refused with exit status 1 and its cause, the store left as it was.
 TEST_F(ProcessTest, BadInputs_AreRefusedNamingTheCauseAndChangeNothing) {
   const BadInput inputs[] = {
-      {{"add", "Name=c", "Protocol=999"}, kProtocolTakes},
-      {{"add", "Name=c", "Protocol=-5"}, kProtocolTakes},
+      {{"add", "Name=c", "Protocol=999"}, ProtocolTakes},
+      {{"add", "Name=c", "Protocol=-5"}, ProtocolTakes},
       {{"add", "Name=c", "Action=7"}, "The parameter is incorrect. Action takes 0 (block) or 1 (allow)."},
       {{"add", "Name=c", "Direction=0"}, "The parameter is incorrect. Direction takes 1 (in) or 2 (out)."},
-      {{"add", "Name=c", "Profiles=-1"}, kProfilesTake},
-      {{"add", "Name=c", "Profiles=0"}, kProfilesTake},
-      {{"add", "Name=c", "Protocol=6", "LocalPorts=70000"}, kLocalPortsTake},
-      {{"add", "Name=c", "Protocol=6", "LocalPorts=1-2-3"}, kLocalPortsTake},
-      {{"add", "Name=c", "Protocol=17", "LocalPorts=RPC"}, kLocalPortsTake},
+      {{"add", "Name=c", "Profiles=-1"}, ProfilesTake},
+      {{"add", "Name=c", "Profiles=0"}, ProfilesTake},
+      {{"add", "Name=c", "Protocol=6", "LocalPorts=70000"}, LocalPortsTake},
+      {{"add", "Name=c", "Protocol=6", "LocalPorts=1-2-3"}, LocalPortsTake},
+      {{"add", "Name=c", "Protocol=17", "LocalPorts=RPC"}, LocalPortsTake},
       {{"add", "Name=c", "Protocol=6", "RemotePorts=80 443"},
        "The parameter is incorrect. RemotePorts takes * or a comma-separated list of ports (0-65535) and port ranges "
        "(low-high)."},
@@ -159,10 +159,10 @@ TEST_F(ProcessTest, BadInputs_AreRefusedNamingTheCauseAndChangeNothing) {
        "The parameter is incorrect. Protocol cannot change to one that the rule's LocalPorts or RemotePorts do not "
        "fit; set them to * first."},
       {{"add", "Name=a|b"}, "The parameter is incorrect. Name may not contain \"|\" nor be \"all\"."},
-      {{"profiles", "0"}, kCurrentProfilesTake},
-      {{"profiles", "8"}, kCurrentProfilesTake},
-      {{"profiles", "-1"}, kCurrentProfilesTake},
-      {{"profiles", "0x7FFFFFFF"}, kCurrentProfilesTake},
+      {{"profiles", "0"}, CurrentProfilesTake},
+      {{"profiles", "8"}, CurrentProfilesTake},
+      {{"profiles", "-1"}, CurrentProfilesTake},
+      {{"profiles", "0x7FFFFFFF"}, CurrentProfilesTake},
       {{"add", "Name=latin\xe9"},
        "argument 2 (\"Name=latin\\xe9\") is not valid UTF-8; the store keeps text exactly, so it takes only UTF-8."},
       {{"remove", "latin\xe8"},
@@ -191,14 +191,14 @@ TEST_F(ProcessTest, BadInputs_AreRefusedNamingTheCauseAndChangeNothing) {
 // several fresh stores: creation made outside a transaction passes some
 // rounds and not all of them.
 TEST_F(ProcessTest, TwoWritersCreatingAMissingStoreAtOnce_LoseNothing) {
-  constexpr int kRounds = 8;
-  constexpr int kAdds = 60;
-  constexpr int kRemoves = 20;
+  constexpr int RoundCount = 8;
+  constexpr int AddsPerWriter = 60;
+  constexpr int RemovesPerWriter = 20;
   std::set<OleString> expected;
   for (const char* prefix : {"left", "right"})
-    for (int i = kRemoves; i < kAdds; ++i) expected.insert(FromUtf8(std::string(prefix) + " " + std::to_string(i)));
+    for (int i = RemovesPerWriter; i < AddsPerWriter; ++i) expected.insert(FromUtf8(std::string(prefix) + " " + std::to_string(i)));
 
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < RoundCount; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     const std::string store = Folder() + "/round " + std::to_string(round) + "/rules.db";
     const StorePathSetting named(store);
@@ -206,8 +206,8 @@ TEST_F(ProcessTest, TwoWritersCreatingAMissingStoreAtOnce_LoseNothing) {
     std::thread writers[2];
     for (int i = 0; i < 2; ++i)
       writers[i] = std::thread([&, i] {
-        results[i] = RunChild({FWSTORE_WRITER_EXECUTABLE, "churn", i ? "right" : "left", std::to_string(kAdds),
-                               std::to_string(kRemoves)});
+        results[i] = RunChild({FWSTORE_WRITER_EXECUTABLE, "churn", i ? "right" : "left", std::to_string(AddsPerWriter),
+                               std::to_string(RemovesPerWriter)});
       });
     for (auto& writer : writers) writer.join();
     for (const ChildResult& result : results) ASSERT_EQ(result.exitStatus, 0) << result.err;
@@ -225,25 +225,25 @@ TEST_F(ProcessTest, TwoWritersCreatingAMissingStoreAtOnce_LoseNothing) {
 // lay out the tables, or find them laid out, in the transaction of its own
 // change, and no add may fail or be lost.
 TEST_F(ProcessTest, WritersStartingOnAnEmptyStoreFileAtOnce_LoseNothing) {
-  constexpr int kRounds = 8;
-  constexpr int kWriters = 4;
-  constexpr int kAdds = 25;
+  constexpr int RoundCount = 8;
+  constexpr int WriterCount = 4;
+  constexpr int AddsPerWriter = 25;
   std::set<OleString> expected;
-  for (int writer = 0; writer < kWriters; ++writer)
-    for (int i = 0; i < kAdds; ++i) expected.insert(FromUtf8("writer" + std::to_string(writer) + " " + std::to_string(i)));
+  for (int writer = 0; writer < WriterCount; ++writer)
+    for (int i = 0; i < AddsPerWriter; ++i) expected.insert(FromUtf8("writer" + std::to_string(writer) + " " + std::to_string(i)));
 
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < RoundCount; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
     const std::string store = Folder() + "/empty " + std::to_string(round) + ".db";
     WriteFileBytes(store, "");
     ASSERT_TRUE(FileExists(store));
     const StorePathSetting named(store);
-    ChildResult results[kWriters];
-    std::thread writers[kWriters];
-    for (int i = 0; i < kWriters; ++i)
+    ChildResult results[WriterCount];
+    std::thread writers[WriterCount];
+    for (int i = 0; i < WriterCount; ++i)
       writers[i] = std::thread([&, i] {
         results[i] = RunChild({FWSTORE_WRITER_EXECUTABLE, "churn", "writer" + std::to_string(i),
-                               std::to_string(kAdds), "0"});
+                               std::to_string(AddsPerWriter), "0"});
       });
     for (auto& writer : writers) writer.join();
     for (const ChildResult& result : results) EXPECT_EQ(result.exitStatus, 0) << result.err;

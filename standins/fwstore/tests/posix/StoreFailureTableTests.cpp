@@ -29,12 +29,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr SCODE kAccessDenied = static_cast<SCODE>(0x80070005);
-constexpr SCODE kPathNotFound = static_cast<SCODE>(0x80070003);
-constexpr SCODE kDirectory = static_cast<SCODE>(0x8007010B);
-constexpr SCODE kFilenameTooLong = static_cast<SCODE>(0x800700CE);
-constexpr SCODE kWriteProtect = static_cast<SCODE>(0x80070013);
-constexpr SCODE kDiskFull = static_cast<SCODE>(0x80070070);
+constexpr SCODE AccessDenied = static_cast<SCODE>(0x80070005);
+constexpr SCODE PathNotFound = static_cast<SCODE>(0x80070003);
+constexpr SCODE Directory = static_cast<SCODE>(0x8007010B);
+constexpr SCODE FilenameTooLong = static_cast<SCODE>(0x800700CE);
+constexpr SCODE WriteProtect = static_cast<SCODE>(0x80070013);
+constexpr SCODE DiskFullCode = static_cast<SCODE>(0x80070070);
 
 // A tmpfs over `folder` until the end of the test, full or read-only.
 class SmallFileSystem {
@@ -91,23 +91,23 @@ std::string LongName(char letter, std::size_t length) {
   return std::string(length, letter);
 }
 
-const FailureRow kRows[] = {
+const FailureRow Rows[] = {
     {"a file as a folder",
      [](const std::string& folder) {
        WriteFileBytes(folder + "/file", "not a folder");
        // "made" does not exist yet: it would be made before "file/sub" fails.
        return Place{folder + "/made/../file/sub/rules.db", nullptr};
      },
-     false, kDirectory, " cannot be reached: a part of its path is not a folder."},
+     false, Directory, " cannot be reached: a part of its path is not a folder."},
     {"a missing folder behind a link",
      [](const std::string& folder) {
        ::symlink((folder + "/nowhere").c_str(), (folder + "/gone").c_str());
        return Place{folder + "/gone/rules.db", nullptr};
      },
-     false, kPathNotFound, " cannot be reached: a folder of its path does not exist."},
+     false, PathNotFound, " cannot be reached: a folder of its path does not exist."},
     {"a folder name too long for the system",
      [](const std::string& folder) { return Place{folder + "/made/" + LongName('n', 256) + "/rules.db", nullptr}; }, false,
-     kFilenameTooLong, " has a name too long for this system."},
+     FilenameTooLong, " has a name too long for this system."},
     {"a path too long for SQLite",
      [](const std::string& folder) {
        // Short enough for the system (each name under 256 bytes), but not for
@@ -118,25 +118,25 @@ const FailureRow kRows[] = {
        if (path.back() == '/') path.back() = 'p';
        return Place{path + "/rules.db", nullptr};
      },
-     false, kFilenameTooLong, ""},
+     false, FilenameTooLong, ""},
     {"a read-only file system",
      [](const std::string& folder) {
        auto mount = std::make_shared<SmallFileSystem>(folder + "/ro", SmallFileSystem::State::ReadOnly);
        return Place{folder + "/ro/made/rules.db", mount};
      },
-     false, kWriteProtect, " is on a read-only file system."},
+     false, WriteProtect, " is on a read-only file system."},
     {"a full disk",
      [](const std::string& folder) {
        auto mount = std::make_shared<SmallFileSystem>(folder + "/full", SmallFileSystem::State::Full);
        return Place{folder + "/full/made/deeper/rules.db", mount};
      },
-     false, kDiskFull, " cannot be written: there is not enough space on the disk."},
+     false, DiskFullCode, " cannot be written: there is not enough space on the disk."},
     {"no rights",
      [](const std::string& folder) {
        ::mkdir((folder + "/locked").c_str(), 0755);
        return Place{folder + "/locked/made/rules.db", nullptr};
      },
-     true, kAccessDenied, "Access is denied."},
+     true, AccessDenied, "Access is denied."},
 };
 
 void PrintTo(const FailureRow& row, std::ostream* out) {
@@ -178,7 +178,7 @@ TEST_P(StoreFailureTableTest, NamesItsCauseAndLeavesNothing) {
   const std::set<std::string> before = Tree(Folder());
 
   std::string expected = row.cause;
-  if (row.code == kFilenameTooLong && expected.empty()) {
+  if (row.code == FilenameTooLong && expected.empty()) {
     // The limit is SQLite's, and the length what this process's draft needs.
     expected = " cannot be opened. The filename or extension is too long. SQLite opens a file whose full path is at "
                "most 504 bytes long, and making this store needs one of ";
@@ -224,7 +224,7 @@ TEST_P(StoreFailureTableTest, NamesItsCauseAndLeavesNothing) {
   EXPECT_EQ(Tree(Folder()), before) << "the attempt left something behind";
 }
 
-INSTANTIATE_TEST_SUITE_P(Causes, StoreFailureTableTest, ::testing::ValuesIn(kRows), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Causes, StoreFailureTableTest, ::testing::ValuesIn(Rows), [](const auto& info) {
   std::string name;
   for (const char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;

@@ -18,9 +18,9 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr char kHeader[] =
+constexpr char ListHeader[] =
     "Name\tDescription\tApplicationName\tProtocol\tLocalPorts\tDirection\tEnabled\tGrouping\tProfiles\tAction\n";
-constexpr char kUsageHint[] = " (fwstore --help says how to use it)\n";
+constexpr char UsageHintEnding[] = " (fwstore --help says how to use it)\n";
 
 using ToolTest = StoreFixture;
 
@@ -37,7 +37,7 @@ struct ListedName {
 };
 
 // A backslash is doubled only where it would otherwise start an escape.
-const ListedName kListedNames[] = {
+const ListedName ListedNameCases[] = {
     {"C:\\Suite\\Beacon.exe", "C:\\Suite\\Beacon.exe"},
     {"C:\\Suite\\x", "C:\\Suite\\x"},
     {"C:\\Suite\\", "C:\\Suite\\"},
@@ -53,13 +53,13 @@ const ListedName kListedNames[] = {
 };
 
 TEST_F(ToolTest, ListedName_IsPrintedAsExpectedAndRemovesThatRule) {
-  for (const ListedName& listed : kListedNames)
+  for (const ListedName& listed : ListedNameCases)
     ASSERT_EQ(RunFwstore({"add", std::string("Name=") + listed.name}).exitStatus, 0) << listed.printed;
   std::vector<std::string> expected;
-  for (const ListedName& listed : kListedNames) expected.push_back(listed.printed);
+  for (const ListedName& listed : ListedNameCases) expected.push_back(listed.printed);
   EXPECT_EQ(ListedNames(), expected);
 
-  for (const ListedName& listed : kListedNames) {
+  for (const ListedName& listed : ListedNameCases) {
     const ChildResult removed = RunFwstore({"remove", listed.printed});
     EXPECT_EQ(removed.exitStatus, 0) << listed.printed << ": " << removed.err;
     expected.erase(std::find(expected.begin(), expected.end(), listed.printed));
@@ -142,7 +142,7 @@ TEST_F(ToolTest, RemoveFromAStoreThatDoesNotExist_SaysNoRuleHasTheNameAndCreates
 TEST_F(ToolTest, ListOfAStoreThatDoesNotExist_SaysWhichFileItLookedFor) {
   const ChildResult child = RunFwstore({"list"});
   EXPECT_EQ(child.exitStatus, 0);
-  EXPECT_EQ(child.out, kHeader);
+  EXPECT_EQ(child.out, ListHeader);
   EXPECT_EQ(child.err, "fwstore: there is no firewall rule store \"" + StorePath() +
                            "\" (named by FWSTORE_PATH), so it holds no rules.\n");
   EXPECT_FALSE(FileExists(StorePath()));
@@ -153,7 +153,7 @@ TEST_F(ToolTest, ListOfAStoreWithNoRulesLeft_SaysNothingMore) {
   ASSERT_EQ(RunFwstore({"remove", "x"}).exitStatus, 0);
   const ChildResult child = RunFwstore({"list"});
   EXPECT_EQ(child.exitStatus, 0);
-  EXPECT_EQ(child.out, kHeader);
+  EXPECT_EQ(child.out, ListHeader);
   EXPECT_EQ(child.err, "");
 }
 
@@ -177,7 +177,7 @@ TEST_F(ToolTest, UnknownProperty_IsAUsageErrorListingTheProperties) {
                                    "ApplicationName ServiceName Grouping LocalPorts RemotePorts LocalAddresses "
                                    "RemoteAddresses IcmpTypesAndCodes InterfaceTypes Protocol Direction Action "
                                    "Profiles Enabled EdgeTraversal") +
-                           kUsageHint);
+                           UsageHintEnding);
   EXPECT_FALSE(FileExists(StorePath()));
 }
 
@@ -193,7 +193,7 @@ TEST_F(ToolTest, PropertyNames_AreTakenInAnyCase) {
 TEST_F(ToolTest, UsageError_IsOneLineSayingWhereTheHelpIs) {
   const ChildResult child = RunFwstore({"frobnicate"});
   EXPECT_EQ(child.exitStatus, 2);
-  EXPECT_EQ(child.err, std::string("fwstore: unknown command or wrong number of arguments: frobnicate") + kUsageHint);
+  EXPECT_EQ(child.err, std::string("fwstore: unknown command or wrong number of arguments: frobnicate") + UsageHintEnding);
   EXPECT_EQ(child.out, "");
 }
 
@@ -223,7 +223,7 @@ TEST_F(ToolTest, Help_SaysWhatEveryValueMeansAndWhatAddLeavesAtItsDefault) {
 
   // What the help says a rule given only a name is, it is.
   ASSERT_EQ(RunFwstore({"add", "Name=defaults"}).exitStatus, 0);
-  EXPECT_EQ(RunFwstore({"list"}).out, std::string(kHeader) + "defaults\t\t\t256\t*\t1\tfalse\t\t2147483647\t1\n");
+  EXPECT_EQ(RunFwstore({"list"}).out, std::string(ListHeader) + "defaults\t\t\t256\t*\t1\tfalse\t\t2147483647\t1\n");
 }
 
 }  // namespace

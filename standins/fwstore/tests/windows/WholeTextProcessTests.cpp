@@ -94,14 +94,14 @@ TEST_F(WholeTextProcessTest, FwstorePathWithAnUnpairedSurrogate_NamesNoStore) {
   // Set as the system holds it: no UTF-8 path, and so no StorePathSetting,
   // can name it. The fixture's TemporaryStore puts the variable back.
   SetEnvironmentVariableW(L"FWSTORE_PATH", path.c_str());
-  constexpr HRESULT kNoUnicodeTranslation = static_cast<HRESULT>(0x80070459);
+  constexpr HRESULT NoUnicodeTranslation = static_cast<HRESULT>(0x80070459);
   const std::string refusal = "FWSTORE_PATH holds an unpaired UTF-16 surrogate (U+D800 after \"" + ToUtf8(folder) +
                               "\\sur\") and names no file the firewall rule store can use.";
   try {
     RuleStorePath();
     ADD_FAILURE() << "a path was made of it";
   } catch (const EFirewallFailure& failure) {
-    EXPECT_EQ(failure.Code(), kNoUnicodeTranslation);
+    EXPECT_EQ(failure.Code(), NoUnicodeTranslation);
     EXPECT_EQ(std::string(failure.what()), refusal);
   }
   // The objects cannot be made, as when the store's place cannot be known.
@@ -109,7 +109,7 @@ TEST_F(WholeTextProcessTest, FwstorePathWithAnUnpairedSurrogate_NamesNoStore) {
     CreateOleObject(OLESTR("HNetCfg.FwPolicy2"));
     ADD_FAILURE() << "the policy was made";
   } catch (const EOleSysError& error) {
-    EXPECT_EQ(error.ErrorCode(), kNoUnicodeTranslation);
+    EXPECT_EQ(error.ErrorCode(), NoUnicodeTranslation);
   }
   for (const wchar_t* command : {L"list", L"add Name=x", L"profiles 4"}) {
     const ToolResult tool = RunTool(command);

@@ -15,14 +15,14 @@ struct ServerClass {
   const OLECHAR* description;
 };
 
-const ServerClass kClasses[] = {
+const ServerClass ServerClasses[] = {
     {CLSID_FwStorePolicy2, FwPolicy2ProgId, L"Firewall policy of the fwstore test rule store"},
     {CLSID_FwStoreRule, FwRuleProgId, L"Firewall rule of the fwstore test rule store"},
 };
 
 // Beside our class's entries: the class id the ProgID named before ours.
 // Kept in the registry, as unregistering is another process's work.
-constexpr wchar_t kReplacedValue[] = L"fwstore.ReplacedClassId";
+constexpr wchar_t ReplacedValue[] = L"fwstore.ReplacedClassId";
 
 void WriteClass(HKEY root, const ServerClass& serverClass, const Utf16String& serverPath) {
   const Utf16String ours = ClassIdText(serverClass.clsid);
@@ -38,7 +38,7 @@ void WriteClass(HKEY root, const ServerClass& serverClass, const Utf16String& se
   // Kept before the ProgID changes, so that a failure from here on still
   // finds the class to give it back to.
   const std::optional<Utf16String> before = ProgIdClass(root, serverClass.progId);
-  if (before && *before != ours) WriteRegistryText(classKey.get(), kReplacedValue, *before);
+  if (before && *before != ours) WriteRegistryText(classKey.get(), ReplacedValue, *before);
   PointProgIdAt(root, serverClass.progId, ours);
 }
 
@@ -47,22 +47,22 @@ void RemoveClass(HKEY root, const ServerClass& serverClass) {
   if (!OpenRegistryKey(root, classPath, KEY_READ)) return;
   if (ProgIdClass(root, serverClass.progId) == ClassIdText(serverClass.clsid)) {
     // With no class kept, the ProgID was ours alone.
-    const std::optional<Utf16String> replaced = ReadRegistryText(root, classPath, kReplacedValue);
+    const std::optional<Utf16String> replaced = ReadRegistryText(root, classPath, ReplacedValue);
     PutProgIdBack(root, serverClass.progId, ProgIdBefore{replaced.has_value(), replaced});
   }
   DeleteRegistryTree(root, classPath);
 }
 
 void WriteClasses(HKEY root, const Utf16String& serverPath) {
-  for (const ServerClass& serverClass : kClasses) WriteClass(root, serverClass, serverPath);
+  for (const ServerClass& serverClass : ServerClasses) WriteClass(root, serverClass, serverPath);
 }
 
 void RemoveClasses(HKEY root) {
-  for (const ServerClass& serverClass : kClasses) RemoveClass(root, serverClass);
+  for (const ServerClass& serverClass : ServerClasses) RemoveClass(root, serverClass);
 }
 
 bool ProgIdsResolveToOurs() {
-  for (const ServerClass& serverClass : kClasses) {
+  for (const ServerClass& serverClass : ServerClasses) {
     CLSID found{};
     if (FAILED(CLSIDFromProgID(serverClass.progId, &found)) || found != serverClass.clsid) return false;
   }
