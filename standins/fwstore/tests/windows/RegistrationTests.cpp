@@ -44,7 +44,9 @@ class Registration : public ::testing::Test {
     ASSERT_EQ(register_(), S_OK);
   }
   void TearDown() override {
-    if (register_) EXPECT_EQ(register_(), S_OK) << "the prefix is left without the server";
+    if (register_) {
+      EXPECT_EQ(register_(), S_OK) << "the prefix is left without the server";
+    }
   }
   ~Registration() override {
     if (SUCCEEDED(initialized_)) CoUninitialize();
@@ -67,7 +69,9 @@ TEST_F(Registration, Registered_InExactlyOneScope_MachineWideUnderWine) {
   const bool user = IsRegisteredIn(RegistrationScope::CurrentUser);
   const bool machine = IsRegisteredIn(RegistrationScope::Machine);
   EXPECT_NE(user, machine);
-  if (UnderWine()) EXPECT_TRUE(machine) << "Wine reads no per-user ProgIDs";
+  if (UnderWine()) {
+    EXPECT_TRUE(machine) << "Wine reads no per-user ProgIDs";
+  }
 }
 
 TEST_F(Registration, Unregistering_GivesTheProgIdsBackToTheClassesBefore) {
@@ -93,8 +97,12 @@ TEST_F(Registration, Unregistering_GivesTheProgIdsBackToTheClassesBefore) {
   const std::optional<CLSID> ruleAfter = ClassOf(FwRuleProgId);
   ASSERT_EQ(policyAfter.has_value(), policyBefore.has_value());
   ASSERT_EQ(ruleAfter.has_value(), ruleBefore.has_value());
-  if (policyBefore) EXPECT_TRUE(IsEqualCLSID(*policyAfter, *policyBefore));
-  if (ruleBefore) EXPECT_TRUE(IsEqualCLSID(*ruleAfter, *ruleBefore));
+  if (policyBefore) {
+    EXPECT_TRUE(IsEqualCLSID(*policyAfter, *policyBefore));
+  }
+  if (ruleBefore) {
+    EXPECT_TRUE(IsEqualCLSID(*ruleAfter, *ruleBefore));
+  }
 }
 
 TEST_F(Registration, Server_IsNamedByItsFullPathAndServesBothKindsOfApartment) {
