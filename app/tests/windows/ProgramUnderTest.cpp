@@ -23,13 +23,13 @@ BOOL CALLBACK MatchTopLevel(HWND window, LPARAM parameter) {
   return FALSE;
 }
 
-HWND WaitForTopLevel(Search search, std::chrono::milliseconds limit) {
+HWND WaitForTopLevel(Search search, std::chrono::milliseconds limit, std::chrono::milliseconds poll) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   do {
     search.Found = nullptr;
     EnumWindows(MatchTopLevel, reinterpret_cast<LPARAM>(&search));
     if (search.Found != nullptr) return search.Found;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(poll);
   } while (std::chrono::steady_clock::now() < deadline);
   return nullptr;
 }
@@ -57,13 +57,14 @@ ProgramUnderTest::~ProgramUnderTest() {
   CloseHandle(process_.hProcess);
 }
 
-HWND ProgramUnderTest::WaitForWindow(const std::wstring& caption, std::chrono::milliseconds limit) const {
+HWND ProgramUnderTest::WaitForWindow(const std::wstring& caption, std::chrono::milliseconds limit,
+                                     std::chrono::milliseconds poll) const {
   // FindWindowW answers for any process; the search checks it is ours.
-  return WaitForTopLevel({process_.dwProcessId, nullptr, &caption}, limit);
+  return WaitForTopLevel({process_.dwProcessId, nullptr, &caption}, limit, poll);
 }
 
-HWND ProgramUnderTest::WaitForMessageBox(std::chrono::milliseconds limit) const {
-  return WaitForTopLevel({process_.dwProcessId, L"#32770", nullptr}, limit);
+HWND ProgramUnderTest::WaitForMessageBox(std::chrono::milliseconds limit, std::chrono::milliseconds poll) const {
+  return WaitForTopLevel({process_.dwProcessId, L"#32770", nullptr}, limit, poll);
 }
 
 bool ProgramUnderTest::WaitForExit(std::chrono::milliseconds limit, DWORD& exitCode) const {

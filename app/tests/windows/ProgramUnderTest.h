@@ -1,5 +1,6 @@
 // Quorvex.exe started as a user starts it, and what it shows: its main
-// window and its message boxes, found through the window functions.
+// window and its message boxes, found through the window functions. The
+// Windows tests and the Allow benchmark start and watch it alike.
 #pragma once
 
 #include <windows.h>
@@ -16,11 +17,17 @@ class ProgramUnderTest {
   ProgramUnderTest(const ProgramUnderTest&) = delete;
   ProgramUnderTest& operator=(const ProgramUnderTest&) = delete;
 
+  // How often the waits below look for the window: often enough for a
+  // test, which only needs to see it come. A benchmark timing what takes
+  // tens of milliseconds looks every millisecond instead.
+  static constexpr std::chrono::milliseconds TestPoll{50};
+
   DWORD ProcessId() const noexcept { return process_.dwProcessId; }
   // The window with this caption that belongs to the program, once shown.
-  HWND WaitForWindow(const std::wstring& caption, std::chrono::milliseconds limit) const;
+  HWND WaitForWindow(const std::wstring& caption, std::chrono::milliseconds limit,
+                     std::chrono::milliseconds poll = TestPoll) const;
   // A message box (dialog class #32770) of the program, once shown.
-  HWND WaitForMessageBox(std::chrono::milliseconds limit) const;
+  HWND WaitForMessageBox(std::chrono::milliseconds limit, std::chrono::milliseconds poll = TestPoll) const;
   // The exit code once the process has ended within `limit`.
   bool WaitForExit(std::chrono::milliseconds limit, DWORD& exitCode) const;
 
