@@ -20,9 +20,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "ProgramUnderTest.h"
 #include "ShownMessages.h"
 #include "rulesets/VelmoraRules.h"
 
@@ -38,53 +40,15 @@ std::wstring BesideThisProgram(const wchar_t* name) {
   return path.substr(0, path.find_last_of(L"\\/") + 1) + name;
 }
 
-std::wstring TextOf(HWND window) {
-  wchar_t text[256] = {};
-  SendMessageW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text));
-  return text;
-}
-
-struct Search {
-  DWORD process;
-  const wchar_t* className;
-  const std::wstring* title;
-  HWND found = nullptr;
-};
-
-BOOL CALLBACK Match(HWND window, LPARAM parameter) {
-  auto& search = *reinterpret_cast<Search*>(parameter);
-  DWORD owner = 0;
-  GetWindowThreadProcessId(window, &owner);
-  if (owner != search.process || !IsWindowVisible(window)) return TRUE;
-  wchar_t className[64] = {};
-  GetClassNameW(window, className, 64);
-  if (search.className && std::wstring(className) != search.className) return TRUE;
-  if (search.title && TextOf(window) != *search.title) return TRUE;
-  search.found = window;
-  return FALSE;
-}
-
-// Polls without sleeping longer than a millisecond: the times measured are
-// tens of milliseconds.
-HWND WaitFor(DWORD process, const wchar_t* className, const std::wstring* title, std::chrono::seconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (Clock::now() < deadline) {
-    Search search{process, className, title};
-    EnumWindows(Match, reinterpret_cast<LPARAM>(&search));
-    if (search.found) return search.found;
-    Sleep(1);
-  }
-  return nullptr;
-}
+// Looks for the box every millisecond, where the tests look every 50: the
+// times measured are tens of milliseconds.
+constexpr std::chrono::milliseconds Poll{1};
 
 std::wstring BoxText(HWND box) {
   std::wstring text;
-  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t className[64] = {};
-    GetClassNameW(child, className, 64);
-    if (std::wstring(className) == L"Static" && IsWindowVisible(child) && !TextOf(child).empty())
-      text = TextOf(child);
-  }
+  for (HWND child : ChildrenInOrder(box))
+    if (ClassName(child) == L"Static" && IsWindowVisible(child) && !WindowText(child).empty())
+      text = WindowText(child);
   return text;
 }
 
@@ -94,37 +58,12 @@ double Median(std::vector<double> values) {
   return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-class Program {
- public:
-  explicit Program(const std::wstring& executable) {
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    std::wstring commandLine = L"\"" + executable + L"\"";
-    if (!CreateProcessW(executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process_))
-      process_ = {};
-  }
-  ~Program() {
-    if (!process_.hProcess) return;
-    TerminateProcess(process_.hProcess, 0);
-    WaitForSingleObject(process_.hProcess, 10000);
-    CloseHandle(process_.hThread);
-    CloseHandle(process_.hProcess);
-  }
-  Program(const Program&) = delete;
-  Program& operator=(const Program&) = delete;
-  DWORD Id() const noexcept { return process_.dwProcessId; }
-
- private:
-  PROCESS_INFORMATION process_{};
-};
-
 // Click on Allow to the box, in seconds; the box is closed before returning.
 // A negative time when the box did not come or said something else.
-double WindowAllow(const Program& quorvex, HWND allow) {
+double WindowAllow(const ProgramUnderTest& quorvex, HWND allow) {
   const auto start = Clock::now();
   PostMessageW(allow, BM_CLICK, 0, 0);
-  HWND box = WaitFor(quorvex.Id(), L"#32770", nullptr, std::chrono::seconds(30));
+  HWND box = quorvex.WaitForMessageBox(std::chrono::seconds(30), Poll);
   const auto shown = Clock::now();
   if (!box) return -1;
   const std::wstring text = BoxText(box);
@@ -158,26 +97,32 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (FAILED(CoInitialize(nullptr))) return 1;
-  const Program quorvex(BesideThisProgram(L"Quorvex.exe"));
-  HWND main = WaitFor(quorvex.Id(), nullptr, &Caption, std::chrono::seconds(60));
-  HWND allow = main ? FindWindowExW(main, nullptr, L"Button", L"Allow") : nullptr;
-  if (!allow) {
-    std::fprintf(stderr, "allow_bench: Quorvex.exe showed no window with an Allow button\n");
-    return 1;
-  }
-  // Once each unmeasured: the store then holds the five rules, and both
-  // sides have loaded what they load on first use.
-  if (WindowAllow(quorvex, allow) < 0 || BatchesAllow() < 0) return 1;
-
   std::vector<double> window, batches;
-  for (int i = 0; i < iterations; ++i) {
-    const bool windowFirst = i % 2 == 0;
-    double windowTime = windowFirst ? WindowAllow(quorvex, allow) : 0;
-    const double batchesTime = BatchesAllow();
-    if (!windowFirst) windowTime = WindowAllow(quorvex, allow);
-    if (windowTime < 0 || batchesTime < 0) return 1;
-    window.push_back(windowTime * 1e3);
-    batches.push_back(batchesTime * 1e3);
+  try {
+    const ProgramUnderTest quorvex(BesideThisProgram(L"Quorvex.exe"));
+    HWND main = quorvex.WaitForWindow(Caption, std::chrono::seconds(60), Poll);
+    HWND allow = main ? FindWindowExW(main, nullptr, L"Button", L"Allow") : nullptr;
+    if (!allow) {
+      std::fprintf(stderr, "allow_bench: Quorvex.exe showed no window with an Allow button\n");
+      return 1;
+    }
+    // Once each unmeasured: the store then holds the five rules, and both
+    // sides have loaded what they load on first use.
+    if (WindowAllow(quorvex, allow) < 0 || BatchesAllow() < 0) return 1;
+
+    for (int i = 0; i < iterations; ++i) {
+      const bool windowFirst = i % 2 == 0;
+      double windowTime = windowFirst ? WindowAllow(quorvex, allow) : 0;
+      const double batchesTime = BatchesAllow();
+      if (!windowFirst) windowTime = WindowAllow(quorvex, allow);
+      if (windowTime < 0 || batchesTime < 0) return 1;
+      window.push_back(windowTime * 1e3);
+      batches.push_back(batchesTime * 1e3);
+    }
+  } catch (const std::runtime_error& failure) {
+    // Quorvex.exe did not start.
+    std::fprintf(stderr, "allow_bench: %s\n", failure.what());
+    return 1;
   }
   const double windowMs = Median(window), batchesMs = Median(batches);
   std::printf("Allow under Wine against fwstore.dll, medians of %d: Quorvex.exe click to \"OK, Allowed.\" %.2f ms,"
