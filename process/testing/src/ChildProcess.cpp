@@ -82,7 +82,13 @@ pid_t Start(const std::vector<std::string>& argv, const ChildOptions& options, S
   return child;
 }
 
-int ExitStatusOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+// The exit status of a child that exited by itself; nothing for one a signal ended.
+std::optional<int> ExitedWith(int status) {
+  if (!WIFEXITED(status)) return std::nullopt;
+  return WEXITSTATUS(status);
+}
+
+int ExitStatusOf(int status) { return ExitedWith(status).value_or(-1); }
 
 int Reap(pid_t child) {
   int status = 0;
@@ -208,8 +214,8 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (Running() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  if (!reaped_ || !WIFEXITED(status_)) return std::nullopt;
-  return WEXITSTATUS(status_);
+  if (!reaped_) return std::nullopt;
+  return ExitedWith(status_);
 }
 
 std::optional<int> ChildProcess::WaitForExit() {
@@ -217,8 +223,7 @@ std::optional<int> ChildProcess::WaitForExit() {
     status_ = Reap(pid_);
     reaped_ = true;
   }
-  if (!WIFEXITED(status_)) return std::nullopt;
-  return WEXITSTATUS(status_);
+  return ExitedWith(status_);
 }
 
 bool ChildProcess::Kill() {
