@@ -44,14 +44,6 @@ std::wstring BesideThisProgram(const wchar_t* name) {
 // times measured are tens of milliseconds.
 constexpr std::chrono::milliseconds Poll{1};
 
-std::wstring BoxText(HWND box) {
-  std::wstring text;
-  for (HWND child : ChildrenInOrder(box))
-    if (ClassName(child) == L"Static" && IsWindowVisible(child) && !WindowText(child).empty())
-      text = WindowText(child);
-  return text;
-}
-
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t middle = values.size() / 2;
@@ -66,7 +58,7 @@ double WindowAllow(const ProgramUnderTest& quorvex, HWND allow) {
   HWND box = quorvex.WaitForMessageBox(std::chrono::seconds(30), Poll);
   const auto shown = Clock::now();
   if (!box) return -1;
-  const std::wstring text = BoxText(box);
+  const std::wstring text = ReadMessageBox(box).Text;
   PostMessageW(GetDlgItem(box, IDOK), WM_KEYDOWN, VK_RETURN, 0);
   for (int i = 0; i < 10000 && IsWindow(box); ++i) Sleep(1);
   if (text != L"OK, Allowed.") {

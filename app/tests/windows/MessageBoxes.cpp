@@ -4,19 +4,6 @@
 
 #include "Screenshot.h"
 
-ShownBox ReadMessageBox(HWND box) {
-  ShownBox shown{WindowText(box), {}, false, GetWindow(box, GW_OWNER)};
-  for (HWND child : ChildrenInOrder(box)) {
-    if (ClassName(child) != L"Static" || !IsWindowVisible(child)) continue;
-    const LONG style = GetWindowLongW(child, GWL_STYLE);
-    if ((style & SS_TYPEMASK) == SS_ICON)
-      shown.Icon = shown.Icon || SendMessageW(child, STM_GETICON, 0, 0) != 0;
-    else if (const std::wstring text = WindowText(child); !text.empty())
-      shown.Text = text;
-  }
-  return shown;
-}
-
 std::vector<ShownBox> CloseMessageBoxes(const ProgramUnderTest& program, HWND main, std::chrono::milliseconds first,
                                         std::chrono::milliseconds next, const std::vector<std::wstring>& screenshots) {
   std::vector<ShownBox> shown;

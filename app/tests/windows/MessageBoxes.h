@@ -10,15 +10,6 @@
 
 #include "ProgramUnderTest.h"
 
-struct ShownBox {
-  std::wstring Title;
-  std::wstring Text;
-  bool Icon = false;
-  HWND Owner = nullptr;
-};
-
-ShownBox ReadMessageBox(HWND box);
-
 // Every box the program shows from now on, each closed with Enter once
 // read: the first awaited up to `first`, each next one up to `next` after
 // its predecessor closed. While the i-th box is open, the main window and

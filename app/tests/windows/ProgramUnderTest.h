@@ -35,6 +35,17 @@ class ProgramUnderTest {
   PROCESS_INFORMATION process_{};
 };
 
+struct ShownBox {
+  std::wstring Title;
+  std::wstring Text;
+  bool Icon = false;
+  HWND Owner = nullptr;
+};
+
+// A message box as a user reads it: its title, its text, whether it shows an
+// icon, and the window that owns it.
+ShownBox ReadMessageBox(HWND box);
+
 std::wstring WindowText(HWND window);
 std::wstring ClassName(HWND window);
 // The focused window of the thread that owns `window`.
