@@ -105,6 +105,8 @@ class BareServer {
   // Empty when the server did not come up.
   const std::string& Name() const noexcept { return name_; }
   bool Running() { return server_->Running(); }
+  // Ends the server at once, as a crash would.
+  void Kill() { server_->Kill(); }
 
   // Whether some client is connected, seen from the server's open files
   // rather than by connecting: a socket the server did not hold idle. Its
@@ -245,6 +247,28 @@ TEST(BareDisplay, AServerSlowToCloseItsNumberFileStillSeesTheProgramConnect) {
   ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
   ASSERT_TRUE(server.NumberFileHeldWhenNamed()) << "the server closed the number file before it was seen idle";
   EXPECT_TRUE(StartOnce(server, folder.Path()));
+}
+
+// A program that loses its display cannot show anything more: it ends with
+// a failure status rather than living on without a window.
+TEST(BareDisplay, TheProgramEndsWithAFailureWhenItsServerGoes) {
+  XSetErrorHandler(IgnoreErrors);
+  const SharedTemporaryFolder folder("quorvex-bare-display-gone");
+  BareServer server(folder.Path());
+  ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+  ChildProcess program({QUORVEX_EXE}, {.environment = {{"DISPLAY", server.Name()},
+                                                       {"XAUTHORITY", ""},
+                                                       {"FWSTORE_PATH", (folder.Path() / "rules.db").string()},
+                                                       {"HOME", folder.Path().string()}}},
+                       ChildProcess::Output::Discarded);
+  ASSERT_TRUE(HoldsAConnection(server, program));
+  {
+    const Connection test(server.Name());
+    ASSERT_NE(test.get(), nullptr) << "the test cannot connect to " << server.Name();
+    ASSERT_NE(WaitForWindow(test.get(), program), static_cast<Window>(None));
+  }
+  server.Kill();
+  EXPECT_EQ(program.WaitForExit(Appear), std::optional<int>(1));
 }
 
 }  // namespace
