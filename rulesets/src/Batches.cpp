@@ -47,11 +47,14 @@ class ERuleNotRemoved : public Exception {
   const char* ClassName() const noexcept override { return "ERuleNotRemoved"; }
 };
 
-bool ShowRuleNotRemoved(const OleString& path, const OleString& name) {
-  return RunShowingErrors([&] {
+// Told in the box the firewall module shows its own failures in; the step
+// then fails.
+bool FailAsNotRemoved(const OleString& path, const OleString& name) {
+  RunShowingErrors([&] {
     throw ERuleNotRemoved(OLESTR("The rule \"") + name + OLESTR("\" for ") + path +
                           OLESTR(" is still in the firewall after its removal"));
   });
+  return false;
 }
 
 // Removes the found rule by its own name, which differs from the name made of
@@ -74,7 +77,7 @@ bool RemoveIfFound(const OleString& path) {
         break;
     }
     if (std::find(removed.begin(), removed.end(), found.Name) != removed.end())
-      return ShowRuleNotRemoved(path, found.Name);
+      return FailAsNotRemoved(path, found.Name);
     if (!RemoveApplicationRuleFromFirewall(found.Name)) return false;
     removed.push_back(std::move(found.Name));
   }
