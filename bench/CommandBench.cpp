@@ -13,8 +13,9 @@
 //
 // An iteration of Allow, for instance: the command on a store holding the
 // five rules (it removes and adds them again); then, each timed alone, the
-// five look-ups that find them, the five removals, the five look-ups that
-// find nothing and the five adds, which leave the store as it started.
+// five look-ups that find them, the five removals by the names found, the
+// five look-ups that find nothing left, the five that find nothing before
+// the adds and the five adds, which leave the store as it started.
 #include <time.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -80,9 +82,19 @@ bool Time(Clocks& into, Step step) {
   return succeeded;
 }
 
-bool LookUpAll(RuleLookup expected) {
-  for (const OleString& path : ManagedPaths())
-    if (FindSuiteRule(path) != expected) return false;
+// The names found are kept in `names`, when given, for the removals.
+bool LookUpAll(RuleLookup expected, std::vector<OleString>* names = nullptr) {
+  for (const OleString& path : ManagedPaths()) {
+    SuiteRule found = RuleExist(path);
+    if (found.lookup != expected) return false;
+    if (names) names->push_back(std::move(found.Name));
+  }
+  return true;
+}
+
+bool RemoveAll(const std::vector<OleString>& names) {
+  for (const OleString& name : names)
+    if (!RemoveApplicationRuleFromFirewall(name)) return false;
   return true;
 }
 
@@ -95,8 +107,8 @@ bool ForAllPaths(bool (*change)(OleString)) {
 bool SuiteRulesAllowed() { return RemoveVelmoraRulesFromFirewall() && AddVelmoraRulesToFirewall(); }
 
 // A command as its handler runs it, and what it does to each program: every
-// command looks the five up and removes them; Allow and Block then look them
-// up again and add them with `add`.
+// command looks the five up, removes them and looks again to see them gone;
+// Allow and Block then look them up again and add them with `add`.
 struct Command {
   bool (*Run)();
   bool (*Add)(OleString);
@@ -117,8 +129,10 @@ struct Tally {
 
 // Starting from the five present, as the command does.
 bool RunParts(const Command& command, Tally& tally) {
-  if (!Time(tally.lookups, [] { return LookUpAll(RuleLookup::Found); })) return false;
-  if (!Time(tally.changes, [] { return ForAllPaths(RemoveApplicationRuleFromFirewall); })) return false;
+  std::vector<OleString> names;
+  if (!Time(tally.lookups, [&] { return LookUpAll(RuleLookup::Found, &names); })) return false;
+  if (!Time(tally.changes, [&] { return RemoveAll(names); })) return false;
+  if (!Time(tally.lookups, [] { return LookUpAll(RuleLookup::NotFound); })) return false;
   if (!command.Add) return true;
   if (!Time(tally.lookups, [] { return LookUpAll(RuleLookup::NotFound); })) return false;
   return Time(tally.changes, [&] { return ForAllPaths(command.Add); });

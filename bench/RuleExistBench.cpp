@@ -29,7 +29,8 @@ void UseStore(long count) { ::setenv("FWSTORE_PATH", Stores().StoreOf(count).c_s
 void BM_RuleExist(benchmark::State& state) {
   UseStore(state.range(0));
   for (auto _ : state) {
-    if (RuleExist(AbsentProgram)) state.SkipWithError("found a rule that is not there");
+    if (RuleExist(AbsentProgram).lookup != RuleLookup::NotFound)
+      state.SkipWithError("found a rule that is not there, or could not read the store");
   }
   state.SetComplexityN(state.range(0));
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -3,9 +3,9 @@
 #include "base/AsciiCase.h"
 #include "firewall/FireWall.h"
 
-// The rule name has always been made by replacing the first match again and
-// again, restarting from the first character each time, until none is left.
-// The passes below give that same result in one sweep each:
+// The rule name is what replacing the first match again and again, restarting
+// from the first character each time until none is left, makes of the path.
+// The passes below give that result in one sweep each:
 // - ".exe" cannot overlap itself, so deleting each match as soon as its last
 //   character arrives removes exactly what the restart loop removes, including
 //   a ".exe" that only forms once an inner one has gone (".ex.exee");

@@ -43,8 +43,15 @@ bool IsRuleFor(const VARIANT& rule, OleStringView FullExeName) {
                      [&](OleStringView text) { return AsciiEqualIgnoreCase<OLECHAR>(text, FullExeName); });
 }
 
-// Walks the whole store; raises whatever reading it raised.
-bool StoreHasSuiteRule(const OleString& FullExeName) {
+// The rule's own name, by which it is removed: whatever the user renamed it
+// to, in whatever letter case its path was given. A rule that cannot say its
+// name cannot be removed by it, and is a failure rather than a success that
+// leaves it in force.
+OleString NameOf(const VARIANT& rule) { return VariantToText(GetProperty(rule, OLESTR("Name")).get()); }
+
+// Walks the store up to the first rule for the path; raises whatever reading
+// it raised.
+SuiteRule FindSuiteRule(const OleString& FullExeName) {
   FirewallPolicy policy = OpenFirewallPolicy();
   ComPtr<IEnumVARIANT> oEnum = GetEnumerator(policy.RulesObject.get());
   // Without an enumerator nothing of the store was read, which is no
@@ -52,27 +59,19 @@ bool StoreHasSuiteRule(const OleString& FullExeName) {
   if (!oEnum) OleCheck(E_NOINTERFACE);
   Variant rule;
   while (NextElement(*oEnum.get(), rule)) {
-    if (IsRuleFor(rule.get(), FullExeName)) return true;
+    if (IsRuleFor(rule.get(), FullExeName)) return {RuleLookup::Found, NameOf(rule.get())};
     rule.reset();
   }
-  return false;
+  return {RuleLookup::NotFound, {}};
 }
 
 }  // namespace
 
-RuleLookup FindSuiteRule(OleString FullExeName) {
+SuiteRule RuleExist(OleString FullExeName) {
   try {
-    return StoreHasSuiteRule(FullExeName) ? RuleLookup::Found : RuleLookup::NotFound;
+    return FindSuiteRule(FullExeName);
   } catch (...) {
     ShowCaughtError();
-    return RuleLookup::Failed;
-  }
-}
-
-bool RuleExist(OleString FullExeName) {
-  try {
-    return StoreHasSuiteRule(FullExeName);
-  } catch (...) {
-    return false;
+    return {RuleLookup::Failed, {}};
   }
 }

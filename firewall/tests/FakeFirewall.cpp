@@ -85,8 +85,9 @@ void FakeFirewall::SetNewEnum(Variant value) {
   newEnum_ = std::move(value);
 }
 
-ComPtr<FakeDispatch> StoredRule(Variant grouping, Variant applicationName) {
+ComPtr<FakeDispatch> StoredRule(Variant grouping, Variant applicationName, Variant name) {
   auto rule = FakeDispatch::Create();
+  rule->AddProperty(OLESTR("Name"), std::move(name));
   rule->AddProperty(OLESTR("Grouping"), std::move(grouping));
   rule->AddProperty(OLESTR("ApplicationName"), std::move(applicationName));
   return rule;

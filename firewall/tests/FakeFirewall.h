@@ -57,6 +57,8 @@ class FakeFirewall {
   ClassRegistration ruleRegistration_;
 };
 
-// A rule as the store holds it, with the two properties the look-up reads.
-ComPtr<FakeDispatch> StoredRule(Variant grouping, Variant applicationName);
+// A rule as the store holds it, with the properties the look-up reads: the
+// two that decide, and the name it hands back for the rule it found.
+ComPtr<FakeDispatch> StoredRule(Variant grouping, Variant applicationName,
+                                Variant name = Variant::Text(OLESTR("Stored rule")));
 

@@ -7,8 +7,12 @@
 
 namespace {
 
-TEST_F(FirewallTest, RemoveAsksForTheNameDerivedFromThePath) {
-  EXPECT_TRUE(RemoveApplicationRuleFromFirewall(OLESTR("C:\\Suite\\Beacon.EXE")));
+// The name goes to the firewall as it is given, even one that looks like a
+// program path: it is the found rule's own, not one to derive again.
+class RemoveByNameTest : public FirewallTest, public testing::WithParamInterface<const OLECHAR*> {};
+
+TEST_P(RemoveByNameTest, AsksForTheNameItIsGiven) {
+  EXPECT_TRUE(RemoveApplicationRuleFromFirewall(GetParam()));
   EXPECT_EQ(Fw().steps, (std::vector<OleString>{OLESTR("create HNetCfg.FwPolicy2"), OLESTR("get Rules"), OLESTR("call Remove")}));
   EXPECT_TRUE(ShownMessages().empty());
 
@@ -17,9 +21,13 @@ TEST_F(FirewallTest, RemoveAsksForTheNameDerivedFromThePath) {
   EXPECT_EQ(remove.flags, DISPATCH_METHOD | DISPATCH_PROPERTYGET);
   ASSERT_EQ(remove.arguments.size(), 1u);
   EXPECT_EQ(remove.arguments[0].vt, VT_BSTR);
-  EXPECT_EQ(VariantToText(remove.arguments[0].value.get()), OLESTR("C Suite Beacon"));
+  EXPECT_EQ(VariantToText(remove.arguments[0].value.get()), GetParam());
   EXPECT_EQ(Fw().policy->CallNames(), std::vector<OleString>{OLESTR("Rules")});
 }
+
+INSTANTIATE_TEST_SUITE_P(Names, RemoveByNameTest,
+                         testing::Values(OLESTR("C Suite Beacon"), OLESTR("Renamed by the user"),
+                                         OLESTR("C:\\Suite\\Beacon.EXE")));
 
 struct RemoveFailure {
   const char* label;

@@ -30,8 +30,9 @@ TEST_P(RuleMatchTest, OnlyGroupAndPathDecide) {
     auto rule = StoredRule(GetParam().grouping(), GetParam().applicationName());
     Fw().SetStoreRules({rule.get()});
   }
-  EXPECT_EQ(FindSuiteRule(GetParam().path), GetParam().found ? RuleLookup::Found : RuleLookup::NotFound);
-  EXPECT_EQ(RuleExist(GetParam().path), GetParam().found);
+  const SuiteRule found = RuleExist(GetParam().path);
+  EXPECT_EQ(found.lookup, GetParam().found ? RuleLookup::Found : RuleLookup::NotFound);
+  EXPECT_EQ(found.Name, GetParam().found ? OLESTR("Stored rule") : OleString());
   EXPECT_TRUE(ShownMessages().empty());
 }
 
@@ -73,14 +74,53 @@ INSTANTIATE_TEST_SUITE_P(
                   [] { return Variant(); }, OLESTR(""), true},
         MatchCase{"null program path", [] { return Text(Group); }, [] { return NullVariant(); }, Path, false}));
 
+// ---------------------------------------------------------------- the name
+
+// The name is the rule's own, whatever it is and whatever the name derived
+// from the path would be: the rule found is the rule that is removed.
+struct NameCase {
+  const char* label;
+  OleString storedPath;
+  OleString name;
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
+
+class FoundNameTest : public FirewallTest, public testing::WithParamInterface<NameCase> {};
+
+TEST_P(FoundNameTest, IsTheFoundRulesOwn) {
+  auto rule = StoredRule(Text(Group), Text(GetParam().storedPath), Text(GetParam().name));
+  Fw().SetStoreRules({rule.get()});
+  const SuiteRule found = RuleExist(Path);
+  EXPECT_EQ(found.lookup, RuleLookup::Found);
+  EXPECT_EQ(found.Name, GetParam().name);
+  EXPECT_TRUE(ShownMessages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FoundNameTest,
+    testing::Values(NameCase{"made from the same path", Path, OLESTR("C Suite Beacon")},
+                    NameCase{"made from the path in other letter case", OLESTR("C:\\SUITE\\Beacon.exe"),
+                             OLESTR("C SUITE Beacon")},
+                    NameCase{"renamed by the user", Path, OLESTR("Renamed by the user")},
+                    NameCase{"empty", Path, OLESTR("")}));
+
+// Of two rules for the program, the first the walk delivers.
+TEST_F(FirewallTest, NameIsTheFirstMatchingRules) {
+  auto first = StoredRule(Text(Group), Text(Path), Text(OLESTR("first")));
+  auto second = StoredRule(Text(Group), Text(Path), Text(OLESTR("second")));
+  Fw().SetStoreRules({first.get(), second.get()});
+  EXPECT_EQ(RuleExist(Path).Name, OLESTR("first"));
+}
+
 // ---------------------------------------------------------------- the walk
 
 TEST_F(FirewallTest, RuleWithoutProgramDoesNotHideALaterMatch) {
   auto withoutProgram = StoredRule(Text(Group), NullVariant());
   auto match = StoredRule(Text(Group), Text(Path));
   Fw().SetStoreRules({withoutProgram.get(), match.get()});
-  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::Found);
-  EXPECT_EQ(match->CallNames(), (std::vector<OleString>{OLESTR("Grouping"), OLESTR("ApplicationName")}));
+  EXPECT_EQ(RuleExist(Path).lookup, RuleLookup::Found);
+  EXPECT_EQ(match->CallNames(), (std::vector<OleString>{OLESTR("Grouping"), OLESTR("ApplicationName"), OLESTR("Name")}));
 }
 
 TEST_F(FirewallTest, WalksPastOtherRulesAndStopsAtTheFirstMatch) {
@@ -89,9 +129,11 @@ TEST_F(FirewallTest, WalksPastOtherRulesAndStopsAtTheFirstMatch) {
   auto match = StoredRule(Text(Group), Text(Path));
   auto after = StoredRule(Text(Group), Text(Path));
   Fw().SetStoreRules({otherGroup.get(), otherPath.get(), match.get(), after.get()});
-  EXPECT_TRUE(RuleExist(Path));
-  // The program path of a rule outside the group is never read.
+  EXPECT_EQ(RuleExist(Path).lookup, RuleLookup::Found);
+  // The program path of a rule outside the group is never read, nor the
+  // name of a rule that is not the one found.
   EXPECT_EQ(otherGroup->CallNames(), std::vector<OleString>{OLESTR("Grouping")});
+  EXPECT_EQ(otherPath->CallNames(), (std::vector<OleString>{OLESTR("Grouping"), OLESTR("ApplicationName")}));
   EXPECT_EQ(Fw().enumerator->NextCalls(), 3u);
   EXPECT_TRUE(after->CallNames().empty());
   EXPECT_EQ(Fw().steps, (std::vector<OleString>{OLESTR("create HNetCfg.FwPolicy2"), OLESTR("get Rules"), OLESTR("get _NewEnum")}));
@@ -99,14 +141,13 @@ TEST_F(FirewallTest, WalksPastOtherRulesAndStopsAtTheFirstMatch) {
 
 TEST_F(FirewallTest, EmptyStoreHasNoRule) {
   Fw().SetStoreRules({});
-  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::NotFound);
+  EXPECT_EQ(RuleExist(Path).lookup, RuleLookup::NotFound);
   EXPECT_EQ(Fw().enumerator->NextCalls(), 1u);
 }
 
 // Any status but S_OK ends the walk, even one that comes with an element.
-// The plain question stays quiet and answers false; the look-up tells a walk
-// that failed (a store it could not read to the end) from one that ended,
-// and shows why.
+// The look-up tells a walk that failed (a store it could not read to the
+// end) from one that ended, and shows why.
 struct EnumeratorStop {
   const char* label;
   HRESULT status;
@@ -125,10 +166,7 @@ TEST_P(EnumeratorStopTest, EndsTheSearch) {
   Fw().arrangeEnumerator = [stop = GetParam()](FakeEnumVariant& enumerator) {
     enumerator.FailAt(1, stop.status, stop.delivers);
   };
-  EXPECT_FALSE(RuleExist(Path));
-  EXPECT_TRUE(ShownMessages().empty());
-
-  EXPECT_EQ(FindSuiteRule(Path), GetParam().lookup);
+  EXPECT_EQ(RuleExist(Path).lookup, GetParam().lookup);
   if (GetParam().lookup == RuleLookup::Failed)
     EXPECT_EQ(ShownMessages(), std::vector<OleString>{OLESTR("EOleSysError:") + SystemErrorText(GetParam().status)});
   else
@@ -144,8 +182,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---------------------------------------------------------------- unreadable store
 
-// RuleExist answers false without a word; the look-up shows one box, the
-// changing operations' own, and answers that it failed.
+// The look-up shows one box, the changing operations' own, and answers that
+// it failed.
 struct Unreadable {
   const char* label;
   std::function<void(FakeFirewall&)> arrange;
@@ -156,15 +194,14 @@ void PrintTo(const Unreadable& c, std::ostream* os) { *os << c.label; }
 
 class UnreadableStoreTest : public FirewallTest, public testing::WithParamInterface<Unreadable> {};
 
-TEST_P(UnreadableStoreTest, IsSilentlyNoRuleButTheLookUpShowsWhy) {
+TEST_P(UnreadableStoreTest, FailsAndShowsWhy) {
   auto match = StoredRule(Text(Group), Text(Path));
   Fw().SetStoreRules({match.get()});
   GetParam().arrange(Fw());
 
-  EXPECT_FALSE(RuleExist(Path));
-  EXPECT_TRUE(ShownMessages().empty());
-
-  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::Failed);
+  const SuiteRule found = RuleExist(Path);
+  EXPECT_EQ(found.lookup, RuleLookup::Failed);
+  EXPECT_TRUE(found.Name.empty());
   EXPECT_EQ(ShownMessages(), std::vector<OleString>{GetParam().message()});
 }
 
@@ -197,7 +234,21 @@ INSTANTIATE_TEST_SUITE_P(
                                                                            OLESTR("The file or directory is corrupted.")});
                      fw.SetStoreRules({unreadable.get()});
                    },
-                   [] { return OleString(OLESTR("EOleException The file or directory is corrupted 80070570")); }}));
+                   [] { return OleString(OLESTR("EOleException The file or directory is corrupted 80070570")); }},
+        // A rule that cannot say its name cannot be removed by it.
+        Unreadable{"the found rule's name cannot be read",
+                   [](FakeFirewall& fw) {
+                     auto nameless = StoredRule(Text(Group), Text(Path));
+                     nameless->FailWith(OLESTR("Name"), E_OUTOFMEMORY);
+                     fw.SetStoreRules({nameless.get()});
+                   },
+                   [] { return OLESTR("EOleSysError:") + SystemErrorText(E_OUTOFMEMORY); }},
+        Unreadable{"the found rule has a null name",
+                   [](FakeFirewall& fw) {
+                     auto nameless = StoredRule(Text(Group), Text(Path), NullVariant());
+                     fw.SetStoreRules({nameless.get()});
+                   },
+                   [] { return OLESTR("EOleSysError:") + SystemErrorText(DISP_E_TYPEMISMATCH); }}));
 
 // An unreadable rule ends the search even when a later one would match.
 TEST_F(FirewallTest, UnreadableRuleHidesALaterMatch) {
@@ -205,8 +256,7 @@ TEST_F(FirewallTest, UnreadableRuleHidesALaterMatch) {
   unreadable->FailWith(OLESTR("ApplicationName"), DISP_E_TYPEMISMATCH);
   auto match = StoredRule(Text(Group), Text(Path));
   Fw().SetStoreRules({unreadable.get(), match.get()});
-  EXPECT_FALSE(RuleExist(Path));
-  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::Failed);
+  EXPECT_EQ(RuleExist(Path).lookup, RuleLookup::Failed);
   EXPECT_TRUE(match->CallNames().empty());
   EXPECT_EQ(ShownMessages().size(), 1u);
 }

@@ -47,10 +47,51 @@ TEST_F(BatchTest, RemoveTakesEachFoundRuleAwayInOrder) {
   GiveAllRules("block");
   state.rules.erase(ProgramPath(1));
   EXPECT_TRUE(RemoveVelmoraRulesFromFirewall());
-  EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find", 0), Call("remove", 0), Call("find", 1),
-                                                    Call("find", 2), Call("remove", 2), Call("find", 3),
-                                                    Call("remove", 3), Call("find", 4), Call("remove", 4)}));
+  EXPECT_EQ(state.calls,
+            (std::vector<std::string>{Call("find", 0), Call("remove", 0), Call("find", 0), Call("find", 1),
+                                      Call("find", 2), Call("remove", 2), Call("find", 2), Call("find", 3),
+                                      Call("remove", 3), Call("find", 3), Call("find", 4), Call("remove", 4),
+                                      Call("find", 4)}));
   EXPECT_TRUE(state.rules.empty());
+}
+
+// The removal asks for the name the look-up found on the rule, and looks
+// again until no rule of the group for the program is left.
+TEST_F(BatchTest, RemoveTakesEveryRuleOfTheProgramAwayByItsOwnName) {
+  state.rules[ProgramPath(0)] = "block";
+  state.namedRules = {{ProgramPath(0), OLESTR("Made by hand")}, {ProgramPath(2), OLESTR("Renamed by the user")}};
+  EXPECT_TRUE(RemoveVelmoraRulesFromFirewall());
+  EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find", 0), Call("remove", 0), Call("find", 0),
+                                                    "remove Made by hand", Call("find", 0), Call("find", 1),
+                                                    Call("find", 2), "remove Renamed by the user", Call("find", 2),
+                                                    Call("find", 3), Call("find", 4)}));
+  EXPECT_TRUE(state.rules.empty());
+  EXPECT_TRUE(state.namedRules.empty());
+  EXPECT_TRUE(state.errorsShown.empty());
+}
+
+// A removal that reports success while the rule stays would otherwise be
+// asked for again and again, or told as a success.
+TEST_F(BatchTest, RemoveEndsWithAnErrorBoxWhenTheRemovedRuleIsStillFound) {
+  GiveAllRules("allow");
+  state.removalsIgnored.insert(ProgramPath(1));
+  EXPECT_FALSE(RemoveVelmoraRulesFromFirewall());
+  EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find", 0), Call("remove", 0), Call("find", 0),
+                                                    Call("find", 1), Call("remove", 1), Call("find", 1)}));
+  const std::string path = ToUtf8(ProgramPath(1));
+  EXPECT_EQ(state.errorsShown, std::vector<std::string>{"ERuleNotRemoved:The rule \"" + path + "\" for " + path +
+                                                        " is still in the firewall after its removal"});
+  EXPECT_EQ(state.rules.size(), 4u);
+}
+
+// Allow and Block remove before they add: a renamed rule of the group, with
+// whatever action, gives way to the command's own.
+TEST_F(BatchTest, RemoveThenAddReplacesARenamedRule) {
+  state.namedRules = {{ProgramPath(3), OLESTR("Renamed by the user")}};
+  EXPECT_TRUE(RemoveVelmoraRulesFromFirewall() && AddVelmoraRulesToFirewall());
+  EXPECT_TRUE(state.namedRules.empty());
+  ASSERT_EQ(state.rules.size(), 5u);
+  for (const auto& [path, action] : state.rules) EXPECT_EQ(action, "allow") << ToUtf8(path);
 }
 
 struct AddingBatch {
@@ -117,8 +158,8 @@ TEST_F(BatchTest, RemoveStopsAtTheFirstFailingRemoval) {
   GiveAllRules("allow");
   state.failingChanges.insert(ProgramPath(1));
   EXPECT_FALSE(RemoveVelmoraRulesFromFirewall());
-  EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find", 0), Call("remove", 0), Call("find", 1),
-                                                    Call("remove", 1)}));
+  EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find", 0), Call("remove", 0), Call("find", 0),
+                                                    Call("find", 1), Call("remove", 1)}));
   EXPECT_EQ(state.errorsShown, std::vector<std::string>{Call("remove", 1)});
   EXPECT_EQ(state.rules.size(), 4u);
 }

@@ -1,7 +1,10 @@
 #include "ScriptedRuleModule.h"
 
+#include <algorithm>
+
 #include "firewall/ErrorDisplay.h"
 #include "firewall/FireWall.h"
+#include "ole/Errors.h"
 
 ScriptedRuleModuleState& ScriptedRuleModule() {
   static ScriptedRuleModuleState state;
@@ -18,36 +21,58 @@ std::string Logged(const char* what, const OleString& path) {
   return call;
 }
 
-bool Change(const char* what, const OleString& path) {
-  const std::string call = Logged(what, path);
+bool Fails(const std::string& call, const OleString& pathOrName) {
   auto& state = ScriptedRuleModule();
-  if (state.failingChanges.count(path)) {
-    state.errorsShown.push_back(call);
-    return false;
-  }
-  if (std::string(what) == "remove")
-    state.rules.erase(path);
-  else
-    state.rules[path] = what;
+  if (!state.failingChanges.count(pathOrName)) return false;
+  state.errorsShown.push_back(call);
+  return true;
+}
+
+bool Add(const char* action, const OleString& path) {
+  if (Fails(Logged(action, path), path)) return false;
+  ScriptedRuleModule().rules[path] = action;
   return true;
 }
 
 }  // namespace
 
-RuleLookup FindSuiteRule(OleString FullExeName) {
+SuiteRule RuleExist(OleString FullExeName) {
   const std::string call = Logged("find", FullExeName);
   auto& state = ScriptedRuleModule();
   if (state.storeUnreadable) {
     state.errorsShown.push_back(call);
-    return RuleLookup::Failed;
+    return {RuleLookup::Failed, {}};
   }
-  return state.rules.count(FullExeName) ? RuleLookup::Found : RuleLookup::NotFound;
+  if (state.rules.count(FullExeName)) return {RuleLookup::Found, FullExeName};
+  for (const NamedRule& rule : state.namedRules)
+    if (rule.path == FullExeName) return {RuleLookup::Found, rule.name};
+  return {RuleLookup::NotFound, {}};
 }
 
-bool AddApplicationRuleToFirewall(OleString FullExeName) { return Change("allow", FullExeName); }
-bool AddApplicationBlockedRuleToFirewall(OleString FullExeName) { return Change("block", FullExeName); }
-bool RemoveApplicationRuleFromFirewall(OleString FullExeName) { return Change("remove", FullExeName); }
+bool AddApplicationRuleToFirewall(OleString FullExeName) { return Add("allow", FullExeName); }
+bool AddApplicationBlockedRuleToFirewall(OleString FullExeName) { return Add("block", FullExeName); }
 
-// The batches show a program directory they could not tell through the
-// module's own box.
-void ShowCaughtError() noexcept { ScriptedRuleModule().errorsShown.push_back("program directory"); }
+// Like the firewall: the first rule of that name goes, and a name no rule
+// has removes nothing.
+bool RemoveApplicationRuleFromFirewall(OleString Name) {
+  if (Fails(Logged("remove", Name), Name)) return false;
+  auto& state = ScriptedRuleModule();
+  if (state.removalsIgnored.count(Name)) return true;
+  if (state.rules.erase(Name)) return true;
+  auto named = std::find_if(state.namedRules.begin(), state.namedRules.end(),
+                            [&](const NamedRule& rule) { return rule.name == Name; });
+  if (named != state.namedRules.end()) state.namedRules.erase(named);
+  return true;
+}
+
+// The batches show a program directory they could not tell, and a rule that
+// outlived its removal, through the module's own box.
+void ShowCaughtError() noexcept {
+  try {
+    throw;
+  } catch (const Exception& error) {
+    ScriptedRuleModule().errorsShown.push_back(std::string(error.ClassName()) + ":" + ToUtf8(error.Message()));
+  } catch (...) {
+    ScriptedRuleModule().errorsShown.push_back("unknown error");
+  }
+}

@@ -9,16 +9,29 @@
 
 #include "ole/OleString.h"
 
+// A rule of the group whose name is not its path (renamed, or made by hand).
+struct NamedRule {
+  OleString path;
+  OleString name;
+};
+
 struct ScriptedRuleModuleState {
-  // Program paths with a rule of the suite, and the action it has.
+  // Program paths with a rule of the suite, and the action it has. Such a
+  // rule's name is its path.
   std::map<OleString, std::string> rules;
-  // Paths whose add or remove fails (after showing its error).
+  // Further rules of the group, found after those above, in this order.
+  std::vector<NamedRule> namedRules;
+  // Paths (for adding) and names (for removing) whose change fails (after
+  // showing its error).
   std::set<OleString> failingChanges;
+  // Names whose removal returns success and leaves the rule in place.
+  std::set<OleString> removalsIgnored;
   // Every look-up fails (after showing its error).
   bool storeUnreadable = false;
-  // Every call, in order: "find <path>", "allow <path>", "block <path>", "remove <path>".
+  // Every call, in order: "find <path>", "allow <path>", "block <path>", "remove <name>".
   std::vector<std::string> calls;
-  // The calls that showed an error box, in the same form.
+  // The calls that showed an error box, in the same form; any other box
+  // shown by the batches themselves, by its text.
   std::vector<std::string> errorsShown;
 };
 

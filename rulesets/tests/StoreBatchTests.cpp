@@ -2,6 +2,7 @@
 // the inspector the way a user would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,6 +115,126 @@ TEST_F(StoreBatchTest, AnUnreadableStoreFailsEveryBatchWithOneBoxAndStaysIntact)
         << "the box names the store: " << ToUtf8(ShownMessages()[0]);
   }
   EXPECT_EQ(Slurp(store), original);
+}
+
+// The rules Block makes when Quorvex runs from the same folder named in
+// other letter case (`/x/SUITE/` for `/x/suite/`): on Windows one folder, and
+// the same programs to Quorvex on both targets.
+std::string InOtherLetterCase(const std::string& path) {
+  std::string other = path;
+  for (char& c : other) {
+    if (c >= 'a' && c <= 'z')
+      c = static_cast<char>(c - 'a' + 'A');
+    else if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  }
+  return other;
+}
+
+TEST_F(StoreBatchTest, AllowReplacesTheBlockRulesMadeFromTheFolderInOtherLetterCase) {
+  for (const std::string& path : ExpectedPaths()) {
+    ASSERT_NE(InOtherLetterCase(path), path);
+    ASSERT_TRUE(AddApplicationBlockedRuleToFirewall(FromUtf8(InOtherLetterCase(path))));
+  }
+  ASSERT_TRUE(RemoveVelmoraRulesFromFirewall());
+  ASSERT_TRUE(AddVelmoraRulesToFirewall());
+  ExpectSuiteRules("1");
+
+  ASSERT_TRUE(RemoveVelmoraRulesFromFirewall());
+  EXPECT_TRUE(ListedRules().empty());
+  EXPECT_TRUE(ShownMessages().empty());
+}
+
+// A rule of the group the user renamed, or a second one made by hand for the
+// same program: Allow replaces them, Remove leaves no rule of the group for
+// the program.
+struct ByHand {
+  const char* what;
+  std::vector<std::string> rules;  // as Name=...;Action=..., for the program at position 2
+};
+
+class ByHandRuleBatchTest : public StoreBatchTest, public ::testing::WithParamInterface<ByHand> {
+ protected:
+  void AddByHand() {
+    for (const std::string& properties : GetParam().rules) {
+      std::vector<std::string> arguments = {"add", "Grouping=Velmora 2000", "ApplicationName=" + ExpectedPaths()[2]};
+      for (std::size_t start = 0; start <= properties.size();) {
+        const std::size_t end = std::min(properties.find(';', start), properties.size());
+        arguments.push_back(properties.substr(start, end - start));
+        start = end + 1;
+      }
+      const ChildResult added = RunFwstore(arguments);
+      ASSERT_EQ(added.exitStatus, 0) << added.err;
+    }
+  }
+};
+
+TEST_P(ByHandRuleBatchTest, AllowReplacesThemAndRemoveTakesThemAway) {
+  ASSERT_NO_FATAL_FAILURE(AddByHand());
+  ASSERT_TRUE(RemoveVelmoraRulesFromFirewall());
+  ASSERT_TRUE(AddVelmoraRulesToFirewall());
+  ExpectSuiteRules("1");
+
+  ASSERT_NO_FATAL_FAILURE(AddByHand());
+  ASSERT_TRUE(RemoveVelmoraRulesFromFirewall());
+  EXPECT_TRUE(ListedRules().empty());
+  EXPECT_TRUE(ShownMessages().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ByHandRuleBatchTest,
+    ::testing::Values(ByHand{"RenamedBlockRule", {"Name=Renamed by the user;Action=0"}},
+                      ByHand{"TwoRulesOfTheirOwnNames", {"Name=First by hand;Action=0", "Name=Second by hand;Action=1"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A rule found again under the name just removed may be one that removal
+// left in place: the removal ends with a box rather than asking again and
+// again. Two rules of one name for one program (which only a hand makes)
+// therefore take two Removes.
+TEST_F(StoreBatchTest, TwoRulesOfOneNameForAProgramTakeTwoRemovesTheFirstEndingWithABox) {
+  for (int i = 0; i < 2; ++i) {
+    const ChildResult added = RunFwstore({"add", "Name=By hand", "Grouping=Velmora 2000",
+                                          "ApplicationName=" + ExpectedPaths()[2], "Action=0"});
+    ASSERT_EQ(added.exitStatus, 0) << added.err;
+  }
+  EXPECT_FALSE(RemoveVelmoraRulesFromFirewall());
+  EXPECT_EQ(ShownMessages(), std::vector<OleString>{FromUtf8("ERuleNotRemoved:The rule \"By hand\" for " +
+                                                             ExpectedPaths()[2] +
+                                                             " is still in the firewall after its removal")});
+  EXPECT_EQ(ListedRules().size(), 1u);
+
+  ShownMessages().clear();
+  EXPECT_TRUE(RemoveVelmoraRulesFromFirewall());
+  EXPECT_TRUE(ListedRules().empty());
+  EXPECT_TRUE(ShownMessages().empty());
+}
+
+// Two installs whose paths give one rule name (`bin/` and `bin.exe/`): the
+// firewall removes the first rule of that name, the other install's. The
+// removal ends with a box, never a success while this install's rule stays,
+// and the next Remove takes it away.
+TEST_F(StoreBatchTest, RemoveThatTakesTheOtherInstallsRuleOfTheNameSaysSoAndTheNextOneTakesItsOwn) {
+  const std::string own = ExpectedPaths()[0];
+  const std::string folder = own.substr(0, own.rfind('/'));
+  const std::string other = folder + ".exe" + own.substr(folder.size());
+  const std::string name = ToUtf8(GetEntryName(FromUtf8(own)));
+  ASSERT_EQ(ToUtf8(GetEntryName(FromUtf8(other))), name);
+  ASSERT_TRUE(AddApplicationRuleToFirewall(FromUtf8(other)));
+  ASSERT_TRUE(AddVelmoraRulesToFirewall());
+  ASSERT_EQ(ListedRules().size(), 6u);
+
+  EXPECT_FALSE(RemoveVelmoraRulesFromFirewall());
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  EXPECT_EQ(ToUtf8(ShownMessages()[0]), "ERuleNotRemoved:The rule \"" + name + "\" for " + own +
+                                            " is still in the firewall after its removal");
+  std::vector<ListedRule> left = ListedRules();
+  ASSERT_EQ(left.size(), 5u) << "the other install's rule went, the batch stopped at the first program";
+  EXPECT_EQ(left[0].at("ApplicationName"), own);
+
+  ShownMessages().clear();
+  EXPECT_TRUE(RemoveVelmoraRulesFromFirewall());
+  EXPECT_TRUE(ListedRules().empty());
+  EXPECT_TRUE(ShownMessages().empty());
 }
 
 struct Damage {

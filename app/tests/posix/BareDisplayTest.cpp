@@ -6,11 +6,13 @@
 
 #include <X11/Xlib.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,48 +36,100 @@ constexpr auto Held = 300ms;
 // Errors for windows that went away between listing and asking are expected.
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
 
+// The sockets among a process's open files, by the identity /proc gives each
+// ("socket:[inode]"): the number of a file that was closed may name a socket
+// next, the identity never.
+using Sockets = std::set<std::string>;
+
+Sockets OpenSockets(pid_t pid) {
+  Sockets sockets;
+  std::error_code error;
+  for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end; !error && it != end;
+       it.increment(error)) {
+    std::error_code unreadable;
+    const std::string target = fs::read_symlink(it->path(), unreadable).string();
+    if (!unreadable && target.starts_with("socket:")) sockets.insert(target);
+  }
+  return sockets;
+}
+
+bool HoldsFile(pid_t pid, const fs::path& file) {
+  std::error_code error;
+  for (fs::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end; !error && it != end;
+       it.increment(error)) {
+    std::error_code unreadable;
+    if (fs::read_symlink(it->path(), unreadable) == file && !unreadable) return true;
+  }
+  return false;
+}
+
+// The first child of a process, or 0.
+pid_t FirstChild(pid_t pid) {
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  pid_t child = 0;
+  return children >> child ? child : 0;
+}
+
+// How the test runs the server, when not as it is: under `wrapper` (a command
+// that runs the rest of its arguments as its child), on `display` rather
+// than the first free one.
+struct ServerRun {
+  std::vector<std::string> wrapper;
+  std::string display;
+};
+
 // A fresh Xvfb without -noreset. It names its display once it accepts
 // clients (-displayfd), so nobody needs to connect to learn that it is up.
 class BareServer {
  public:
-  explicit BareServer(const fs::path& folder) : numberFile_(folder / "display-number") {
+  explicit BareServer(const fs::path& folder, const ServerRun& run = {}) : numberFile_(folder / "display-number") {
     fs::remove(numberFile_);
-    server_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{"sh", "-c",
-                                 "exec Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -ac 3>\"$0\"",
-                                 numberFile_.string()},
-        ChildOptions{}, ChildProcess::Output::Discarded);
+    std::vector<std::string> argv = {"sh", "-c", "exec \"$@\" 3>\"$0\"", numberFile_.string()};
+    argv.insert(argv.end(), run.wrapper.begin(), run.wrapper.end());
+    argv.insert(argv.end(), {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ac"});
+    if (!run.display.empty()) argv.push_back(run.display);
+    server_ = std::make_unique<ChildProcess>(argv, ChildOptions{}, ChildProcess::Output::Discarded);
     for (int wait = 0; wait < 200 && name_.empty() && server_->Running(); ++wait) {
       std::this_thread::sleep_for(50ms);
       std::ifstream file(numberFile_);
       std::string number;
       if (std::getline(file, number) && !number.empty()) name_ = ":" + number;
     }
-    if (!name_.empty()) idleDescriptors_ = Descriptors();
+    if (name_.empty()) return;
+    pid_ = run.wrapper.empty() ? server_->Pid() : FirstChild(server_->Pid());
+    // Its listening sockets are made before it names its display.
+    idleSockets_ = OpenSockets(pid_);
+    numberFileHeldWhenNamed_ = HoldsFile(pid_, numberFile_);
   }
 
   // Empty when the server did not come up.
   const std::string& Name() const noexcept { return name_; }
   bool Running() { return server_->Running(); }
+  // Ends the server at once, as a crash would.
+  void Kill() { server_->Kill(); }
 
   // Whether some client is connected, seen from the server's open files
-  // rather than by connecting.
-  bool HasAClient() const { return Descriptors() > idleDescriptors_; }
-
- private:
-  int Descriptors() const {
-    int count = 0;
-    std::error_code error;
-    for (fs::directory_iterator it("/proc/" + std::to_string(server_->Pid()) + "/fd", error), end;
-         !error && it != end; it.increment(error))
-      ++count;
-    return count;
+  // rather than by connecting: a socket the server did not hold idle. Its
+  // other files say nothing of clients, and come and go: the display-number
+  // file is still open for a moment after the number can be read, and
+  // keymaps are compiled through pipes.
+  bool HasAClient() const {
+    for (const std::string& socket : OpenSockets(pid_))
+      if (!idleSockets_.count(socket)) return true;
+    return false;
   }
 
+  // Whether the display-number file was still open when the number could
+  // be read.
+  bool NumberFileHeldWhenNamed() const noexcept { return numberFileHeldWhenNamed_; }
+
+ private:
   fs::path numberFile_;
   std::unique_ptr<ChildProcess> server_;
   std::string name_;
-  int idleDescriptors_ = 0;
+  pid_t pid_ = 0;
+  Sockets idleSockets_;
+  bool numberFileHeldWhenNamed_ = false;
 };
 
 // An X connection of the test's own.
@@ -127,6 +181,34 @@ Window WaitForWindow(Display* display, ChildProcess& program) {
   return None;
 }
 
+// Starts the program as the only client of `server` and closes its window
+// again: true when a window came.
+bool StartOnce(BareServer& server, const fs::path& folder) {
+  ChildProcess program({QUORVEX_EXE}, {.environment = {{"DISPLAY", server.Name()},
+                                                       {"XAUTHORITY", ""},
+                                                       {"FWSTORE_PATH", (folder / "rules.db").string()},
+                                                       {"HOME", folder.string()}}});
+  if (!HoldsAConnection(server, program)) {
+    const std::optional<int> status = program.WaitForExit(1s);
+    ADD_FAILURE() << "the program holds no connection to the server; it "
+                  << (status ? "ended with status " + std::to_string(*status) : std::string("still runs"));
+    return false;
+  }
+  const Connection test(server.Name());
+  if (test.get() == nullptr) {
+    ADD_FAILURE() << "the test cannot connect to " << server.Name();
+    return false;
+  }
+  const Window window = WaitForWindow(test.get(), program);
+  if (window == None) {
+    ADD_FAILURE() << "no window titled \"" << Caption << "\"";
+    return false;
+  }
+  AskToClose(test.get(), window);
+  EXPECT_EQ(program.WaitForExit(Appear), std::optional<int>(0));
+  return true;
+}
+
 TEST(BareDisplay, TwentyStartsInARowOpenTwentyWindows) {
   XSetErrorHandler(IgnoreErrors);
   const SharedTemporaryFolder folder("quorvex-bare-display");
@@ -135,28 +217,58 @@ TEST(BareDisplay, TwentyStartsInARowOpenTwentyWindows) {
     SCOPED_TRACE(testing::Message() << "start " << start);
     BareServer server(folder.Path());
     ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
-    ChildProcess program({QUORVEX_EXE}, {.environment = {{"DISPLAY", server.Name()},
-                                                         {"XAUTHORITY", ""},
-                                                         {"FWSTORE_PATH", (folder.Path() / "rules.db").string()},
-                                                         {"HOME", folder.Path().string()}}});
-    if (!HoldsAConnection(server, program)) {
-      const std::optional<int> status = program.WaitForExit(1s);
-      ADD_FAILURE() << "the program holds no connection to the server; it "
-                    << (status ? "ended with status " + std::to_string(*status) : std::string("still runs"));
-      continue;
-    }
-    const Connection test(server.Name());
-    ASSERT_NE(test.get(), nullptr) << "the test cannot connect to " << server.Name();
-    const Window window = WaitForWindow(test.get(), program);
-    if (window == None) {
-      ADD_FAILURE() << "no window titled \"" << Caption << "\"";
-      continue;
-    }
-    ++windows;
-    AskToClose(test.get(), window);
-    EXPECT_EQ(program.WaitForExit(Appear), std::optional<int>(0));
+    if (StartOnce(server, folder.Path())) ++windows;
   }
   EXPECT_EQ(windows, Starts);
+}
+
+// A display nobody serves (no socket, no lock file), from :600 on: a server
+// told which to take writes nothing about the displays in use before it.
+std::string UnservedDisplay() {
+  for (int n = 600; n < 1000; ++n) {
+    const std::string number = std::to_string(n);
+    const std::string socket = "/tmp/.X11-unix/X" + number, lock = "/tmp/.X" + number + "-lock";
+    if (access(socket.c_str(), F_OK) != 0 && access(lock.c_str(), F_OK) != 0) return ":" + number;
+  }
+  return {};
+}
+
+// A server held up after each write (as a loaded machine may hold it up
+// between naming its display and closing the file it named it in) is seen
+// idle with that file still open; the program is still seen to connect.
+TEST(BareDisplay, AServerSlowToCloseItsNumberFileStillSeesTheProgramConnect) {
+  XSetErrorHandler(IgnoreErrors);
+  const SharedTemporaryFolder folder("quorvex-bare-display-slow");
+  const std::string display = UnservedDisplay();
+  ASSERT_FALSE(display.empty()) << "every display from :600 on is served";
+  BareServer server(folder.Path(), {.wrapper = {"strace", "-f", "-qq", "-o", "/dev/null", "-e", "trace=write", "-e",
+                                                "inject=write:delay_exit=300000"},
+                                    .display = display});
+  ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+  ASSERT_TRUE(server.NumberFileHeldWhenNamed()) << "the server closed the number file before it was seen idle";
+  EXPECT_TRUE(StartOnce(server, folder.Path()));
+}
+
+// A program that loses its display cannot show anything more: it ends with
+// a failure status rather than living on without a window.
+TEST(BareDisplay, TheProgramEndsWithAFailureWhenItsServerGoes) {
+  XSetErrorHandler(IgnoreErrors);
+  const SharedTemporaryFolder folder("quorvex-bare-display-gone");
+  BareServer server(folder.Path());
+  ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+  ChildProcess program({QUORVEX_EXE}, {.environment = {{"DISPLAY", server.Name()},
+                                                       {"XAUTHORITY", ""},
+                                                       {"FWSTORE_PATH", (folder.Path() / "rules.db").string()},
+                                                       {"HOME", folder.Path().string()}}},
+                       ChildProcess::Output::Discarded);
+  ASSERT_TRUE(HoldsAConnection(server, program));
+  {
+    const Connection test(server.Name());
+    ASSERT_NE(test.get(), nullptr) << "the test cannot connect to " << server.Name();
+    ASSERT_NE(WaitForWindow(test.get(), program), static_cast<Window>(None));
+  }
+  server.Kill();
+  EXPECT_EQ(program.WaitForExit(Appear), std::optional<int>(1));
 }
 
 }  // namespace

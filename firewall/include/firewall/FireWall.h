@@ -1,5 +1,5 @@
 // Every contact with the firewall's rule store: rule names, adding and
-// removing one program's rule, and finding the suite's rule for a program.
+// removing one rule, and finding the suite's rule for a program and its name.
 // Each call opens its own connection to the firewall policy and releases all
 // it acquired before returning; nothing raises to the caller.
 #pragma once
@@ -19,15 +19,21 @@ OleString GetEntryName(OleString FullExeName);
 // The changing operations show any error in a message box and return false.
 bool AddApplicationRuleToFirewall(OleString FullExeName);
 bool AddApplicationBlockedRuleToFirewall(OleString FullExeName);
-bool RemoveApplicationRuleFromFirewall(OleString FullExeName);
 
-// Whether a rule of the suite's group exists for the path. Silent: false on
-// any error, so an unreadable store looks like one without the suite's rules.
-bool RuleExist(OleString FullExeName);
+// Removes the rule of this name: the name a look-up found on the rule, which
+// need not be GetEntryName of its path (a user may have renamed the rule, or
+// the path differs from the rule's in letter case). A name no rule has is no
+// error: the firewall removes nothing and says nothing.
+bool RemoveApplicationRuleFromFirewall(OleString Name);
 
-// The same search for callers that must not act on a store they could not
-// read: a failure is shown as the changing operations show theirs, and
-// answered apart from a rule that is not there. A collection that hands out
-// no enumerator has not been read either.
+// Whether a rule of the suite's group exists for the path, and that rule's
+// own name. A store that could not be read is told apart from one without
+// the rule: the failure is shown as the changing operations show theirs, so
+// that no caller acts on a store it has not seen. A collection that hands
+// out no enumerator has not been read either.
 enum class RuleLookup { Found, NotFound, Failed };
-RuleLookup FindSuiteRule(OleString FullExeName);
+struct SuiteRule {
+  RuleLookup lookup;
+  OleString Name;  // the found rule's Name; empty unless Found
+};
+SuiteRule RuleExist(OleString FullExeName);

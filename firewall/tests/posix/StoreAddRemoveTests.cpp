@@ -25,20 +25,43 @@ TEST_F(StoreTest, BlockRuleLandsInTheStore) {
 TEST_F(StoreTest, RemoveTakesTheRuleAway) {
   ASSERT_TRUE(AddApplicationRuleToFirewall(Path));
   AddByHand({"Name=Other", "Grouping=Velmora 2000", "ApplicationName=C:\\Suite\\Other.exe"});
-  EXPECT_TRUE(RemoveApplicationRuleFromFirewall(Path));
+  EXPECT_TRUE(RemoveApplicationRuleFromFirewall(OLESTR("C Suite Beacon")));
   EXPECT_TRUE(ShownMessages().empty());
   const auto rules = ListedLines();
   ASSERT_EQ(rules.size(), 1u);
   EXPECT_EQ(rules[0].substr(0, 6), "Other\t");
 }
 
-TEST_F(StoreTest, RemoveAsksForTheDerivedNameNotTheRulesPresentOne) {
-  AddByHand({"Name=Renamed by the user", "Grouping=Velmora 2000", "ApplicationName=C:\\Suite\\Beacon.exe"});
-  EXPECT_TRUE(RuleExist(Path));
-  EXPECT_TRUE(RemoveApplicationRuleFromFirewall(Path));
-  EXPECT_EQ(ListedLines().size(), 1u);
-  EXPECT_TRUE(RuleExist(Path));
+// The rule the look-up finds goes by the name it carries: one the user
+// renamed, and one made for the path in other letter case, whose name is
+// not the one made of the path asked for.
+struct FoundRule {
+  const char* label;
+  std::string name;
+  std::string applicationName;
+};
+
+class StoreFoundRuleTest : public StoreTest, public testing::WithParamInterface<FoundRule> {};
+
+TEST_P(StoreFoundRuleTest, GoesByTheNameTheLookUpFound) {
+  AddByHand({"Name=Other", "Grouping=Velmora 2000", "ApplicationName=C:\\Suite\\Other.exe"});
+  AddByHand({"Name=" + GetParam().name, "Grouping=Velmora 2000", "ApplicationName=" + GetParam().applicationName});
+  const SuiteRule found = RuleExist(Path);
+  ASSERT_EQ(found.lookup, RuleLookup::Found);
+  EXPECT_EQ(ToUtf8(found.Name), GetParam().name);
+  EXPECT_TRUE(RemoveApplicationRuleFromFirewall(found.Name));
+  EXPECT_EQ(RuleExist(Path).lookup, RuleLookup::NotFound);
+  const auto rules = ListedLines();
+  ASSERT_EQ(rules.size(), 1u);
+  EXPECT_EQ(rules[0].substr(0, 6), "Other\t");
+  EXPECT_TRUE(ShownMessages().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, StoreFoundRuleTest,
+    testing::Values(FoundRule{"RenamedByTheUser", "Renamed by the user", "C:\\Suite\\Beacon.exe"},
+                    FoundRule{"MadeForThePathInOtherLetterCase", "C SUITE Beacon", "C:\\SUITE\\Beacon.exe"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(StoreTest, CorruptStoreIsReportedAndLeftAlone) {
   {
@@ -54,7 +77,7 @@ TEST_F(StoreTest, CorruptStoreIsReportedAndLeftAlone) {
   EXPECT_EQ(shown.substr(shown.size() - 9), " 80070570") << shown;
 
   ShownMessages().clear();
-  EXPECT_FALSE(RemoveApplicationRuleFromFirewall(Path));
+  EXPECT_FALSE(RemoveApplicationRuleFromFirewall(OLESTR("C Suite Beacon")));
   EXPECT_EQ(ShownMessages().size(), 1u);
 
   std::ifstream file(storeFile, std::ios::binary);

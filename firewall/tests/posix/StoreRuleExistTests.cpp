@@ -13,19 +13,21 @@ const OleString Path = OLESTR("C:\\Suite\\Beacon.exe");
 
 TEST_F(StoreTest, FindsTheRuleItAddedWhateverTheASCIICaseOfThePath) {
   ASSERT_TRUE(AddApplicationBlockedRuleToFirewall(Path));
-  EXPECT_TRUE(RuleExist(Path));
-  EXPECT_TRUE(RuleExist(OLESTR("c:\\suite\\BEACON.EXE")));
-  EXPECT_FALSE(RuleExist(OLESTR("C:\\Suite\\Orbel2.exe")));
+  for (const OLECHAR* asked : {OLESTR("C:\\Suite\\Beacon.exe"), OLESTR("c:\\suite\\BEACON.EXE")}) {
+    const SuiteRule found = RuleExist(asked);
+    EXPECT_EQ(found.lookup, RuleLookup::Found) << ToUtf8(asked);
+    EXPECT_EQ(found.Name, OLESTR("C Suite Beacon")) << "the rule's own name, whatever the case asked for";
+  }
+  EXPECT_EQ(RuleExist(OLESTR("C:\\Suite\\Orbel2.exe")).lookup, RuleLookup::NotFound);
+  EXPECT_TRUE(ShownMessages().empty());
 }
 
-TEST_F(StoreTest, UnreadableStoreIsSilentlyNoRuleButTheLookUpSaysWhy) {
+TEST_F(StoreTest, UnreadableStoreFailsTheLookUpWhichSaysWhy) {
   {
     std::ofstream file(storeFile, std::ios::binary);
     file << "not a rule store";
   }
-  EXPECT_FALSE(RuleExist(Path));
-  EXPECT_TRUE(ShownMessages().empty());
-  EXPECT_EQ(FindSuiteRule(Path), RuleLookup::Failed);
+  EXPECT_EQ(RuleExist(Path).lookup, RuleLookup::Failed);
   ASSERT_EQ(ShownMessages().size(), 1u);
   const std::string shown = ToUtf8(ShownMessages()[0]);
   EXPECT_EQ(shown.rfind("EOleException ", 0), 0u) << shown;

@@ -57,16 +57,13 @@ TEST_F(SystemFirewallTest, RefusedAdding_ReturnsFalseAfterOneErrorBox) {
 }
 
 TEST_F(SystemFirewallTest, RefusedRemoving_ReturnsFalseAfterOneErrorBox) {
-  EXPECT_FALSE(RemoveApplicationRuleFromFirewall(Path));
+  EXPECT_FALSE(RemoveApplicationRuleFromFirewall(OLESTR("C Suite Beacon")));
   ExpectOneErrorBox();
 }
 
-TEST_F(SystemFirewallTest, LookUp_FindsNoRuleAndShowsNothing) {
-  EXPECT_FALSE(RuleExist(Path));
-  EXPECT_TRUE(ShownMessages().empty());
-
+TEST_F(SystemFirewallTest, LookUp_FindsNoRuleAndShowsNothingUnlessItFailed) {
   // Windows finds nothing; Wine cannot enumerate its rules and says so once.
-  const RuleLookup lookup = FindSuiteRule(Path);
+  const RuleLookup lookup = RuleExist(Path).lookup;
   EXPECT_NE(lookup, RuleLookup::Found);
   EXPECT_EQ(ShownMessages().size(), lookup == RuleLookup::Failed ? 1u : 0u);
 }
