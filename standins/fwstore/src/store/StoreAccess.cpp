@@ -15,12 +15,23 @@ namespace {
 // store held by a stuck process is reported rather than waited on forever.
 constexpr std::chrono::milliseconds BusyTimeout{5000};
 
+// Opens a store that was there when it was looked at: one that is not
+// there at the open was removed meanwhile, whatever SQLite makes of it.
+Database OpenConnection(const StoreCreationCalls& calls, const std::string& fileName, int flags) {
+  try {
+    // A connection lives within one call on one thread, so SQLite's own
+    // locking of every call would only cost time.
+    Database database = calls.OpenDatabase(fileName, flags | SQLITE_OPEN_NOMUTEX);
+    database.SetBusyTimeout(BusyTimeout);
+    return database;
+  } catch (const SqliteError& error) {
+    if (error.PrimaryCode() == SQLITE_CANTOPEN && MeansNoSuchFile(error.SystemError())) ThrowGone(fileName);
+    throw;
+  }
+}
+
 Database OpenConnection(const std::string& fileName, int flags) {
-  // A connection lives within one call on one thread, so SQLite's own
-  // locking of every call would only cost time.
-  Database database = Database::Open(fileName, flags | SQLITE_OPEN_NOMUTEX);
-  database.SetBusyTimeout(BusyTimeout);
-  return database;
+  return OpenConnection(SystemCreationCalls(), fileName, flags);
 }
 
 void RequireNotForeign(const std::string& fileName, HeaderKind header) {
@@ -169,6 +180,11 @@ constexpr int CreationAttempts = 3;
 
 void ChangeStore(const std::string& fileName, bool createIfMissing, StoreChange what,
                  const std::function<void(Database&)>& change) {
+  ChangeStore(SystemCreationCalls(), fileName, createIfMissing, what, change);
+}
+
+void ChangeStore(const StoreCreationCalls& calls, const std::string& fileName, bool createIfMissing,
+                 StoreChange what, const std::function<void(Database&)>& change) {
   for (int attempt = 1;; ++attempt) {
     const HeaderKind header = InspectStoreHeader(fileName);
     RequireNotForeign(fileName, header);
@@ -179,13 +195,13 @@ void ChangeStore(const std::string& fileName, bool createIfMissing, StoreChange 
     try {
       const auto write = [&](Database& database) { WriteChange(fileName, database, what, change); };
       if (!exists) {
-        if (CreateStore(fileName, write)) return;
+        if (CreateStore(calls, fileName, write)) return;
         if (attempt == CreationAttempts) throw CannotOpen(fileName, OLESTR("File exists"));
         continue;
       }
       // Tables are checked read-only before the file is ever opened for writing.
       if (header == HeaderKind::Ours) OpenForReading(fileName);
-      Database database = OpenConnection(fileName, SQLITE_OPEN_READWRITE);
+      Database database = OpenConnection(calls, fileName, SQLITE_OPEN_READWRITE);
       write(database);
       return;
     } catch (const SqliteError& error) {

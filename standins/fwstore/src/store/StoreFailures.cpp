@@ -30,6 +30,11 @@ void ThrowAccessDenied() {
   throw EFirewallFailure(E_ACCESSDENIED);
 }
 
+void ThrowGone(const std::string& fileName) {
+  throw StoreFailure(ERROR_FILE_NOT_FOUND, fileName,
+                     OLESTR(" is gone: another process removed it while it was being opened."));
+}
+
 void ThrowNotAStore(const std::string& fileName) {
   throw StoreFailure(ERROR_FILE_CORRUPT, fileName, OLESTR(" is not a rule store."));
 }

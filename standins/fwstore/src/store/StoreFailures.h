@@ -21,7 +21,13 @@ EFirewallFailure DiskFull(const std::string& fileName);
 // target (posix/SystemErrors.cpp, windows/SystemErrors.cpp).
 EFirewallFailure FailureForSystemError(const std::string& fileName, int error);
 
+// Whether a code of the platform's file functions says the file does not
+// exist (ENOENT on POSIX, ERROR_FILE_NOT_FOUND on Windows).
+bool MeansNoSuchFile(int error) noexcept;
+
 [[noreturn]] void ThrowAccessDenied();
+// A store that was there when it was looked at and gone when it was opened.
+[[noreturn]] void ThrowGone(const std::string& fileName);
 // A file that is not ours: not SQLite, or another program's database.
 [[noreturn]] void ThrowNotAStore(const std::string& fileName);
 // A store of ours written by a later version, which this one must not misread.

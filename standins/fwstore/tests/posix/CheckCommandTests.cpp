@@ -100,7 +100,7 @@ TEST_F(CheckCommandTest, ZeroedMiddlePage_RefusesAddAndProfilesAndStaysAsItWas) 
     EXPECT_EQ(refused.err, "fwstore: The firewall rule store \"" + StorePath() + "\" is corrupted and unreadable.\n")
         << change[1];
   }
-  EXPECT_EQ(FileBytes(StorePath()), bytes);
+  EXPECT_TRUE(FileBytes(StorePath()) == bytes) << "the damaged store was written to";
 }
 
 // check says what list says of a store that is not there, and does not call
