@@ -56,6 +56,11 @@ int Run(const std::vector<std::string>& arguments) {
     NamingTheStore(StoreUse::Read, [] { ListRules(std::cout); });
     if (const std::optional<std::string> note = MissingStoreNote()) std::cerr << *note << '\n';
   } else if (command == "check" && rest.empty()) {
+    // A store that is not there holds nothing to call sound.
+    if (const std::optional<std::string> note = MissingStoreNote()) {
+      std::cerr << *note << '\n';
+      return ExitFailed;
+    }
     NamingTheStore(StoreUse::Read, [&] { sound = CheckStore(std::cout); });
   } else if (command == "profiles") {
     NamingTheStore(rest.empty() ? StoreUse::Read : StoreUse::Change, [&] { ShowOrSetProfiles(rest, std::cout); });

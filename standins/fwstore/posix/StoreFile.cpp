@@ -63,3 +63,11 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
   start.bytes.resize(got);
   return start;
 }
+
+std::optional<StoreFileIdentity> IdentifyStoreFile(const std::string& fileName) noexcept {
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0) return std::nullopt;
+  return StoreFileIdentity{{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                            static_cast<std::uint64_t>(info.st_size), static_cast<std::uint64_t>(info.st_mtim.tv_sec),
+                            static_cast<std::uint64_t>(info.st_mtim.tv_nsec)}};
+}

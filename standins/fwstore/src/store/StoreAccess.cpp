@@ -8,6 +8,7 @@
 #include "StoreRights.h"
 #include "StoreSchema.h"
 #include "StoreSettings.h"
+#include "StoreSoundness.h"
 
 namespace {
 
@@ -132,20 +133,6 @@ std::optional<Database> OpenStoreForWalk(const std::string& fileName) {
 
 namespace {
 
-// The first and last entries of every table and index of the store, and its
-// settings: a change then meets a damaged page at the top of any of them
-// (where every change passes) at the cost of a few pages, where a check of
-// the whole file costs a read of all of it. Damage deeper in is met by
-// whoever reads that far, and by fwstore check.
-void RequireSoundTops(const std::string& fileName, Database& database, StoreChange what) {
-  database.Execute(
-      "SELECT seq FROM rules ORDER BY seq LIMIT 1; SELECT seq FROM rules ORDER BY seq DESC LIMIT 1;"
-      "SELECT name FROM rules INDEXED BY rules_by_name ORDER BY name LIMIT 1;"
-      "SELECT name FROM rules INDEXED BY rules_by_name ORDER BY name DESC LIMIT 1;"
-      "SELECT seq FROM sqlite_sequence; SELECT key FROM settings;");
-  if (what != StoreChange::Settings) StoredProfileTypes(fileName, database);
-}
-
 // One change, in one transaction, laying out the tables first when the
 // database is still blank.
 void WriteChange(const std::string& fileName, Database& database, StoreChange what,
@@ -156,6 +143,7 @@ void WriteChange(const std::string& fileName, Database& database, StoreChange wh
   // that reported success survives a power cut.
   database.Execute("PRAGMA encoding = 'UTF-16le'; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;");
   Transaction transaction(database);
+  std::optional<StoreState> before;
   switch (ClassifyStore(database)) {
     case StoreKind::Blank:
       CreateStoreSchema(database);
@@ -163,13 +151,17 @@ void WriteChange(const std::string& fileName, Database& database, StoreChange wh
     case StoreKind::Newer:
       ThrowNewerStore(fileName);
     case StoreKind::Ours:
-      RequireSoundTops(fileName, database, what);
+      before = RequireSoundStructure(fileName, database);
+      if (what != StoreChange::Settings) StoredProfileTypes(fileName, database);
       break;
     default:
       ThrowNotAStore(fileName);
   }
+  const sqlite3_int64 changesBefore = sqlite3_total_changes64(database.Handle());
   change(database);
+  const bool wrote = sqlite3_total_changes64(database.Handle()) != changesBefore;
   transaction.Commit();
+  if (before) RememberOwnChange(fileName, database, *before, wrote);
 }
 
 // Another process may create the store between the look and the creation;

@@ -45,6 +45,9 @@ extern const OLECHAR EndsInSeparatorText[];
 // A file system without hard links (FAT), where a new store cannot be put in
 // place without the risk of replacing one.
 [[noreturn]] void ThrowNoHardLinks(const std::string& fileName);
+// A store whose pages SQLite cannot read as a database: "... is corrupted
+// and unreadable." (HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT)).
+EFirewallFailure CorruptedStore(const std::string& fileName);
 // "The firewall rule store "..." is damaged: ", for a description of what in it.
 Utf16String DamagedStoreText(const std::string& fileName);
 // HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT) with that description, as the
