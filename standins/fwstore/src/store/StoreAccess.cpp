@@ -191,8 +191,8 @@ void ChangeStore(const StoreCreationCalls& calls, const std::string& fileName, b
         if (attempt == CreationAttempts) throw CannotOpen(fileName, OLESTR("File exists"));
         continue;
       }
-      // Tables are checked read-only before the file is ever opened for writing.
-      if (header == HeaderKind::Ours) OpenForReading(fileName);
+      // One connection: what the file holds is looked at inside the
+      // change's transaction, before anything is written.
       Database database = OpenConnection(calls, fileName, SQLITE_OPEN_READWRITE);
       write(database);
       return;
