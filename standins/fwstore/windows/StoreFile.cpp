@@ -116,6 +116,11 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
   return start;
 }
 
+// The type of what is there shows only once it is open.
+bool IsStoreFileThere(const std::string& fileName) {
+  return !ReadStoreFileStart(fileName, 0).missing;
+}
+
 std::optional<StoreFileIdentity> IdentifyStoreFile(const std::string& fileName) noexcept {
   try {
     WIN32_FILE_ATTRIBUTE_DATA data{};

@@ -3,6 +3,7 @@
 #include "../sqlite/Transaction.h"
 #include "StoreCreation.h"
 #include "StoreFailures.h"
+#include "StoreFile.h"
 #include "StoreHeader.h"
 #include "StorePathLength.h"
 #include "StoreRights.h"
@@ -177,23 +178,26 @@ void ChangeStore(const std::string& fileName, bool createIfMissing, StoreChange 
 
 void ChangeStore(const StoreCreationCalls& calls, const std::string& fileName, bool createIfMissing,
                  StoreChange what, const std::function<void(Database&)>& change) {
+  const auto write = [&](Database& database) { WriteChange(fileName, database, what, change); };
   for (int attempt = 1;; ++attempt) {
-    const HeaderKind header = InspectStoreHeader(fileName);
-    RequireNotForeign(fileName, header);
-    const bool exists = header != HeaderKind::Missing;
+    const bool exists = IsStoreFileThere(fileName);
     if (exists || createIfMissing) RequirePathWithinSqliteLimit(fileName, !exists);
-    RequireWriteAccess(fileName, exists);
-    if (!exists && !createIfMissing) return;
     try {
-      const auto write = [&](Database& database) { WriteChange(fileName, database, what, change); };
       if (!exists) {
+        RequireWriteAccess(fileName, false);
+        if (!createIfMissing) return;
         if (CreateStore(calls, fileName, write)) return;
         if (attempt == CreationAttempts) throw CannotOpen(fileName, OLESTR("File exists"));
         continue;
       }
-      // One connection: what the file holds is looked at inside the
-      // change's transaction, before anything is written.
+      // The file is opened once, by the connection that changes it. SQLite
+      // reads nothing of it before the change's first statement, and where
+      // this process may not write the file it opens it read-only: what the
+      // file is, is known (and a file that is not ours refused) before the
+      // rights are asked for and before anything is written.
       Database database = OpenConnection(calls, fileName, SQLITE_OPEN_READWRITE);
+      RequireNotForeign(fileName, InspectStoreHeader(database));
+      RequireWriteAccess(fileName, true);
       write(database);
       return;
     } catch (const SqliteError& error) {

@@ -21,6 +21,11 @@ struct StoreFileStart {
 // opened (a named pipe would block the open, a device may do anything).
 StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count);
 
+// The same look without reading, for a caller that opens the file itself:
+// whether there is a plain file at the store's name (false where nothing
+// is). Throws as ReadStoreFileStart does. On POSIX the file is not opened.
+bool IsStoreFileThere(const std::string& fileName);
+
 // What tells the file at the store's name apart from another file, and
 // from itself after anything wrote to it: on POSIX its device, inode, size
 // and modification time, on Windows its creation time, last write time and
