@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ChildProcess.h"
 #include "SqliteFile.h"
 #include "StoreFixture.h"
@@ -114,6 +116,18 @@ TEST_F(CheckCommandTest, MissingStore_IsSaidToBeMissing) {
   EXPECT_EQ(check.err, "fwstore: there is no firewall rule store \"" + StorePath() +
                            "\" (named by FWSTORE_PATH), so it holds no rules.\n");
   EXPECT_FALSE(FileExists(StorePath()));
+}
+
+// Not to be taken for a missing store: the store it named is missing.
+TEST_F(CheckCommandTest, LinkToNothing_IsReportedAsSuch) {
+  std::filesystem::create_directories(Folder());
+  std::filesystem::create_symlink(Folder() + "/elsewhere.db", StorePath());
+  const ChildResult check = Fwstore({"check"});
+  EXPECT_EQ(check.exitStatus, 1);
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(check.err, "fwstore: The firewall rule store \"" + StorePath() +
+                           "\" is a symbolic link to a file that does not exist; a store is neither read nor created "
+                           "through such a link.\n");
 }
 
 TEST_F(CheckCommandTest, StoreThatIsNotOne_IsDamageToo) {
