@@ -62,8 +62,10 @@ const std::string UsageText =
     "          (as add takes it). When no rule has either, says so (exit\n"
     "          status 1) and changes nothing.\n"
     "check     runs SQLite's integrity check over the store and checks every value\n"
-    "          in it; prints ok, or each damage found (exit status 1). Run it after\n"
-    "          a crash or a full disk, and on a store copied in from elsewhere.\n" +
+    "          in it; prints ok, or each damage found (exit status 1). A store\n"
+    "          that is not there is said to be missing (exit status 1). Run it\n"
+    "          after a crash or a full disk, and on a store copied in from\n"
+    "          elsewhere.\n" +
     PlatformCommandDescriptions +
     "--help    prints this text (also help, -h).\n"
     "\n"

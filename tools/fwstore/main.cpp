@@ -1,6 +1,7 @@
 // fwstore: the firewall rule store as the program sees it, from a terminal.
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -56,7 +57,15 @@ int Run(const std::vector<std::string>& arguments) {
     NamingTheStore(StoreUse::Read, [] { ListRules(std::cout); });
     if (const std::optional<std::string> note = MissingStoreNote()) std::cerr << *note << '\n';
   } else if (command == "check" && rest.empty()) {
-    NamingTheStore(StoreUse::Read, [&] { sound = CheckStore(std::cout); });
+    // A store that is not there holds nothing to call sound. The check
+    // comes first all the same: a link to nothing is reported as such.
+    std::ostringstream found;
+    NamingTheStore(StoreUse::Read, [&] { sound = CheckStore(found); });
+    if (const std::optional<std::string> note = MissingStoreNote()) {
+      std::cerr << *note << '\n';
+      return ExitFailed;
+    }
+    std::cout << found.str();
   } else if (command == "profiles") {
     NamingTheStore(rest.empty() ? StoreUse::Read : StoreUse::Change, [&] { ShowOrSetProfiles(rest, std::cout); });
   } else if (command == "add" && !rest.empty()) {

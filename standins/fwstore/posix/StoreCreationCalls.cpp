@@ -4,14 +4,27 @@
 #include "StoreCreationCalls.h"
 
 #include <cerrno>
+#include <climits>
+
+#include <dirent.h>
+#include <signal.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "base/FileDescriptor.h"
+#include "base/Unique.h"
 
 namespace {
+
+struct FolderStreamTraits {
+  using type = DIR*;
+  static type Empty() noexcept { return nullptr; }
+  static void Close(type& folder) noexcept {
+    if (folder) ::closedir(folder);
+  }
+};
 
 CreationStep Failed(int error) noexcept {
   return {CreationStep::Kind::Failed, error};
@@ -56,6 +69,23 @@ class PosixCreationCalls final : public StoreCreationCalls {
   void SyncFolder(const std::string& folder) const noexcept override {
     FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) ::fsync(fd.get());
+  }
+
+  std::vector<std::string> NamesIn(const std::string& folder) const override {
+    std::vector<std::string> names;
+    const Unique<FolderStreamTraits> stream(::opendir(folder.c_str()));
+    if (!stream.get()) return names;
+    while (const dirent* entry = ::readdir(stream.get())) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    return names;
+  }
+
+  // A process of another user answers EPERM: it runs all the same.
+  bool ProcessRuns(std::uint64_t processId) const noexcept override {
+    if (processId == 0 || processId > static_cast<std::uint64_t>(INT_MAX)) return true;
+    return ::kill(static_cast<pid_t>(processId), 0) == 0 || errno != ESRCH;
   }
 };
 

@@ -25,8 +25,7 @@ StoreFileStart NothingThere(const std::string& fileName) {
 
 }  // namespace
 
-StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count) {
-  StoreFileStart start;
+bool IsStoreFileThere(const std::string& fileName) {
   // "x/" names the folder x: a store by that name is a folder, or would be
   // made as one.
   if (!fileName.empty() && fileName.back() == '/') ThrowNotAFile(fileName, EndsInSeparatorText);
@@ -34,10 +33,18 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
   // a writer, and opening a device may do anything the device does on open.
   struct stat info {};
   if (::stat(fileName.c_str(), &info) != 0) {
-    if (errno == ENOENT) return NothingThere(fileName);
-    ThrowForErrno(fileName, errno);
+    if (errno != ENOENT) ThrowForErrno(fileName, errno);
+    NothingThere(fileName);
+    return false;
   }
   if (!S_ISREG(info.st_mode)) ThrowNotARegularFile(fileName, info.st_mode);
+  return true;
+}
+
+StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count) {
+  StoreFileStart start;
+  if (!IsStoreFileThere(fileName)) return StoreFileStart{};
+  struct stat info {};
   // Another process may put something else there in the meantime: the open
   // itself does not wait, and the file is looked at again once open.
   FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -62,4 +69,12 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
   }
   start.bytes.resize(got);
   return start;
+}
+
+std::optional<StoreFileIdentity> IdentifyStoreFile(const std::string& fileName) noexcept {
+  struct stat info {};
+  if (::stat(fileName.c_str(), &info) != 0) return std::nullopt;
+  return StoreFileIdentity{{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                            static_cast<std::uint64_t>(info.st_size), static_cast<std::uint64_t>(info.st_mtim.tv_sec),
+                            static_cast<std::uint64_t>(info.st_mtim.tv_nsec)}};
 }

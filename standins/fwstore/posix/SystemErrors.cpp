@@ -32,6 +32,10 @@ EFirewallFailure FailureForSystemError(const std::string& fileName, int error) {
   }
 }
 
+bool MeansNoSuchFile(int error) noexcept {
+  return error == ENOENT;
+}
+
 void ThrowForErrno(const std::string& fileName, int error) {
   throw FailureForSystemError(fileName, error);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -16,9 +17,11 @@
 #include <vector>
 
 #include "SqliteFile.h"
+#include "StoreAccess.h"
 #include "StoreCreation.h"
 #include "StoreFailures.h"
 #include "StoreFixture.h"
+#include "ThisProcess.h"
 #include "fwstore/testing/TemporaryFolder.h"
 
 namespace {
@@ -76,6 +79,17 @@ class InterposedCalls final : public StoreCreationCalls {
     synced.push_back(folder);
     real_.SyncFolder(folder);
   }
+  std::vector<std::string> NamesIn(const std::string& folder) const override { return real_.NamesIn(folder); }
+  bool ProcessRuns(std::uint64_t processId) const noexcept override {
+    return processRuns ? processRuns(processId) : real_.ProcessRuns(processId);
+  }
+  Database OpenDatabase(const std::string& path, int flags) const override {
+    if (beforeOpen) beforeOpen(path);
+    return real_.OpenDatabase(path, flags);
+  }
+
+  std::function<bool(std::uint64_t processId)> processRuns;  // instead of the system's answer
+  std::function<void(const std::string& path)> beforeOpen;
 
  private:
   static std::optional<CreationStep> Run(const Hook& hook, const std::string& path) {
@@ -340,5 +354,53 @@ TEST_P(FailedStoreCreationTest, LeavesNoFolderAndNoDraft) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, FailedStoreCreationTest, ::testing::ValuesIn(FailingSteps),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A creator that was killed left its draft and the draft's journal; one
+// that still runs, and this process, are at work on theirs.
+TEST_F(StoreCreationTest, DraftsOfCreatorsThatNoLongerRunAreRemovedAndNoOthers) {
+  fs::create_directories(Inner());
+  const std::string ours = ".fwstore-new-" + std::to_string(ThisProcessId()) + "-90";
+  const std::set<std::string> ended{".fwstore-new-4001-0", ".fwstore-new-4001-0-journal", ".fwstore-new-4002-7"};
+  const std::set<std::string> kept{".fwstore-new-4003-0", ".fwstore-new-4003-0-journal", ours,
+                                   ".fwstore-new-4001",   ".fwstore-new-x-0",            ".fwstore-new-4001-0-wal",
+                                   "notes.txt"};
+  for (const std::set<std::string>* names : {&ended, &kept})
+    for (const std::string& name : *names) WriteFileBytes(Inner() + "/" + name, "draft");
+  InterposedCalls calls;
+  std::set<std::uint64_t> asked;
+  calls.processRuns = [&asked](std::uint64_t processId) {
+    asked.insert(processId);
+    return processId == 4003;
+  };
+
+  EXPECT_TRUE(CreateStore(calls, Store(), Writes("us")));
+
+  std::set<std::string> expected{"outer/", "outer/inner/", "outer/inner/rules.db"};
+  for (const std::string& name : kept) expected.insert("outer/inner/" + name);
+  EXPECT_EQ(Contents(Root()), expected);
+  EXPECT_EQ(asked, (std::set<std::uint64_t>{4001, 4002, 4003}));
+  EXPECT_EQ(Marker(Store()), "us");
+}
+
+// The store was there when the change looked, and another process removed
+// it before the change opened it.
+TEST_F(StoreCreationTest, AStoreRemovedBetweenTheLookAndTheOpenIsNamedAsGone) {
+  ChangeStore(Store(), true, StoreChange::Rules, [](Database&) {});
+  ASSERT_TRUE(FileExists(Store()));
+  InterposedCalls calls;
+  calls.beforeOpen = [](const std::string& path) { fs::remove(path); };
+  bool changed = false;
+
+  try {
+    ChangeStore(calls, Store(), true, StoreChange::Rules, [&changed](Database&) { changed = true; });
+    ADD_FAILURE() << "the change went ahead";
+  } catch (const EFirewallFailure& failure) {
+    EXPECT_EQ(static_cast<std::uint32_t>(failure.Code()), 0x80070002u);  // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)
+    EXPECT_EQ(ToUtf8(failure.Description()),
+              "The firewall rule store \"" + Store() + "\" is gone: another process removed it while it was being opened.");
+  }
+  EXPECT_FALSE(changed);
+  EXPECT_FALSE(FileExists(Store()));
+}
 
 }  // namespace

@@ -71,6 +71,30 @@ class WindowsCreationCalls final : public StoreCreationCalls {
 
   // CreateDirectoryW and the write-through move leave nothing to flush.
   void SyncFolder(const std::string&) const noexcept override {}
+
+  std::vector<std::string> NamesIn(const std::string& folder) const override {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    const UniqueFindHandle search(FindFirstFileW((FromUtf8(folder) + L"\\*").c_str(), &found));
+    if (search.get() == INVALID_HANDLE_VALUE) return names;
+    do {
+      const Utf16String name = found.cFileName;
+      if (name != L"." && name != L"..") names.push_back(ToUtf8(name));
+    } while (FindNextFileW(search.get(), &found));
+    return names;
+  }
+
+  // A process that may not be opened (another user's) runs all the same;
+  // one that has ended may still be held open by someone, and then has an
+  // exit code.
+  bool ProcessRuns(std::uint64_t processId) const noexcept override {
+    if (processId > 0xFFFFFFFFu) return true;
+    const UniqueHandle process(
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(processId)));
+    if (!process.get()) return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD exitCode = 0;
+    return !GetExitCodeProcess(process.get(), &exitCode) || exitCode == STILL_ACTIVE;
+  }
 };
 
 }  // namespace

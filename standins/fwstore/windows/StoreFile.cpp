@@ -115,3 +115,20 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
   start.bytes.resize(got);
   return start;
 }
+
+// The type of what is there shows only once it is open.
+bool IsStoreFileThere(const std::string& fileName) {
+  return !ReadStoreFileStart(fileName, 0).missing;
+}
+
+std::optional<StoreFileIdentity> IdentifyStoreFile(const std::string& fileName) noexcept {
+  try {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(FromUtf8(fileName).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+    const auto time = [](const FILETIME& t) { return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
+    return StoreFileIdentity{{time(data.ftCreationTime), time(data.ftLastWriteTime),
+                              (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow, 0, 0}};
+  } catch (...) {
+    return std::nullopt;  // no memory for the name: the file is checked as one never seen
+  }
+}

@@ -49,3 +49,7 @@ EFirewallFailure FailureForSystemError(const std::string& fileName, int code) {
 void ThrowForSystemError(const std::string& fileName, DWORD error) {
   throw FailureForSystemError(fileName, static_cast<int>(error));
 }
+
+bool MeansNoSuchFile(int error) noexcept {
+  return static_cast<DWORD>(error) == ERROR_FILE_NOT_FOUND;
+}

@@ -3,11 +3,13 @@
 #include "../sqlite/Transaction.h"
 #include "StoreCreation.h"
 #include "StoreFailures.h"
+#include "StoreFile.h"
 #include "StoreHeader.h"
 #include "StorePathLength.h"
 #include "StoreRights.h"
 #include "StoreSchema.h"
 #include "StoreSettings.h"
+#include "StoreSoundness.h"
 
 namespace {
 
@@ -15,12 +17,23 @@ namespace {
 // store held by a stuck process is reported rather than waited on forever.
 constexpr std::chrono::milliseconds BusyTimeout{5000};
 
+// Opens a store that was there when it was looked at: one that is not
+// there at the open was removed meanwhile, whatever SQLite makes of it.
+Database OpenConnection(const StoreCreationCalls& calls, const std::string& fileName, int flags) {
+  try {
+    // A connection lives within one call on one thread, so SQLite's own
+    // locking of every call would only cost time.
+    Database database = calls.OpenDatabase(fileName, flags | SQLITE_OPEN_NOMUTEX);
+    database.SetBusyTimeout(BusyTimeout);
+    return database;
+  } catch (const SqliteError& error) {
+    if (error.PrimaryCode() == SQLITE_CANTOPEN && MeansNoSuchFile(error.SystemError())) ThrowGone(fileName);
+    throw;
+  }
+}
+
 Database OpenConnection(const std::string& fileName, int flags) {
-  // A connection lives within one call on one thread, so SQLite's own
-  // locking of every call would only cost time.
-  Database database = Database::Open(fileName, flags | SQLITE_OPEN_NOMUTEX);
-  database.SetBusyTimeout(BusyTimeout);
-  return database;
+  return OpenConnection(SystemCreationCalls(), fileName, flags);
 }
 
 void RequireNotForeign(const std::string& fileName, HeaderKind header) {
@@ -121,20 +134,6 @@ std::optional<Database> OpenStoreForWalk(const std::string& fileName) {
 
 namespace {
 
-// The first and last entries of every table and index of the store, and its
-// settings: a change then meets a damaged page at the top of any of them
-// (where every change passes) at the cost of a few pages, where a check of
-// the whole file costs a read of all of it. Damage deeper in is met by
-// whoever reads that far, and by fwstore check.
-void RequireSoundTops(const std::string& fileName, Database& database, StoreChange what) {
-  database.Execute(
-      "SELECT seq FROM rules ORDER BY seq LIMIT 1; SELECT seq FROM rules ORDER BY seq DESC LIMIT 1;"
-      "SELECT name FROM rules INDEXED BY rules_by_name ORDER BY name LIMIT 1;"
-      "SELECT name FROM rules INDEXED BY rules_by_name ORDER BY name DESC LIMIT 1;"
-      "SELECT seq FROM sqlite_sequence; SELECT key FROM settings;");
-  if (what != StoreChange::Settings) StoredProfileTypes(fileName, database);
-}
-
 // One change, in one transaction, laying out the tables first when the
 // database is still blank.
 void WriteChange(const std::string& fileName, Database& database, StoreChange what,
@@ -145,6 +144,7 @@ void WriteChange(const std::string& fileName, Database& database, StoreChange wh
   // that reported success survives a power cut.
   database.Execute("PRAGMA encoding = 'UTF-16le'; PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL;");
   Transaction transaction(database);
+  std::optional<StoreState> before;
   switch (ClassifyStore(database)) {
     case StoreKind::Blank:
       CreateStoreSchema(database);
@@ -152,13 +152,17 @@ void WriteChange(const std::string& fileName, Database& database, StoreChange wh
     case StoreKind::Newer:
       ThrowNewerStore(fileName);
     case StoreKind::Ours:
-      RequireSoundTops(fileName, database, what);
+      before = RequireSoundStructure(fileName, database);
+      if (what != StoreChange::Settings) StoredProfileTypes(fileName, database);
       break;
     default:
       ThrowNotAStore(fileName);
   }
+  const sqlite3_int64 changesBefore = sqlite3_total_changes64(database.Handle());
   change(database);
+  const bool wrote = sqlite3_total_changes64(database.Handle()) != changesBefore;
   transaction.Commit();
+  if (before) RememberOwnChange(fileName, database, *before, wrote);
 }
 
 // Another process may create the store between the look and the creation;
@@ -169,23 +173,31 @@ constexpr int CreationAttempts = 3;
 
 void ChangeStore(const std::string& fileName, bool createIfMissing, StoreChange what,
                  const std::function<void(Database&)>& change) {
+  ChangeStore(SystemCreationCalls(), fileName, createIfMissing, what, change);
+}
+
+void ChangeStore(const StoreCreationCalls& calls, const std::string& fileName, bool createIfMissing,
+                 StoreChange what, const std::function<void(Database&)>& change) {
+  const auto write = [&](Database& database) { WriteChange(fileName, database, what, change); };
   for (int attempt = 1;; ++attempt) {
-    const HeaderKind header = InspectStoreHeader(fileName);
-    RequireNotForeign(fileName, header);
-    const bool exists = header != HeaderKind::Missing;
+    const bool exists = IsStoreFileThere(fileName);
     if (exists || createIfMissing) RequirePathWithinSqliteLimit(fileName, !exists);
-    RequireWriteAccess(fileName, exists);
-    if (!exists && !createIfMissing) return;
     try {
-      const auto write = [&](Database& database) { WriteChange(fileName, database, what, change); };
       if (!exists) {
-        if (CreateStore(fileName, write)) return;
+        RequireWriteAccess(fileName, false);
+        if (!createIfMissing) return;
+        if (CreateStore(calls, fileName, write)) return;
         if (attempt == CreationAttempts) throw CannotOpen(fileName, OLESTR("File exists"));
         continue;
       }
-      // Tables are checked read-only before the file is ever opened for writing.
-      if (header == HeaderKind::Ours) OpenForReading(fileName);
-      Database database = OpenConnection(fileName, SQLITE_OPEN_READWRITE);
+      // The file is opened once, by the connection that changes it. SQLite
+      // reads nothing of it before the change's first statement, and where
+      // this process may not write the file it opens it read-only: what the
+      // file is, is known (and a file that is not ours refused) before the
+      // rights are asked for and before anything is written.
+      Database database = OpenConnection(calls, fileName, SQLITE_OPEN_READWRITE);
+      RequireNotForeign(fileName, InspectStoreHeader(database));
+      RequireWriteAccess(fileName, true);
       write(database);
       return;
     } catch (const SqliteError& error) {

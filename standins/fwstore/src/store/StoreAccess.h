@@ -9,6 +9,7 @@
 
 #include "../sqlite/Database.h"
 #include "../sqlite/SqliteError.h"
+#include "StoreCreationCalls.h"
 
 // Calls `read` with a connection; returns false without calling it when
 // there is no store yet (it then reads as empty). Throws EFirewallFailure,
@@ -41,3 +42,6 @@ enum class StoreChange { Rules, Settings };
 // `change` is not called. Throws EFirewallFailure; nothing is changed then.
 void ChangeStore(const std::string& fileName, bool createIfMissing, StoreChange what,
                  const std::function<void(Database&)>& change);
+// The same over the given calls rather than the system's.
+void ChangeStore(const StoreCreationCalls& calls, const std::string& fileName, bool createIfMissing,
+                 StoreChange what, const std::function<void(Database&)>& change);

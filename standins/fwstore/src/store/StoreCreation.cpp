@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <limits>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "StoreFailures.h"
@@ -75,8 +77,41 @@ class CreatedFolders {
   bool kept_ = false;
 };
 
+constexpr std::string_view DraftPrefix = ".fwstore-new-";
+constexpr std::string_view JournalSuffix = "-journal";
+
 std::string DraftPath(const std::string& folder, unsigned number) {
-  return folder + PathSeparator + ".fwstore-new-" + std::to_string(ThisProcessId()) + "-" + std::to_string(number);
+  return folder + PathSeparator + std::string(DraftPrefix) + std::to_string(ThisProcessId()) + "-" +
+         std::to_string(number);
+}
+
+// The number of the process whose draft (or draft's journal) has that name;
+// none for any other name.
+std::optional<std::uint64_t> DraftCreator(std::string_view name) {
+  if (!name.starts_with(DraftPrefix)) return std::nullopt;
+  name.remove_prefix(DraftPrefix.size());
+  if (name.ends_with(JournalSuffix)) name.remove_suffix(JournalSuffix.size());
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  const std::size_t dash = name.find('-');
+  if (dash == 0 || dash == std::string_view::npos || dash + 1 == name.size() || dash > 19) return std::nullopt;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (i != dash && !isDigit(name[i])) return std::nullopt;
+  std::uint64_t creator = 0;
+  for (const char digit : name.substr(0, dash)) creator = creator * 10 + static_cast<std::uint64_t>(digit - '0');
+  return creator;
+}
+
+// A creator killed while it made a new store leaves its draft (and the
+// draft's journal) beside the store, where nothing else would ever remove
+// it. Only the drafts of processes that no longer run go: a running
+// creator's draft is about to become the store, and this process's own
+// belong to its other threads.
+void RemoveDraftsOfEndedCreators(const StoreCreationCalls& calls, const std::string& folder) {
+  for (const std::string& name : calls.NamesIn(folder)) {
+    const std::optional<std::uint64_t> creator = DraftCreator(name);
+    if (creator && *creator != ThisProcessId() && !calls.ProcessRuns(*creator))
+      calls.RemoveFile(folder + PathSeparator + name);
+  }
 }
 
 // The new store under a name nobody else uses; its name (and a journal that
@@ -141,6 +176,7 @@ bool CreateStore(const StoreCreationCalls& calls, const std::string& fileName,
   }
 
   CreatedFolders folders(calls, fileName);
+  RemoveDraftsOfEndedCreators(calls, StoreFolderOf(fileName));
   DraftStore draft(calls, fileName);
   {
     // Nobody else knows the draft, so nothing waits for it or is waited on.

@@ -1,4 +1,5 @@
-// The few file functions that making a new store asks of the system, one
+// The few file functions that making a new store, and opening one, ask of
+// the system, one
 // implementation per target (posix/, windows/StoreCreationCalls.cpp). The
 // steps that use them, and so the handling of other processes at work on the
 // same folder, are the same on both targets (StoreCreation.cpp); only these
@@ -8,7 +9,11 @@
 // gives on demand, between two of its steps.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "../sqlite/Database.h"
 
 // What one call did. `error` is the system's own code for it (errno on
 // POSIX, GetLastError on Windows) whenever `kind` is not Done.
@@ -48,6 +53,13 @@ class StoreCreationCalls {
   // system needs to be asked for that. A folder that cannot be synced is no
   // reason to fail a change already made.
   virtual void SyncFolder(const std::string& folder) const noexcept = 0;
+  // The names in `folder`; none where it cannot be read.
+  virtual std::vector<std::string> NamesIn(const std::string& folder) const = 0;
+  // False only where the system says that no process of that number runs
+  // (not where it merely refuses to say more of one that does).
+  virtual bool ProcessRuns(std::uint64_t processId) const noexcept = 0;
+  // SQLite's connection to an existing store (Database::Open).
+  virtual Database OpenDatabase(const std::string& path, int flags) const { return Database::Open(path, flags); }
 };
 
 // This system's calls.

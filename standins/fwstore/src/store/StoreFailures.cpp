@@ -30,6 +30,11 @@ void ThrowAccessDenied() {
   throw EFirewallFailure(E_ACCESSDENIED);
 }
 
+void ThrowGone(const std::string& fileName) {
+  throw StoreFailure(ERROR_FILE_NOT_FOUND, fileName,
+                     OLESTR(" is gone: another process removed it while it was being opened."));
+}
+
 void ThrowNotAStore(const std::string& fileName) {
   throw StoreFailure(ERROR_FILE_CORRUPT, fileName, OLESTR(" is not a rule store."));
 }
@@ -63,6 +68,10 @@ void ThrowNoHardLinks(const std::string& fileName) {
                          OLESTR("place with."));
 }
 
+EFirewallFailure CorruptedStore(const std::string& fileName) {
+  return StoreFailure(ERROR_FILE_CORRUPT, fileName, OLESTR(" is corrupted and unreadable."));
+}
+
 Utf16String DamagedStoreText(const std::string& fileName) {
   return AboutStore(fileName, OLESTR(" is damaged: "));
 }
@@ -82,7 +91,7 @@ EFirewallFailure FailureForSqlite(const std::string& fileName, const SqliteError
       return StoreFailure(ERROR_SHARING_VIOLATION, fileName, OLESTR(" is in use by another process."));
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-      return StoreFailure(ERROR_FILE_CORRUPT, fileName, OLESTR(" is corrupted and unreadable."));
+      return CorruptedStore(fileName);
     case SQLITE_FULL:
       return DiskFull(fileName);
     case SQLITE_NOMEM:

@@ -21,7 +21,13 @@ EFirewallFailure DiskFull(const std::string& fileName);
 // target (posix/SystemErrors.cpp, windows/SystemErrors.cpp).
 EFirewallFailure FailureForSystemError(const std::string& fileName, int error);
 
+// Whether a code of the platform's file functions says the file does not
+// exist (ENOENT on POSIX, ERROR_FILE_NOT_FOUND on Windows).
+bool MeansNoSuchFile(int error) noexcept;
+
 [[noreturn]] void ThrowAccessDenied();
+// A store that was there when it was looked at and gone when it was opened.
+[[noreturn]] void ThrowGone(const std::string& fileName);
 // A file that is not ours: not SQLite, or another program's database.
 [[noreturn]] void ThrowNotAStore(const std::string& fileName);
 // A store of ours written by a later version, which this one must not misread.
@@ -39,6 +45,9 @@ extern const OLECHAR EndsInSeparatorText[];
 // A file system without hard links (FAT), where a new store cannot be put in
 // place without the risk of replacing one.
 [[noreturn]] void ThrowNoHardLinks(const std::string& fileName);
+// A store whose pages SQLite cannot read as a database: "... is corrupted
+// and unreadable." (HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT)).
+EFirewallFailure CorruptedStore(const std::string& fileName);
 // "The firewall rule store "..." is damaged: ", for a description of what in it.
 Utf16String DamagedStoreText(const std::string& fileName);
 // HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT) with that description, as the

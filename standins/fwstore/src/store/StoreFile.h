@@ -2,7 +2,10 @@
 // ever opens it. One implementation per target (posix/, windows/).
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,3 +20,18 @@ struct StoreFileStart {
 // "not a rule store" at once for anything but a plain file, which is never
 // opened (a named pipe would block the open, a device may do anything).
 StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count);
+
+// The same look without reading, for a caller that opens the file itself:
+// whether there is a plain file at the store's name (false where nothing
+// is). Throws as ReadStoreFileStart does. On POSIX the file is not opened.
+bool IsStoreFileThere(const std::string& fileName);
+
+// What tells the file at the store's name apart from another file, and
+// from itself after anything wrote to it: on POSIX its device, inode, size
+// and modification time, on Windows its creation time, last write time and
+// size. None when the file cannot be looked at.
+struct StoreFileIdentity {
+  std::array<std::uint64_t, 5> fields{};
+  bool operator==(const StoreFileIdentity&) const = default;
+};
+std::optional<StoreFileIdentity> IdentifyStoreFile(const std::string& fileName) noexcept;

@@ -1,7 +1,10 @@
 #include "StoreHeader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+
+#include <sqlite3.h>
 
 #include "StoreFile.h"
 #include "StoreSchema.h"
@@ -22,10 +25,7 @@ std::uint32_t BigEndian32(const unsigned char* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-}  // namespace
-
-HeaderKind InspectStoreHeader(const std::string& fileName) {
-  const StoreFileStart file = ReadStoreFileStart(fileName, HeaderSize);
+HeaderKind Classify(const StoreFileStart& file) {
   if (file.missing) return HeaderKind::Missing;
   // SQLite writes nothing until the first transaction commits, so a store
   // that another process has just created is empty for a moment.
@@ -40,4 +40,27 @@ HeaderKind InspectStoreHeader(const std::string& fileName) {
   if (header[WriteVersionOffset] == WriteAheadLogVersion || header[ReadVersionOffset] == WriteAheadLogVersion)
     return HeaderKind::WriteAheadLog;
   return HeaderKind::Ours;
+}
+
+}  // namespace
+
+HeaderKind InspectStoreHeader(const std::string& fileName) {
+  return Classify(ReadStoreFileStart(fileName, HeaderSize));
+}
+
+HeaderKind InspectStoreHeader(const Database& database) {
+  sqlite3_file* opened = nullptr;
+  int rc = sqlite3_file_control(database.Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &opened);
+  if (rc != SQLITE_OK) database.Fail(rc);
+  if (!opened || !opened->pMethods) database.Fail(SQLITE_CANTOPEN);
+  sqlite3_int64 size = 0;
+  rc = opened->pMethods->xFileSize(opened, &size);
+  if (rc != SQLITE_OK) database.Fail(rc);
+  StoreFileStart file;
+  file.missing = false;
+  file.empty = size == 0;
+  file.bytes.resize(static_cast<std::size_t>(std::min<sqlite3_int64>(size, HeaderSize)));
+  rc = opened->pMethods->xRead(opened, file.bytes.data(), static_cast<int>(file.bytes.size()), 0);
+  if (rc != SQLITE_OK) database.Fail(rc);
+  return Classify(file);
 }

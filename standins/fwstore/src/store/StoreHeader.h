@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "../sqlite/Database.h"
+
 enum class HeaderKind {
   Missing,
   Empty,
@@ -18,3 +20,8 @@ enum class HeaderKind {
 // "not a rule store" at once for anything but a regular file, which is never
 // opened (a named pipe would block the open).
 HeaderKind InspectStoreHeader(const std::string& fileName);
+
+// The same look through the file a connection has open, before SQLite
+// itself has read anything of it (so before it could roll back a journal
+// beside a file that is not ours). Throws SqliteError.
+HeaderKind InspectStoreHeader(const Database& database);

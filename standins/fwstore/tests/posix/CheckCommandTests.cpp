@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ChildProcess.h"
 #include "SqliteFile.h"
 #include "StoreFixture.h"
@@ -75,6 +77,57 @@ TEST_F(CheckCommandTest, DamagedPageNoCommandReads_IsFoundAndNotWrittenInto) {
         << change[0];
   }
   EXPECT_EQ(FileBytes(StorePath()), bytes);
+}
+
+// A zeroed page in the middle of the file, one that neither a new rule's
+// place nor the first and last entries of a table or index lead through.
+TEST_F(CheckCommandTest, ZeroedMiddlePage_RefusesAddAndProfilesAndStaysAsItWas) {
+  AddRules(1);
+  RunSql(StorePath(),
+         "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+         " INSERT INTO rules (name, protocol, direction, action, profiles, enabled, edge_traversal)"
+         " SELECT 'rule ' || i, 256, 1, 1, 2147483647, 1, 0 FROM n;");
+  std::string bytes = FileBytes(StorePath());
+  const std::size_t pageSize = 4096;
+  const std::size_t middle = bytes.size() / pageSize / 2 * pageSize;
+  ASSERT_GT(bytes.size(), 40 * pageSize);
+  bytes.replace(middle, pageSize, std::string(pageSize, '\0'));
+  WriteFileBytes(StorePath(), bytes);
+
+  for (const std::vector<std::string>& change :
+       {std::vector<std::string>{"profiles", "5"}, std::vector<std::string>{"add", "Name=new"},
+        std::vector<std::string>{"add", "Name=zzz"}}) {
+    const ChildResult refused = Fwstore(change);
+    EXPECT_EQ(refused.exitStatus, 1) << change[1];
+    EXPECT_EQ(refused.err, "fwstore: The firewall rule store \"" + StorePath() + "\" is corrupted and unreadable.\n")
+        << change[1];
+  }
+  EXPECT_TRUE(FileBytes(StorePath()) == bytes) << "the damaged store was written to";
+}
+
+// check says what list says of a store that is not there, and does not call
+// it sound.
+TEST_F(CheckCommandTest, MissingStore_IsSaidToBeMissing) {
+  const ChildResult list = Fwstore({"list"});
+  const ChildResult check = Fwstore({"check"});
+  EXPECT_EQ(check.exitStatus, 1);
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(check.err, list.err);
+  EXPECT_EQ(check.err, "fwstore: there is no firewall rule store \"" + StorePath() +
+                           "\" (named by FWSTORE_PATH), so it holds no rules.\n");
+  EXPECT_FALSE(FileExists(StorePath()));
+}
+
+// Not to be taken for a missing store: the store it named is missing.
+TEST_F(CheckCommandTest, LinkToNothing_IsReportedAsSuch) {
+  std::filesystem::create_directories(Folder());
+  std::filesystem::create_symlink(Folder() + "/elsewhere.db", StorePath());
+  const ChildResult check = Fwstore({"check"});
+  EXPECT_EQ(check.exitStatus, 1);
+  EXPECT_EQ(check.out, "");
+  EXPECT_EQ(check.err, "fwstore: The firewall rule store \"" + StorePath() +
+                           "\" is a symbolic link to a file that does not exist; a store is neither read nor created "
+                           "through such a link.\n");
 }
 
 TEST_F(CheckCommandTest, StoreThatIsNotOne_IsDamageToo) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <random>
 #include <set>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "SqliteFile.h"
 #include "Statement.h"
 #include "StoreAccess.h"
+#include "StoreCreation.h"
 #include "StoreFixture.h"
 #include "fwstore/RuleStore.h"
 #include "ole/Automation.h"
@@ -333,6 +335,38 @@ TEST_F(ProcessTest, WriterKilledBetweenAReadersOpenAndItsQuery_IsRolledBackNotDe
   EXPECT_EQ(count, 1);
   EXPECT_FALSE(FileExists(StorePath() + "-journal"));
   EXPECT_EQ(QuerySql(StorePath(), "PRAGMA integrity_check"), "ok");
+}
+
+// A creator killed while it wrote its new store leaves the draft and its
+// journal; the next creator removes them, and leaves alone the draft of a
+// creator that still runs (here: this test's parent).
+TEST_F(ProcessTest, DraftOfAKilledCreator_IsRemovedByTheNextCreatorAndALiveOnesIsKept) {
+  const auto draftsInFolder = [this] {
+    std::set<std::string> drafts;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+      const std::string name = entry.path().filename().string();
+      if (name.rfind(".fwstore-new-", 0) == 0) drafts.insert(name);
+    }
+    return drafts;
+  };
+  const ChildResult killed = RunForked([this](int) {
+    CreateStore(StorePath(), [](Database& database) {
+      database.Execute("BEGIN; CREATE TABLE half (x); INSERT INTO half VALUES (1);");
+      ::kill(::getpid(), SIGKILL);
+    });
+    return 0;
+  });
+  ASSERT_EQ(killed.exitStatus, -1) << "the creator was not killed";
+  const std::set<std::string> left = draftsInFolder();
+  ASSERT_EQ(left.size(), 2u);
+  ASSERT_EQ(left.count(*left.begin() + "-journal"), 1u) << *left.begin();
+  const std::string live = ".fwstore-new-" + std::to_string(::getppid()) + "-0";
+  for (const std::string& name : {live, live + "-journal"}) WriteFileBytes(Folder() + "/" + name, "being written");
+
+  AddNamedRule(NewRules(), OLESTR("first"));
+
+  EXPECT_EQ(draftsInFolder(), (std::set<std::string>{live, live + "-journal"}));
+  EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("first")));
 }
 
 }  // namespace
