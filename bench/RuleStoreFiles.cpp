@@ -1,27 +1,14 @@
 #include "RuleStoreFiles.h"
 
 #include <filesystem>
-#include <memory>
-#include <stdexcept>
-
-#include <sqlite3.h>
 
 #include "base/AsciiCase.h"
 #include "fwstore/RuleStore.h"
 #include "fwstore/RuleWalk.h"
+#include "fwstore/testing/RuleRows.h"
+#include "fwstore/testing/StoreSql.h"
 
 namespace {
-
-struct CloseDatabase {
-  void operator()(sqlite3* db) const noexcept { sqlite3_close(db); }
-};
-struct FinalizeStatement {
-  void operator()(sqlite3_stmt* statement) const noexcept { sqlite3_finalize(statement); }
-};
-
-void Check(int rc, sqlite3* db) {
-  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) throw std::runtime_error(sqlite3_errmsg(db));
-}
 
 RuleValues SuiteRule(long i) {
   RuleValues rule = RuleValues::Defaults();
@@ -34,32 +21,16 @@ RuleValues SuiteRule(long i) {
 // The rest go straight into the table the stand-in laid out: rules `first`
 // to `end` - 1, every fifth of the suite's group when `withSuite`.
 void FillStore(const std::string& file, long first, long end, bool withSuite) {
-  sqlite3* raw = nullptr;
-  const int opened = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
-  std::unique_ptr<sqlite3, CloseDatabase> db(raw);
-  Check(opened, raw);
-  Check(sqlite3_exec(raw, "BEGIN", nullptr, nullptr, nullptr), raw);
-  sqlite3_stmt* prepared = nullptr;
-  Check(sqlite3_prepare_v2(raw,
-                           "INSERT INTO rules (name, description, application_name, grouping, local_ports,"
-                           " protocol, direction, action, profiles, enabled, edge_traversal)"
-                           " VALUES (?1, 'Some program''s rule', ?2, ?3, '*', 256, 1, 1, 2147483647, 1, 0)",
-                           -1, &prepared, nullptr),
-        raw);
-  std::unique_ptr<sqlite3_stmt, FinalizeStatement> insert(prepared);
-  for (long i = first; i < end; ++i) {
-    const bool suite = withSuite && i % 5 == 0;
-    const std::string name = (suite ? "C Suite Program" : "Rule ") + std::to_string(i);
-    const std::string program = (suite ? "C:\\Suite\\Program" : "C:\\Program Files\\Vendor\\App") +
-                                std::to_string(i) + ".exe";
-    const std::string group = suite ? "Velmora 2000" : "@%SystemRoot%\\system32\\firewallapi.dll,-" + std::to_string(i % 97);
-    sqlite3_bind_text(prepared, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(prepared, 2, program.c_str(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(prepared, 3, group.c_str(), -1, SQLITE_TRANSIENT);
-    Check(sqlite3_step(prepared), raw);
-    sqlite3_reset(prepared);
-  }
-  Check(sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr), raw);
+  const std::string suite = withSuite ? "i % 5 = 0" : "0";
+  RuleRows(end - first, first)
+      .Set(RuleText::Name, "CASE WHEN " + suite + " THEN 'C Suite Program' ELSE 'Rule ' END || i")
+      .Set(RuleText::Description, "'Some program''s rule'")
+      .Set(RuleText::ApplicationName,
+           "CASE WHEN " + suite + " THEN 'C:\\Suite\\Program' ELSE 'C:\\Program Files\\Vendor\\App' END || i || '.exe'")
+      .Set(RuleText::Grouping,
+           "CASE WHEN " + suite + " THEN 'Velmora 2000' ELSE '@%SystemRoot%\\system32\\firewallapi.dll,-' || (i % 97) END")
+      .Set(RuleFlag::Enabled, "1")
+      .InsertInto(file);
 }
 
 }  // namespace
@@ -101,27 +72,20 @@ std::size_t WalkRules(const std::string& file) {
 
 namespace {
 
-std::u16string_view Column16(sqlite3_stmt* statement, int column) {
-  const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
-  if (!text) return {};
-  return {text, static_cast<std::size_t>(sqlite3_column_bytes16(statement, column)) / 2};
+std::u16string_view Column16(const Statement& statement, int column) {
+  const Utf16View text = statement.ColumnTextViewOf(column);
+  return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
 }
 
 }  // namespace
 
 bool PlainScan(const char* file, std::u16string_view program) {
-  sqlite3* raw = nullptr;
-  sqlite3_open_v2(file, &raw, SQLITE_OPEN_READONLY, nullptr);
-  std::unique_ptr<sqlite3, CloseDatabase> db(raw);
-  sqlite3_stmt* prepared = nullptr;
-  if (sqlite3_prepare_v2(raw, "SELECT grouping, application_name FROM rules ORDER BY seq", -1, &prepared, nullptr) !=
-      SQLITE_OK)
-    return false;
-  std::unique_ptr<sqlite3_stmt, FinalizeStatement> scan(prepared);
-  while (sqlite3_step(prepared) == SQLITE_ROW) {
-    if (sqlite3_column_type(prepared, 0) == SQLITE_NULL || Column16(prepared, 0) != SuiteGroup) continue;
-    if (sqlite3_column_type(prepared, 1) == SQLITE_NULL) continue;
-    if (AsciiEqualIgnoreCase(Column16(prepared, 1), program)) return true;
+  const Database database = Database::Open(file, SQLITE_OPEN_READONLY);
+  Statement scan(database, "SELECT grouping, application_name FROM rules ORDER BY seq");
+  while (scan.Step()) {
+    if (scan.ColumnType(0) == SQLITE_NULL || Column16(scan, 0) != SuiteGroup) continue;
+    if (scan.ColumnType(1) == SQLITE_NULL) continue;
+    if (AsciiEqualIgnoreCase(Column16(scan, 1), program)) return true;
   }
   return false;
 }

@@ -12,10 +12,9 @@
 #include <tuple>
 #include <vector>
 
-#include <sqlite3.h>
-
 #include "ShownMessages.h"
 #include "firewall/FireWall.h"
+#include "fwstore/testing/StoreSql.h"
 #include "fwstore/testing/TemporaryStore.h"
 #include "process/testing/Fwstore.h"
 #include "rulesets/VelmoraRules.h"
@@ -23,15 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Changes the store as another program (or an older build) could, outside
-// the store's own code.
-void RunSql(const fs::path& file, const char* sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  sqlite3_close(db);
-}
 
 std::string Slurp(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -260,7 +250,8 @@ TEST_P(DamagedStoreBatchTest, AllowLeavesTheStoreByteForByte) {
   // Behind the suite's rules, where no look-up that finds its rule reads.
   const ChildResult behind = RunFwstore({"add", "Name=after the suite"});
   ASSERT_EQ(behind.exitStatus, 0) << behind.err;
-  ASSERT_NO_FATAL_FAILURE(RunSql(store, GetParam().sql));
+  // Changed as another program (or an older build) could, outside the store's own code.
+  ASSERT_NO_THROW(RunSql(store.string(), GetParam().sql));
   const std::string original = Slurp(store);
   ShownMessages().clear();
 

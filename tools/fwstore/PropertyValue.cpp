@@ -1,45 +1,16 @@
 #include "PropertyValue.h"
 
-#include <array>
 #include <charconv>
 
 #include "Usage.h"
 #include "base/AsciiCase.h"
+#include "fwstore/RuleTable.h"
 
 namespace {
 
-enum class ValueKind { Text, Number, Boolean };
-
-struct SettableProperty {
-  std::string_view name;  // as the objects answer to it, whatever the case given
-  ValueKind kind;
-};
-
-// Every property a rule takes from a command line. Interfaces, an array,
-// has no text to be given as.
-constexpr std::array<SettableProperty, 17> SettableProperties{{
-    {"Name", ValueKind::Text},
-    {"Description", ValueKind::Text},
-    {"ApplicationName", ValueKind::Text},
-    {"ServiceName", ValueKind::Text},
-    {"Grouping", ValueKind::Text},
-    {"LocalPorts", ValueKind::Text},
-    {"RemotePorts", ValueKind::Text},
-    {"LocalAddresses", ValueKind::Text},
-    {"RemoteAddresses", ValueKind::Text},
-    {"IcmpTypesAndCodes", ValueKind::Text},
-    {"InterfaceTypes", ValueKind::Text},
-    {"Protocol", ValueKind::Number},
-    {"Direction", ValueKind::Number},
-    {"Action", ValueKind::Number},
-    {"Profiles", ValueKind::Number},
-    {"Enabled", ValueKind::Boolean},
-    {"EdgeTraversal", ValueKind::Boolean},
-}};
-
 // Found whatever the case, as the objects find their members.
 const SettableProperty* FindProperty(std::string_view name) {
-  for (const SettableProperty& property : SettableProperties)
+  for (const SettableProperty& property : SettableProperties())
     if (AsciiEqualIgnoreCase<char>(name, property.name)) return &property;
   return nullptr;
 }
@@ -61,10 +32,35 @@ std::optional<bool> ParseBool(std::string_view text) {
 
 }  // namespace
 
+namespace {
+
+// A name as the tool shows it: with a capital first, as every other is
+// (the firewall's object spells one "serviceName").
+std::string ShownName(std::string_view member) {
+  std::string name(member);
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  return name;
+}
+
+}  // namespace
+
+const std::vector<SettableProperty>& SettableProperties() {
+  static const std::vector<SettableProperty> properties{
+#define QV_SETTABLE_TEXT(field, member, ...) {ShownName(member), ValueKind::Text},
+#define QV_SETTABLE_NUMBER(field, member, ...) {ShownName(member), ValueKind::Number},
+#define QV_SETTABLE_FLAG(field, member, ...) {ShownName(member), ValueKind::Boolean},
+      QV_RULE_TABLE(QV_SETTABLE_TEXT, QV_SETTABLE_NUMBER, QV_SETTABLE_FLAG, QV_RULE_ROW_IGNORED)
+#undef QV_SETTABLE_TEXT
+#undef QV_SETTABLE_NUMBER
+#undef QV_SETTABLE_FLAG
+  };
+  return properties;
+}
+
 std::string SettablePropertyNames() {
   std::string names;
-  for (const SettableProperty& property : SettableProperties)
-    names += (names.empty() ? "" : " ") + std::string(property.name);
+  for (const SettableProperty& property : SettableProperties())
+    names += (names.empty() ? "" : " ") + property.name;
   return names;
 }
 

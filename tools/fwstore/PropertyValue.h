@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ole/OleString.h"
 #include "ole/Variant.h"
@@ -14,6 +15,17 @@ struct PropertyAssignment {
   OleString name;
   Variant value;
 };
+
+enum class ValueKind { Text, Number, Boolean };
+
+struct SettableProperty {
+  std::string name;  // as the tool shows it; the objects answer to it in any case
+  ValueKind kind;
+};
+
+// Every property a rule takes from a command line, in the order of the rule
+// table (fwstore/RuleTable.h). Interfaces, a list, has no text to be given as.
+const std::vector<SettableProperty>& SettableProperties();
 
 // Parses "Property=VALUE", the name in any case; the assignment names the
 // property as the objects spell it. Throws EUsage, also for a property no

@@ -1,6 +1,66 @@
 #include "Usage.h"
 
+#include <algorithm>
+#include <map>
+
+#include "PropertyValue.h"
 #include "ToolPlatform.h"
+
+namespace {
+
+constexpr std::size_t LineWidth = 79;
+const std::string Indent(10, ' ');
+
+// What a number takes, in words; a number without words here is described
+// by its kind alone.
+const std::map<std::string, std::string, std::less<>> NumberWords{
+    {"Protocol", "6 TCP, 17 UDP, 1 ICMP, 58 ICMPv6 or any other 0-255;\n256 any protocol"},
+    {"Direction", "1 in (inbound), 2 out (outbound)"},
+    {"Action", "0 block, 1 allow"},
+    {"Profiles", "a sum of 1 domain, 2 private, 4 public, or\n2147483647 (0x7FFFFFFF) all"},
+};
+
+std::string WordsFor(const SettableProperty& property) {
+  if (property.kind == ValueKind::Boolean) return "true or false (also yes/no, 1/0)";
+  const auto words = NumberWords.find(property.name);
+  return words != NumberWords.end() ? words->second : "a whole number";
+}
+
+// The properties add takes, from the rule table: the texts as one list,
+// each number and flag on a line of its own with what it takes.
+std::string PropertyLines() {
+  const std::string textLead = Indent + "Text:     ";
+  std::string lines = textLead;
+  std::size_t lineStart = 0;
+  bool first = true;
+  std::size_t nameWidth = 0;
+  for (const SettableProperty& property : SettableProperties()) {
+    if (property.kind != ValueKind::Text) {
+      nameWidth = std::max(nameWidth, property.name.size());
+      continue;
+    }
+    if (!first && lines.size() - lineStart + 1 + property.name.size() > LineWidth) {
+      lines += "\n" + std::string(textLead.size(), ' ');
+      lineStart = lines.size() - textLead.size();
+    } else if (!first) {
+      lines += ' ';
+    }
+    lines += property.name;
+    first = false;
+  }
+  lines += '\n';
+  const std::string wordsIndent = Indent + std::string(nameWidth + 2, ' ');
+  for (const SettableProperty& property : SettableProperties()) {
+    if (property.kind == ValueKind::Text) continue;
+    std::string words = WordsFor(property);
+    for (std::size_t at = words.find('\n'); at != std::string::npos; at = words.find('\n', at + 1))
+      words.insert(at + 1, wordsIndent);
+    lines += Indent + property.name + std::string(nameWidth + 2 - property.name.size(), ' ') + words + '\n';
+  }
+  return lines;
+}
+
+}  // namespace
 
 const std::string UsageText =
     std::string("usage: fwstore list\n"
@@ -33,18 +93,8 @@ const std::string UsageText =
     "          The rule checks each value as it is written, as Windows does: give\n"
     "          Protocol (6 TCP or 17 UDP) before LocalPorts or RemotePorts. A value\n"
     "          it refuses is named in the error. Property names may be given in\n"
-    "          any case. Numbers are decimal or 0x hex.\n"
-    "          Text:     Name Description ApplicationName ServiceName Grouping\n"
-    "                    LocalPorts RemotePorts LocalAddresses RemoteAddresses\n"
-    "                    IcmpTypesAndCodes InterfaceTypes\n"
-    "          Protocol       6 TCP, 17 UDP, 1 ICMP, 58 ICMPv6 or any other 0-255;\n"
-    "                         256 any protocol\n"
-    "          Direction      1 in (inbound), 2 out (outbound)\n"
-    "          Action         0 block, 1 allow\n"
-    "          Profiles       a sum of 1 domain, 2 private, 4 public, or\n"
-    "                         2147483647 (0x7FFFFFFF) all\n"
-    "          Enabled        true or false (also yes/no, 1/0)\n"
-    "          EdgeTraversal  true or false (also yes/no, 1/0)\n"
+    "          any case. Numbers are decimal or 0x hex.\n" +
+    PropertyLines() +
     "          What is not given keeps its default: a new rule is disabled\n"
     "          (Enabled false) unless Enabled=true is given; Direction 1 (in),\n"
     "          Action 1 (allow), Protocol 256 (any), Profiles 2147483647 (all),\n"

@@ -13,6 +13,7 @@
 #include "StoreFixture.h"
 #include "fwstore/RuleStore.h"
 #include "fwstore/RuleWalk.h"
+#include "fwstore/testing/RuleRows.h"
 #include "ole/Automation.h"
 
 namespace {
@@ -199,10 +200,7 @@ TEST_F(WithThreeRules, RuleRemovedAfterItWasHandedOut_StillAnswersFromItsRow) {
 TEST_F(EnumerationTest, ChangesBetweenBlocks_ShowOnlyInBlocksNotYetRead) {
   const int rules = static_cast<int>(RuleWalk::BlockSize) + 10;
   RuleStore(StorePath()).SetCurrentProfileTypes(2);
-  RunSql(StorePath(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                          std::to_string(rules) +
-                          ") INSERT INTO rules (name, protocol, direction, action, profiles, enabled, edge_traversal)"
-                          " SELECT 'rule ' || i, 256, 1, 1, 2147483647, 0, 0 FROM n;");
+  RuleRows(rules).Set(RuleText::Name, "'rule ' || i").InsertInto(StorePath());
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
   const Variant first = NextRule(*enumerator.get());
   const OleString inFirstBlock = OLESTR("rule 2");
@@ -226,10 +224,10 @@ TEST_F(EnumerationTest, StepsAcrossBlocks_HandOutEveryRuleOnceInOrder) {
   const ULONG block = static_cast<ULONG>(RuleWalk::BlockSize);
   const int rules = 2 * static_cast<int>(block) + 5;
   RuleStore(StorePath()).SetCurrentProfileTypes(2);
-  RunSql(StorePath(), "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                          std::to_string(rules) +
-                          ") INSERT INTO rules (name, description, protocol, direction, action, profiles, enabled,"
-                          " edge_traversal) SELECT 'rule ' || i, 'about rule ' || i, 256, 1, 1, 2147483647, 0, 0 FROM n;");
+  RuleRows(rules)
+      .Set(RuleText::Name, "'rule ' || i")
+      .Set(RuleText::Description, "'about rule ' || i")
+      .InsertInto(StorePath());
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
   const auto take = [](IEnumVARIANT& from, ULONG count, std::vector<OleString>& names) {
     std::vector<VARIANT> got(count);

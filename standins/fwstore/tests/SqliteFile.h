@@ -3,13 +3,9 @@
 // (posix/InterruptedChange.h leaves a change interrupted by a crash.)
 #pragma once
 
-#include <memory>
 #include <string>
 
-// Runs SQL on a file (creating it and its folder), outside the store's own code.
-void RunSql(const std::string& path, const std::string& sql);
-// The first column of the first row.
-std::string QuerySql(const std::string& path, const std::string& sql);
+#include "fwstore/testing/StoreSql.h"
 
 // A store of 3,000 rules whose second half of pages is overwritten, so that
 // a walk meets the damage only part of the way through. Fails the test
@@ -24,6 +20,5 @@ class HeldStoreLock {
   ~HeldStoreLock();
 
  private:
-  struct Connection;
-  std::unique_ptr<Connection> connection_;
+  Database database_;
 };

@@ -1,5 +1,7 @@
-// Everything a firewall rule holds, as the store keeps it. Text values are
-// optional because a stored rule may lack one (it then reads as a null value).
+// Everything a firewall rule holds, as the store keeps it: its texts, numbers
+// and flags, each kind numbered in the order of the rule table's rows
+// (fwstore/RuleTable.h). Text values are optional because a stored rule may
+// lack one (it then reads as a null value).
 #pragma once
 
 #include <array>
@@ -8,27 +10,29 @@
 #include <optional>
 
 #include "base/Utf16.h"
+#include "fwstore/RuleTable.h"
 
+#define QV_RULE_ENUMERATOR(field, ...) field,
+#define QV_RULE_ONE(...) +1
 enum class RuleText : std::size_t {
-  Name,
-  Description,
-  ApplicationName,
-  ServiceName,
-  Grouping,
-  LocalPorts,
-  RemotePorts,
-  LocalAddresses,
-  RemoteAddresses,
-  IcmpTypesAndCodes,
-  InterfaceTypes,
+  QV_RULE_TABLE(QV_RULE_ENUMERATOR, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED)
 };
-inline constexpr std::size_t RuleTextCount = 11;
+inline constexpr std::size_t RuleTextCount =
+    0 QV_RULE_TABLE(QV_RULE_ONE, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED);
 
-enum class RuleNumber : std::size_t { Protocol, Direction, Action, Profiles };
-inline constexpr std::size_t RuleNumberCount = 4;
+enum class RuleNumber : std::size_t {
+  QV_RULE_TABLE(QV_RULE_ROW_IGNORED, QV_RULE_ENUMERATOR, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED)
+};
+inline constexpr std::size_t RuleNumberCount =
+    0 QV_RULE_TABLE(QV_RULE_ROW_IGNORED, QV_RULE_ONE, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED);
 
-enum class RuleFlag : std::size_t { Enabled, EdgeTraversal };
-inline constexpr std::size_t RuleFlagCount = 2;
+enum class RuleFlag : std::size_t {
+  QV_RULE_TABLE(QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED, QV_RULE_ENUMERATOR, QV_RULE_ROW_IGNORED)
+};
+inline constexpr std::size_t RuleFlagCount =
+    0 QV_RULE_TABLE(QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED, QV_RULE_ONE, QV_RULE_ROW_IGNORED);
+#undef QV_RULE_ENUMERATOR
+#undef QV_RULE_ONE
 
 // The firewall's own values for the numbers a rule holds. In a namespace of
 // their own, so that a file may also include the program's firewall module,

@@ -1,6 +1,6 @@
 #include "RuleObject.h"
 
-#include "RuleValueChecks.h"
+#include "../store/RuleValueChecks.h"
 #include "ValueCoercion.h"
 #include "fwstore/EFirewallFailure.h"
 

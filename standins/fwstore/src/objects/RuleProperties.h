@@ -1,6 +1,8 @@
-// The properties of a rule object: name, number and where the value lives.
+// The properties of a rule object: name, number and where the value lives,
+// from the rule table (fwstore/RuleTable.h).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <variant>
@@ -22,26 +24,21 @@ struct RuleProperty {
   RuleField field;
 };
 
-inline constexpr std::array<RuleProperty, 18> RuleProperties{{
-    {OLESTR("Name"), 1, RuleText::Name},
-    {OLESTR("Description"), 2, RuleText::Description},
-    {OLESTR("ApplicationName"), 3, RuleText::ApplicationName},
-    {OLESTR("serviceName"), 4, RuleText::ServiceName},
-    {OLESTR("Protocol"), 5, RuleNumber::Protocol},
-    {OLESTR("LocalPorts"), 6, RuleText::LocalPorts},
-    {OLESTR("RemotePorts"), 7, RuleText::RemotePorts},
-    {OLESTR("LocalAddresses"), 8, RuleText::LocalAddresses},
-    {OLESTR("RemoteAddresses"), 9, RuleText::RemoteAddresses},
-    {OLESTR("IcmpTypesAndCodes"), 10, RuleText::IcmpTypesAndCodes},
-    {OLESTR("Direction"), 11, RuleNumber::Direction},
-    {OLESTR("Interfaces"), 12, InterfaceList{}},
-    {OLESTR("InterfaceTypes"), 13, RuleText::InterfaceTypes},
-    {OLESTR("Enabled"), 14, RuleFlag::Enabled},
-    {OLESTR("Grouping"), 15, RuleText::Grouping},
-    {OLESTR("Profiles"), 16, RuleNumber::Profiles},
-    {OLESTR("EdgeTraversal"), 17, RuleFlag::EdgeTraversal},
-    {OLESTR("Action"), 18, RuleNumber::Action},
-}};
+// The rows of the rule table, in the order of their DISPIDs.
+inline constexpr auto RuleProperties = [] {
+#define QV_PROPERTY_TEXT(field, member, id, ...) RuleProperty{OLESTR(member), id, RuleText::field},
+#define QV_PROPERTY_NUMBER(field, member, id, ...) RuleProperty{OLESTR(member), id, RuleNumber::field},
+#define QV_PROPERTY_FLAG(field, member, id, ...) RuleProperty{OLESTR(member), id, RuleFlag::field},
+#define QV_PROPERTY_LIST(field, member, id) RuleProperty{OLESTR(member), id, InterfaceList{}},
+  std::array properties{QV_RULE_TABLE(QV_PROPERTY_TEXT, QV_PROPERTY_NUMBER, QV_PROPERTY_FLAG, QV_PROPERTY_LIST)};
+#undef QV_PROPERTY_TEXT
+#undef QV_PROPERTY_NUMBER
+#undef QV_PROPERTY_FLAG
+#undef QV_PROPERTY_LIST
+  std::sort(properties.begin(), properties.end(),
+            [](const RuleProperty& a, const RuleProperty& b) { return a.id < b.id; });
+  return properties;
+}();
 
 inline constexpr auto RuleMembers = [] {
   std::array<DispatchMember, RuleProperties.size()> members{};

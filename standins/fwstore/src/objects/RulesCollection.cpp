@@ -4,7 +4,7 @@
 
 #include "RuleEnumerator.h"
 #include "RuleObject.h"
-#include "RuleValueChecks.h"
+#include "../store/RuleValueChecks.h"
 #include "ValueCoercion.h"
 #include "fwstore/EFirewallFailure.h"
 

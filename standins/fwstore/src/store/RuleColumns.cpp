@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "../objects/RuleValueChecks.h"
+#include "RuleValueChecks.h"
 #include "StoreFailures.h"
 
 Utf16String StoredValueText(const Statement& row, int column) {
@@ -69,9 +69,13 @@ StoredRule ReadStoredRule(const Statement& row) {
   StoredRule rule;
   rule.seq = row.ColumnInt64(0);
   int column = 1;
-  for (std::size_t i = 0; i < RuleTextCount; ++i) ReadText(row, column++, static_cast<RuleText>(i), rule);
-  for (std::size_t i = 0; i < RuleNumberCount; ++i) ReadNumber(row, column++, static_cast<RuleNumber>(i), rule);
-  for (std::size_t i = 0; i < RuleFlagCount; ++i) ReadFlag(row, column++, static_cast<RuleFlag>(i), rule);
+#define QV_READ_TEXT(field, ...) ReadText(row, column++, RuleText::field, rule);
+#define QV_READ_NUMBER(field, ...) ReadNumber(row, column++, RuleNumber::field, rule);
+#define QV_READ_FLAG(field, ...) ReadFlag(row, column++, RuleFlag::field, rule);
+  QV_RULE_TABLE(QV_READ_TEXT, QV_READ_NUMBER, QV_READ_FLAG, QV_RULE_ROW_IGNORED)
+#undef QV_READ_TEXT
+#undef QV_READ_NUMBER
+#undef QV_READ_FLAG
   // Values that depend on each other (ports on the protocol) are judged
   // only once each is known to be one a rule can have.
   if (rule.faults.empty())

@@ -1,6 +1,5 @@
-// How a rule lies in the store's `rules` table: the columns in the order the
-// RuleText, RuleNumber and RuleFlag fields are numbered, and a row read back
-// into a rule's values. What is read back is checked as strictly as what a
+// How a rule lies in the store's `rules` table: a column for each row of the
+// rule table, in its order, and a row read back into a rule's values. What is read back is checked as strictly as what a
 // rule object is given: another program may have written the row, and a
 // value no rule can have is damage, never coerced into one it can.
 #pragma once
@@ -12,14 +11,9 @@
 #include "../sqlite/Statement.h"
 #include "fwstore/RuleValues.h"
 
-#define QV_RULE_COLUMNS                                                                                  \
-  "name, description, application_name, service_name, grouping, local_ports, remote_ports,"             \
-  " local_addresses, remote_addresses, icmp_types_and_codes, interface_types, protocol, direction, action," \
-  " profiles, enabled, edge_traversal"
-// What a rule is read back with: its place in the order added first.
-#define QV_SEQ_AND_RULE_COLUMNS "seq, " QV_RULE_COLUMNS
-
-inline constexpr int RuleColumnCount = static_cast<int>(RuleTextCount + RuleNumberCount + RuleFlagCount);
+// What a rule is read back with: its place in the order added first, then a
+// column for each row of the rule table (fwstore/RuleTable.h), in its order.
+#define QV_SEQ_AND_RULE_COLUMNS "seq" QV_RULE_COLUMNS_AFTER_SEQ
 
 // Every rule in the order added: seq is never reused, so it is that order.
 inline constexpr char SelectRulesInOrder[] = "SELECT " QV_SEQ_AND_RULE_COLUMNS " FROM rules ORDER BY seq";

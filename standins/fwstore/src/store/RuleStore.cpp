@@ -3,15 +3,20 @@
 #include "RuleColumns.h"
 #include "StoreAccess.h"
 #include "StoreSettings.h"
-#include "../objects/RuleValueChecks.h"
+#include "RuleValueChecks.h"
 #include "fwstore/EFirewallFailure.h"
 
 namespace {
 
 constexpr char SelectRuleByNameSql[] =
     "SELECT " QV_SEQ_AND_RULE_COLUMNS " FROM rules WHERE name = ?1 ORDER BY seq LIMIT 1";
-constexpr char InsertRuleSql[] = "INSERT INTO rules (" QV_RULE_COLUMNS
-                               ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)";
+// seq NULL: the next number in the order added. One parameter per column,
+// numbered in the table's order.
+#define QV_RULE_PARAMETER(...) ", ?"
+constexpr char InsertRuleSql[] =
+    "INSERT INTO rules (" QV_SEQ_AND_RULE_COLUMNS ") VALUES (NULL" QV_RULE_TABLE(
+        QV_RULE_PARAMETER, QV_RULE_PARAMETER, QV_RULE_PARAMETER, QV_RULE_ROW_IGNORED) ")";
+#undef QV_RULE_PARAMETER
 constexpr char DeleteOldestByNameSql[] =
     "DELETE FROM rules WHERE seq = (SELECT seq FROM rules WHERE name = ?1 ORDER BY seq LIMIT 1)";
 constexpr char CountRulesSql[] = "SELECT count(*) FROM rules";
@@ -62,12 +67,15 @@ void RuleStore::Add(const RuleValues& rule) {
   ChangeStore(fileName_, true, StoreChange::Rules, [&](Database& database) {
     Statement insert(database, InsertRuleSql);
     int parameter = 1;
-    for (const auto& text : rule.texts) insert.Bind(parameter++, text);
-    for (const auto number : rule.numbers) insert.Bind(parameter++, std::int64_t{number});
-    for (const bool flag : rule.flags) insert.Bind(parameter++, std::int64_t{flag ? 1 : 0});
+#define QV_BIND_TEXT(field, ...) insert.Bind(parameter++, rule.Text(RuleText::field));
+#define QV_BIND_NUMBER(field, ...) insert.Bind(parameter++, std::int64_t{rule.Number(RuleNumber::field)});
+#define QV_BIND_FLAG(field, ...) insert.Bind(parameter++, std::int64_t{rule.Flag(RuleFlag::field) ? 1 : 0});
+    QV_RULE_TABLE(QV_BIND_TEXT, QV_BIND_NUMBER, QV_BIND_FLAG, QV_RULE_ROW_IGNORED)
+#undef QV_BIND_TEXT
+#undef QV_BIND_NUMBER
+#undef QV_BIND_FLAG
     insert.Run();
   });
-  static_assert(RuleColumnCount == 17, "InsertRuleSql has one parameter per column");
 }
 
 void RuleStore::Remove(const Utf16String& name) {

@@ -2,17 +2,13 @@
 
 RuleValues RuleValues::Defaults() {
   RuleValues values;
-  for (auto& text : values.texts) text = Utf16String();
-  for (RuleText anyAddressOrPort :
-       {RuleText::LocalPorts, RuleText::RemotePorts, RuleText::LocalAddresses, RuleText::RemoteAddresses})
-    values.Text(anyAddressOrPort) = Utf16String(OLESTR("*"));
-  values.Text(RuleText::InterfaceTypes) = Utf16String(OLESTR("All"));
-  values.Number(RuleNumber::Protocol) = fwstore::NET_FW_IP_PROTOCOL_ANY;
-  values.Number(RuleNumber::Direction) = fwstore::NET_FW_RULE_DIR_IN;
-  values.Number(RuleNumber::Action) = fwstore::NET_FW_ACTION_ALLOW;
-  values.Number(RuleNumber::Profiles) = fwstore::NET_FW_PROFILE2_ALL;
-  values.Flag(RuleFlag::Enabled) = false;
-  values.Flag(RuleFlag::EdgeTraversal) = false;
+#define QV_DEFAULT_TEXT(field, member, id, column, text, ...) values.Text(RuleText::field) = Utf16String(OLESTR(text));
+#define QV_DEFAULT_NUMBER(field, member, id, column, number, ...) values.Number(RuleNumber::field) = number;
+#define QV_DEFAULT_FLAG(field, member, id, column, flag) values.Flag(RuleFlag::field) = flag;
+  QV_RULE_TABLE(QV_DEFAULT_TEXT, QV_DEFAULT_NUMBER, QV_DEFAULT_FLAG, QV_RULE_ROW_IGNORED)
+#undef QV_DEFAULT_TEXT
+#undef QV_DEFAULT_NUMBER
+#undef QV_DEFAULT_FLAG
   return values;
 }
 

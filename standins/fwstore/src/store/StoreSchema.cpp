@@ -1,6 +1,7 @@
 #include "StoreSchema.h"
 
 #include "../sqlite/Statement.h"
+#include "fwstore/RuleTable.h"
 
 namespace {
 
@@ -24,31 +25,25 @@ StoreKind ClassifyStore(const Database& database) {
   return tables.Step() && tables.ColumnInt64(0) == 2 ? StoreKind::Ours : StoreKind::Foreign;
 }
 
+// A column for each row of the rule table, in its order, each as
+// ", column TYPE": the text SQLite keeps in every store file as its schema.
+#define QV_TEXT_COLUMN(field, member, id, column, ...) ", " column " TEXT"
+#define QV_NUMBER_COLUMN(field, member, id, column, ...) ", " column " INTEGER NOT NULL"
+#define QV_FLAG_COLUMN(field, member, id, column, ...) ", " column " INTEGER NOT NULL CHECK (" column " IN (0, 1))"
+constexpr char CreateRulesTableSql[] =
+    "CREATE TABLE rules ( seq INTEGER PRIMARY KEY AUTOINCREMENT" QV_RULE_TABLE(
+        QV_TEXT_COLUMN, QV_NUMBER_COLUMN, QV_FLAG_COLUMN, QV_RULE_ROW_IGNORED) ");";
+#undef QV_TEXT_COLUMN
+#undef QV_NUMBER_COLUMN
+#undef QV_FLAG_COLUMN
+
 void CreateStoreSchema(Database& database) {
   // Text columns may hold NULL: a stored rule without a value reads back as
   // a null value, as a rule made elsewhere can. seq keeps the order in which
   // rules were added, which is the order of enumeration; AUTOINCREMENT never
   // reuses the number of a removed rule.
+  database.Execute(CreateRulesTableSql);
   database.Execute(
-      "CREATE TABLE rules ("
-      " seq INTEGER PRIMARY KEY AUTOINCREMENT,"
-      " name TEXT,"
-      " description TEXT,"
-      " application_name TEXT,"
-      " service_name TEXT,"
-      " grouping TEXT,"
-      " local_ports TEXT,"
-      " remote_ports TEXT,"
-      " local_addresses TEXT,"
-      " remote_addresses TEXT,"
-      " icmp_types_and_codes TEXT,"
-      " interface_types TEXT,"
-      " protocol INTEGER NOT NULL,"
-      " direction INTEGER NOT NULL,"
-      " action INTEGER NOT NULL,"
-      " profiles INTEGER NOT NULL,"
-      " enabled INTEGER NOT NULL CHECK (enabled IN (0, 1)),"
-      " edge_traversal INTEGER NOT NULL CHECK (edge_traversal IN (0, 1)));"
       "CREATE INDEX rules_by_name ON rules (name);"
       "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL);"
       "PRAGMA application_id = 1366705783;"

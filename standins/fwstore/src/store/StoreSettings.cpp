@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "../objects/RuleValueChecks.h"
+#include "RuleValueChecks.h"
 #include "../sqlite/Statement.h"
 #include "RuleColumns.h"
 #include "StoreFailures.h"

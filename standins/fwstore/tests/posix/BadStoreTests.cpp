@@ -19,6 +19,7 @@
 #include "SqliteFile.h"
 #include "PosixFiles.h"
 #include "StoreFixture.h"
+#include "StoreSchema.h"
 #include "fwstore/EFirewallFailure.h"
 #include "fwstore/RuleStore.h"
 #include "ole/Automation.h"
@@ -74,7 +75,7 @@ const BadFile BadFiles[] = {
     {"a store of a newer version",
      [](const std::string& path) {
        RuleStore(path).SetCurrentProfileTypes(4);
-       RunSql(path, "PRAGMA user_version = 2;");
+       RunSql(path, "PRAGMA user_version = " + std::to_string(StoreFormatVersion + 1) + ";");
      },
      FileCorrupt, NewerStore},
     {"our header without our tables",

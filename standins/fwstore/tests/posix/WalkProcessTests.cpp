@@ -12,6 +12,7 @@
 #include "StoreFixture.h"
 #include "fwstore/RuleStore.h"
 #include "fwstore/RuleWalk.h"
+#include "fwstore/testing/RuleRows.h"
 #include "ole/Automation.h"
 
 namespace {
@@ -46,9 +47,7 @@ TEST_F(WalkProcessTest, WalkInProgress_LetsAnotherProcessChangeTheStore) {
 
 void FillStore(const std::string& path, const std::string& prefix, std::size_t count) {
   RuleStore(path).SetCurrentProfileTypes(2);
-  RunSql(path, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + std::to_string(count) +
-                   ") INSERT INTO rules (name, protocol, direction, action, profiles, enabled, edge_traversal)"
-                   " SELECT '" + prefix + "' || i, 256, 1, 1, 2147483647, 0, 0 FROM n;");
+  RuleRows(static_cast<long>(count)).Set(RuleText::Name, "'" + prefix + "' || i").InsertInto(path);
 }
 
 // Another store moved into the store's place part of the way through (mv

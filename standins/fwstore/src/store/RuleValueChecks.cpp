@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "RuleProperties.h"
 #include "base/AsciiCase.h"
 #include "fwstore/EFirewallFailure.h"
 
@@ -85,31 +84,46 @@ bool HeldPortsFit(const RuleValues& rule, std::int32_t protocol) {
 }
 
 // Why a value is refused, or nullptr when it is taken: the same words for a
-// value being written and one read back. Ports depend on the rule's protocol.
+// value being written and one read back. Each row of the rule table names
+// one of these; ports depend on the rule's protocol.
+const OLECHAR* AnyText(Utf16View, std::int32_t) {
+  return nullptr;
+}
+
+const OLECHAR* NameRefusal(Utf16View text, std::int32_t) {
+  return text.find(OLESTR('|')) != Utf16View::npos || AsciiEqualIgnoreCase(text, Utf16View(OLESTR("all")))
+             ? OLESTR("Name may not contain \"|\" nor be \"all\".")
+             : nullptr;
+}
+
+const OLECHAR* DescriptionRefusal(Utf16View text, std::int32_t) {
+  return text.find(OLESTR('|')) != Utf16View::npos ? OLESTR("Description may not contain \"|\".") : nullptr;
+}
+
+const OLECHAR* LocalPortsRefusal(Utf16View text, std::int32_t protocol) {
+  if (!HasPorts(protocol))
+    return OLESTR("LocalPorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first.");
+  if (!PortsFit(RuleText::LocalPorts, text, protocol))
+    return OLESTR("LocalPorts takes * or a comma-separated list of ports (0-65535) and port ranges (low-high), ")
+        OLESTR("or one of RPC, RPC-EPMap and IPHTTPS with TCP, Teredo with UDP.");
+  return nullptr;
+}
+
+const OLECHAR* RemotePortsRefusal(Utf16View text, std::int32_t protocol) {
+  if (!HasPorts(protocol))
+    return OLESTR("RemotePorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first.");
+  if (!PortsFit(RuleText::RemotePorts, text, protocol))
+    return OLESTR("RemotePorts takes * or a comma-separated list of ports (0-65535) and port ranges (low-high).");
+  return nullptr;
+}
+
 const OLECHAR* TextRefusal(RuleText field, Utf16View text, std::int32_t protocol) {
   switch (field) {
-    case RuleText::Name:
-      if (text.find(OLESTR('|')) != Utf16View::npos || AsciiEqualIgnoreCase(text, Utf16View(OLESTR("all"))))
-        return OLESTR("Name may not contain \"|\" nor be \"all\".");
-      break;
-    case RuleText::Description:
-      if (text.find(OLESTR('|')) != Utf16View::npos) return OLESTR("Description may not contain \"|\".");
-      break;
-    case RuleText::LocalPorts:
-    case RuleText::RemotePorts: {
-      if (!HasPorts(protocol))
-        return field == RuleText::LocalPorts
-                   ? OLESTR("LocalPorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first.")
-                   : OLESTR("RemotePorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first.");
-      if (!PortsFit(field, text, protocol))
-        return field == RuleText::LocalPorts
-                   ? OLESTR("LocalPorts takes * or a comma-separated list of ports (0-65535) and port ranges (low-high), ")
-                     OLESTR("or one of RPC, RPC-EPMap and IPHTTPS with TCP, Teredo with UDP.")
-                   : OLESTR("RemotePorts takes * or a comma-separated list of ports (0-65535) and port ranges (low-high).");
-      break;
-    }
-    default:
-      break;
+#define QV_TEXT_CHECK(field, member, id, column, fallback, refusal) \
+  case RuleText::field:                                           \
+    return refusal(text, protocol);
+    QV_RULE_TABLE(QV_TEXT_CHECK, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED)
+#undef QV_TEXT_CHECK
   }
   return nullptr;
 }
@@ -119,22 +133,31 @@ const OLECHAR* ProtocolRefusal(std::int32_t protocol) {
                                                      : nullptr;
 }
 
+const OLECHAR* DirectionRefusal(std::int32_t direction) {
+  return direction != fwstore::NET_FW_RULE_DIR_IN && direction != fwstore::NET_FW_RULE_DIR_OUT
+             ? OLESTR("Direction takes 1 (in) or 2 (out).")
+             : nullptr;
+}
+
+const OLECHAR* ActionRefusal(std::int32_t action) {
+  return action != fwstore::NET_FW_ACTION_BLOCK && action != fwstore::NET_FW_ACTION_ALLOW
+             ? OLESTR("Action takes 0 (block) or 1 (allow).")
+             : nullptr;
+}
+
+const OLECHAR* ProfilesRefusal(std::int32_t profiles) {
+  return (profiles < 1 || profiles > EveryProfileBit) && profiles != fwstore::NET_FW_PROFILE2_ALL
+             ? OLESTR("Profiles takes a combination of 1 (domain), 2 (private) and 4 (public), or 2147483647 (all).")
+             : nullptr;
+}
+
 const OLECHAR* NumberRange(RuleNumber field, std::int32_t number) {
   switch (field) {
-    case RuleNumber::Protocol:
-      return ProtocolRefusal(number);
-    case RuleNumber::Direction:
-      if (number != fwstore::NET_FW_RULE_DIR_IN && number != fwstore::NET_FW_RULE_DIR_OUT)
-        return OLESTR("Direction takes 1 (in) or 2 (out).");
-      break;
-    case RuleNumber::Action:
-      if (number != fwstore::NET_FW_ACTION_BLOCK && number != fwstore::NET_FW_ACTION_ALLOW)
-        return OLESTR("Action takes 0 (block) or 1 (allow).");
-      break;
-    case RuleNumber::Profiles:
-      if ((number < 1 || number > EveryProfileBit) && number != fwstore::NET_FW_PROFILE2_ALL)
-        return OLESTR("Profiles takes a combination of 1 (domain), 2 (private) and 4 (public), or 2147483647 (all).");
-      break;
+#define QV_NUMBER_CHECK(field, member, id, column, fallback, refusal) \
+  case RuleNumber::field:                                             \
+    return refusal(number);
+    QV_RULE_TABLE(QV_RULE_ROW_IGNORED, QV_NUMBER_CHECK, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED)
+#undef QV_NUMBER_CHECK
   }
   return nullptr;
 }
@@ -206,27 +229,37 @@ const OLECHAR* ProfileTypesRefusal(std::int32_t profileTypes) noexcept {
              : nullptr;
 }
 
-namespace {
-
-template <typename Field>
-const OLECHAR* NameOf(Field field) noexcept {
-  for (const RuleProperty& property : RuleProperties)
-    if (const Field* held = std::get_if<Field>(&property.field); held && *held == field) return property.name;
+const OLECHAR* PropertyName(RuleText field) noexcept {
+  switch (field) {
+#define QV_TEXT_NAME(field, member, ...) \
+  case RuleText::field:                  \
+    return OLESTR(member);
+    QV_RULE_TABLE(QV_TEXT_NAME, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED)
+#undef QV_TEXT_NAME
+  }
   return OLESTR("?");
 }
 
-}  // namespace
-
-const OLECHAR* PropertyName(RuleText field) noexcept {
-  return NameOf(field);
-}
-
 const OLECHAR* PropertyName(RuleNumber field) noexcept {
-  return NameOf(field);
+  switch (field) {
+#define QV_NUMBER_NAME(field, member, ...) \
+  case RuleNumber::field:                  \
+    return OLESTR(member);
+    QV_RULE_TABLE(QV_RULE_ROW_IGNORED, QV_NUMBER_NAME, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED)
+#undef QV_NUMBER_NAME
+  }
+  return OLESTR("?");
 }
 
 const OLECHAR* PropertyName(RuleFlag field) noexcept {
-  return NameOf(field);
+  switch (field) {
+#define QV_FLAG_NAME(field, member, ...) \
+  case RuleFlag::field:                  \
+    return OLESTR(member);
+    QV_RULE_TABLE(QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED, QV_FLAG_NAME, QV_RULE_ROW_IGNORED)
+#undef QV_FLAG_NAME
+  }
+  return OLESTR("?");
 }
 
 namespace {

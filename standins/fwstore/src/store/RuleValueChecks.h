@@ -2,7 +2,10 @@
 // is written: a rule object never holds a value that Add would have to
 // refuse, and the order of the writes matters, as on Windows (Protocol
 // before the ports). A refused value throws EFirewallFailure(E_INVALIDARG)
-// whose description names the property and what it takes.
+// whose description names the property and what it takes. Each row of the
+// rule table (fwstore/RuleTable.h) names its check here; the store checks
+// what it reads back with the same words, so the checks live in the store,
+// beneath the objects that check what they are given.
 #pragma once
 
 #include <cstdint>
