@@ -15,45 +15,45 @@ namespace {
 // Nothing at the store's place, or a link to nothing. Such a link is no empty
 // store: the store it pointed to is missing, and a new one would be made at
 // a place whoever made the link chose.
-StoreFileStart NothingThere(const std::string& fileName) {
+StoreFileStart NothingThere(const StoreName& store) {
   struct stat info {};
-  if (::lstat(fileName.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::stat(fileName.c_str(), &info) != 0 &&
+  if (::lstat(store.Path().c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::stat(store.Path().c_str(), &info) != 0 &&
       errno == ENOENT)
-    ThrowDanglingLink(fileName);
+    ThrowDanglingLink(store);
   return StoreFileStart{};
 }
 
 }  // namespace
 
-bool IsStoreFileThere(const std::string& fileName) {
+bool IsStoreFileThere(const StoreName& store) {
   // "x/" names the folder x: a store by that name is a folder, or would be
   // made as one.
-  if (!fileName.empty() && fileName.back() == '/') ThrowNotAFile(fileName, EndsInSeparatorText);
+  if (!store.Path().empty() && store.Path().back() == '/') ThrowNotAFile(store, EndsInSeparatorText);
   // Only a regular file is opened: opening a named pipe for reading waits for
   // a writer, and opening a device may do anything the device does on open.
   struct stat info {};
-  if (::stat(fileName.c_str(), &info) != 0) {
-    if (errno != ENOENT) ThrowForErrno(fileName, errno);
-    NothingThere(fileName);
+  if (::stat(store.Path().c_str(), &info) != 0) {
+    if (errno != ENOENT) ThrowForErrno(store, errno);
+    NothingThere(store);
     return false;
   }
-  if (!S_ISREG(info.st_mode)) ThrowNotARegularFile(fileName, info.st_mode);
+  if (!S_ISREG(info.st_mode)) ThrowNotARegularFile(store, info.st_mode);
   return true;
 }
 
-StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count) {
+StoreFileStart ReadStoreFileStart(const StoreName& store, std::size_t count) {
   StoreFileStart start;
-  if (!IsStoreFileThere(fileName)) return StoreFileStart{};
+  if (!IsStoreFileThere(store)) return StoreFileStart{};
   struct stat info {};
   // Another process may put something else there in the meantime: the open
   // itself does not wait, and the file is looked at again once open.
-  FileDescriptor file(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+  FileDescriptor file(::open(store.Path().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) {
-    if (errno == ENOENT) return NothingThere(fileName);
-    ThrowForErrno(fileName, errno);
+    if (errno == ENOENT) return NothingThere(store);
+    ThrowForErrno(store, errno);
   }
-  if (::fstat(file.get(), &info) != 0) ThrowForErrno(fileName, errno);
-  if (!S_ISREG(info.st_mode)) ThrowNotARegularFile(fileName, info.st_mode);
+  if (::fstat(file.get(), &info) != 0) ThrowForErrno(store, errno);
+  if (!S_ISREG(info.st_mode)) ThrowNotARegularFile(store, info.st_mode);
   start.missing = false;
   // SQLite writes nothing until the first transaction commits, so a store
   // that another process has just created is empty for a moment.
@@ -63,7 +63,7 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
   while (got < count) {
     const ssize_t n = ::read(file.get(), start.bytes.data() + got, count - got);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) ThrowForErrno(fileName, errno);
+    if (n < 0) ThrowForErrno(store, errno);
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }

@@ -51,8 +51,8 @@ std::string StoreFolderOf(const std::string& fileName) {
   return folder.empty() ? std::string(".") : folder;
 }
 
-void RequireWriteAccess(const std::string& fileName, bool fileExists) {
-  if (int error = WriteAccessError(fileName, fileExists)) ThrowForErrno(fileName, error);
+void RequireWriteAccess(const StoreName& store, bool fileExists) {
+  if (int error = WriteAccessError(store.Path(), fileExists)) ThrowForErrno(store, error);
 }
 
 bool MayWriteStore(const std::string& fileName) noexcept {

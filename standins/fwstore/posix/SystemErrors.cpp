@@ -7,7 +7,7 @@
 
 #include "StoreFailures.h"
 
-EFirewallFailure FailureForSystemError(const std::string& fileName, int error) {
+EFirewallFailure FailureForSystemError(const StoreName& store, int error) {
   switch (error) {
     case EACCES:
     case EPERM:
@@ -15,20 +15,20 @@ EFirewallFailure FailureForSystemError(const std::string& fileName, int error) {
     case ENOMEM:
       return EFirewallFailure(E_OUTOFMEMORY);
     case EROFS:
-      return StoreFailure(ERROR_WRITE_PROTECT, fileName, OLESTR(" is on a read-only file system."));
+      return StoreFailure(ERROR_WRITE_PROTECT, store, OLESTR(" is on a read-only file system."));
     case ENOSPC:
     case EDQUOT:
-      return DiskFull(fileName);
+      return DiskFull(store);
     case ENOTDIR:
-      return StoreFailure(ERROR_DIRECTORY, fileName, OLESTR(" cannot be reached: a part of its path is not a folder."));
+      return StoreFailure(ERROR_DIRECTORY, store, OLESTR(" cannot be reached: a part of its path is not a folder."));
     case ENOENT:
-      return StoreFailure(ERROR_PATH_NOT_FOUND, fileName, OLESTR(" cannot be reached: a folder of its path does not exist."));
+      return StoreFailure(ERROR_PATH_NOT_FOUND, store, OLESTR(" cannot be reached: a folder of its path does not exist."));
     case ENAMETOOLONG:
-      return StoreFailure(ERROR_FILENAME_EXCED_RANGE, fileName, OLESTR(" has a name too long for this system."));
+      return StoreFailure(ERROR_FILENAME_EXCED_RANGE, store, OLESTR(" has a name too long for this system."));
     case EISDIR:
-      return StoreFailure(ERROR_FILE_CORRUPT, fileName, OLESTR(" is a folder, not a rule store."));
+      return StoreFailure(ERROR_FILE_CORRUPT, store, OLESTR(" is a folder, not a rule store."));
     default:
-      return CannotOpen(fileName, FromUtf8(std::strerror(error)));
+      return CannotOpen(store, FromUtf8(std::strerror(error)));
   }
 }
 
@@ -36,14 +36,14 @@ bool MeansNoSuchFile(int error) noexcept {
   return error == ENOENT;
 }
 
-void ThrowForErrno(const std::string& fileName, int error) {
-  throw FailureForSystemError(fileName, error);
+void ThrowForErrno(const StoreName& store, int error) {
+  throw FailureForSystemError(store, error);
 }
 
-void ThrowNotARegularFile(const std::string& fileName, mode_t mode) {
-  if (S_ISDIR(mode)) ThrowNotAFile(fileName, OLESTR(" is a folder, not a rule store."));
-  if (S_ISFIFO(mode)) ThrowNotAFile(fileName, OLESTR(" is a named pipe, not a rule store."));
-  if (S_ISSOCK(mode)) ThrowNotAFile(fileName, OLESTR(" is a socket, not a rule store."));
-  if (S_ISCHR(mode) || S_ISBLK(mode)) ThrowNotAFile(fileName, OLESTR(" is a device, not a rule store."));
-  ThrowNotAFile(fileName, OLESTR(" is not a regular file, so not a rule store."));
+void ThrowNotARegularFile(const StoreName& store, mode_t mode) {
+  if (S_ISDIR(mode)) ThrowNotAFile(store, OLESTR(" is a folder, not a rule store."));
+  if (S_ISFIFO(mode)) ThrowNotAFile(store, OLESTR(" is a named pipe, not a rule store."));
+  if (S_ISSOCK(mode)) ThrowNotAFile(store, OLESTR(" is a socket, not a rule store."));
+  if (S_ISCHR(mode) || S_ISBLK(mode)) ThrowNotAFile(store, OLESTR(" is a device, not a rule store."));
+  ThrowNotAFile(store, OLESTR(" is not a regular file, so not a rule store."));
 }

@@ -6,6 +6,8 @@
 
 #include <sys/types.h>
 
-[[noreturn]] void ThrowForErrno(const std::string& fileName, int error);
+#include "fwstore/StoreName.h"
+
+[[noreturn]] void ThrowForErrno(const StoreName& store, int error);
 // Anything but a regular file (`mode` as stat reports it), named for what it is.
-[[noreturn]] void ThrowNotARegularFile(const std::string& fileName, mode_t mode);
+[[noreturn]] void ThrowNotARegularFile(const StoreName& store, mode_t mode);

@@ -20,33 +20,33 @@ bool IsMissing(DWORD error) {
 // and a new one would replace the link. Wine shows such a (Unix) link to no
 // look but one: a search for its exact name ends with "no more files" where
 // a name that is not there is "not found".
-StoreFileStart NothingThere(const std::string& fileName, const Utf16String& path) {
+StoreFileStart NothingThere(const StoreName& store, const Utf16String& path) {
   WIN32_FIND_DATAW found;
   const UniqueFindHandle search(FindFirstFileW(path.c_str(), &found));
-  if (search.get() == INVALID_HANDLE_VALUE && GetLastError() == ERROR_NO_MORE_FILES) ThrowDanglingLink(fileName);
+  if (search.get() == INVALID_HANDLE_VALUE && GetLastError() == ERROR_NO_MORE_FILES) ThrowDanglingLink(store);
   return StoreFileStart{};
 }
 
 // What a file is whose attributes the system refuses to give: under Wine a
 // named pipe, a socket or a device of the Unix file system. Opened for no
 // access at all, which Wine does without waiting for a pipe's writer.
-[[noreturn]] void ThrowNotAPlainFile(const std::string& fileName, const Utf16String& path) {
+[[noreturn]] void ThrowNotAPlainFile(const StoreName& store, const Utf16String& path) {
   const UniqueFileHandle file(CreateFileW(path.c_str(), 0,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     // Wine opens it with open(2), which refuses a socket with ENXIO.
     if (GetLastError() == NoSuchDevice)
-      ThrowNotAFile(fileName, OLESTR(" is a socket (or a device without a driver), not a rule store."));
-    ThrowNotAFile(fileName, OLESTR(" is not a regular file, so not a rule store."));
+      ThrowNotAFile(store, OLESTR(" is a socket (or a device without a driver), not a rule store."));
+    ThrowNotAFile(store, OLESTR(" is not a regular file, so not a rule store."));
   }
   switch (GetFileType(file.get())) {
     case FILE_TYPE_PIPE:
-      ThrowNotAFile(fileName, OLESTR(" is a named pipe, not a rule store."));
+      ThrowNotAFile(store, OLESTR(" is a named pipe, not a rule store."));
     case FILE_TYPE_CHAR:
-      ThrowNotAFile(fileName, OLESTR(" is a device, not a rule store."));
+      ThrowNotAFile(store, OLESTR(" is a device, not a rule store."));
     default:
-      ThrowNotAFile(fileName, OLESTR(" is not a regular file, so not a rule store."));
+      ThrowNotAFile(store, OLESTR(" is not a regular file, so not a rule store."));
   }
 }
 
@@ -69,22 +69,22 @@ bool EndsInSeparator(const std::string& fileName) {
 
 }  // namespace
 
-StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count) {
+StoreFileStart ReadStoreFileStart(const StoreName& store, std::size_t count) {
   StoreFileStart start;
   // "x\" names the folder x: a store by that name is a folder, or would be
   // made as one.
-  if (EndsInSeparator(fileName)) ThrowNotAFile(fileName, EndsInSeparatorText);
-  const Utf16String path = FromUtf8(fileName);
-  if (HasNameTooLong(path)) ThrowForSystemError(fileName, ERROR_FILENAME_EXCED_RANGE);
+  if (EndsInSeparator(store.Path())) ThrowNotAFile(store, EndsInSeparatorText);
+  const Utf16String path = FromUtf8(store.Path());
+  if (HasNameTooLong(path)) ThrowForSystemError(store, ERROR_FILENAME_EXCED_RANGE);
   // A folder cannot be opened as a file at all: tell it apart first.
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     const DWORD error = GetLastError();
-    if (IsMissing(error)) return NothingThere(fileName, path);
-    if (error == ERROR_INVALID_PARAMETER) ThrowNotAPlainFile(fileName, path);
-    ThrowForSystemError(fileName, error);
+    if (IsMissing(error)) return NothingThere(store, path);
+    if (error == ERROR_INVALID_PARAMETER) ThrowNotAPlainFile(store, path);
+    ThrowForSystemError(store, error);
   }
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY) ThrowNotAFile(fileName, OLESTR(" is a folder, not a rule store."));
+  if (attributes & FILE_ATTRIBUTE_DIRECTORY) ThrowNotAFile(store, OLESTR(" is a folder, not a rule store."));
   // Shared every way, as SQLite opens it, so that a reader never stands in
   // anyone's way.
   UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
@@ -93,14 +93,14 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
   if (file.get() == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     // Windows gives a link's own attributes; a link to nothing fails to open.
-    if (IsMissing(error) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) ThrowDanglingLink(fileName);
-    if (IsMissing(error)) return NothingThere(fileName, path);
-    ThrowForSystemError(fileName, error);
+    if (IsMissing(error) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) ThrowDanglingLink(store);
+    if (IsMissing(error)) return NothingThere(store, path);
+    ThrowForSystemError(store, error);
   }
-  if (GetFileType(file.get()) == FILE_TYPE_PIPE) ThrowNotAFile(fileName, OLESTR(" is a named pipe, not a rule store."));
-  if (GetFileType(file.get()) != FILE_TYPE_DISK) ThrowNotAFile(fileName, OLESTR(" is a device, not a rule store."));
+  if (GetFileType(file.get()) == FILE_TYPE_PIPE) ThrowNotAFile(store, OLESTR(" is a named pipe, not a rule store."));
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) ThrowNotAFile(store, OLESTR(" is a device, not a rule store."));
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size)) ThrowForSystemError(fileName, GetLastError());
+  if (!GetFileSizeEx(file.get(), &size)) ThrowForSystemError(store, GetLastError());
   start.missing = false;
   start.empty = size.QuadPart == 0;
   start.bytes.resize(count);
@@ -108,7 +108,7 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
   while (got < count) {
     DWORD read = 0;
     if (!ReadFile(file.get(), start.bytes.data() + got, static_cast<DWORD>(count - got), &read, nullptr))
-      ThrowForSystemError(fileName, GetLastError());
+      ThrowForSystemError(store, GetLastError());
     if (read == 0) break;
     got += read;
   }
@@ -117,8 +117,8 @@ StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count
 }
 
 // The type of what is there shows only once it is open.
-bool IsStoreFileThere(const std::string& fileName) {
-  return !ReadStoreFileStart(fileName, 0).missing;
+bool IsStoreFileThere(const StoreName& store) {
+  return !ReadStoreFileStart(store, 0).missing;
 }
 
 std::optional<StoreFileIdentity> IdentifyStoreFile(const std::string& fileName) noexcept {

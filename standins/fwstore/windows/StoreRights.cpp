@@ -67,8 +67,8 @@ std::string StoreFolderOf(const std::string& fileName) {
   return ToUtf8(FolderOf(FromUtf8(fileName)));
 }
 
-void RequireWriteAccess(const std::string& fileName, bool fileExists) {
-  if (DWORD error = WriteAccessError(fileName, fileExists)) ThrowForSystemError(fileName, error);
+void RequireWriteAccess(const StoreName& store, bool fileExists) {
+  if (DWORD error = WriteAccessError(store.Path(), fileExists)) ThrowForSystemError(store, error);
 }
 
 bool MayWriteStore(const std::string& fileName) noexcept {

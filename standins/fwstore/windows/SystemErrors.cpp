@@ -18,7 +18,7 @@ Utf16String SystemText(DWORD error) {
 
 }  // namespace
 
-EFirewallFailure FailureForSystemError(const std::string& fileName, int code) {
+EFirewallFailure FailureForSystemError(const StoreName& store, int code) {
   const auto error = static_cast<DWORD>(code);
   switch (error) {
     case ERROR_ACCESS_DENIED:
@@ -30,24 +30,24 @@ EFirewallFailure FailureForSystemError(const std::string& fileName, int code) {
       return EFirewallFailure(E_OUTOFMEMORY);
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      return DiskFull(fileName);
+      return DiskFull(store);
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return StoreFailure(ERROR_SHARING_VIOLATION, fileName, OLESTR(" is in use by another process."));
+      return StoreFailure(ERROR_SHARING_VIOLATION, store, OLESTR(" is in use by another process."));
     case ERROR_DIRECTORY:
-      return StoreFailure(ERROR_DIRECTORY, fileName, OLESTR(" cannot be reached: a part of its path is not a folder."));
+      return StoreFailure(ERROR_DIRECTORY, store, OLESTR(" cannot be reached: a part of its path is not a folder."));
     case ERROR_PATH_NOT_FOUND:
-      return StoreFailure(ERROR_PATH_NOT_FOUND, fileName,
+      return StoreFailure(ERROR_PATH_NOT_FOUND, store,
                           OLESTR(" cannot be reached: a folder of its path does not exist."));
     case ERROR_FILENAME_EXCED_RANGE:
-      return StoreFailure(ERROR_FILENAME_EXCED_RANGE, fileName, OLESTR(" has a name too long for this system."));
+      return StoreFailure(ERROR_FILENAME_EXCED_RANGE, store, OLESTR(" has a name too long for this system."));
     default:
-      return CannotOpen(fileName, SystemText(error));
+      return CannotOpen(store, SystemText(error));
   }
 }
 
-void ThrowForSystemError(const std::string& fileName, DWORD error) {
-  throw FailureForSystemError(fileName, static_cast<int>(error));
+void ThrowForSystemError(const StoreName& store, DWORD error) {
+  throw FailureForSystemError(store, static_cast<int>(error));
 }
 
 bool MeansNoSuchFile(int error) noexcept {

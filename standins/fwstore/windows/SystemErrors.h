@@ -6,4 +6,6 @@
 
 #include <oleplatform.h>
 
-[[noreturn]] void ThrowForSystemError(const std::string& fileName, DWORD error);
+#include "fwstore/StoreName.h"
+
+[[noreturn]] void ThrowForSystemError(const StoreName& store, DWORD error);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fwstore/RuleValues.h"
+#include "fwstore/StoreName.h"
 
 // /var/lib/fwstore/rules.db on POSIX, %ProgramData%\fwstore\rules.db on
 // Windows. File names are UTF-8 throughout, as SQLite takes them.
@@ -24,8 +25,8 @@ std::string RuleStorePath();
 
 class RuleStore {
  public:
-  explicit RuleStore(std::string fileName) : fileName_(std::move(fileName)) {}
-  const std::string& FileName() const noexcept { return fileName_; }
+  explicit RuleStore(std::string fileName) : name_(std::move(fileName)) {}
+  const std::string& FileName() const noexcept { return name_.Path(); }
 
   // Every rule, in the order added.
   std::vector<RuleValues> Rules() const;
@@ -52,5 +53,5 @@ class RuleStore {
   std::vector<Utf16String> Damage() const;
 
  private:
-  std::string fileName_;
+  StoreName name_;
 };

@@ -84,14 +84,14 @@ StoredRule ReadStoredRule(const Statement& row) {
   return rule;
 }
 
-RuleValuesView ReadRuleInRow(const Statement& row, const std::string& fileName) {
+RuleValuesView ReadRuleInRow(const Statement& row, const StoreName& store) {
   const StoredRule rule = ReadStoredRule(row);
-  if (!rule.faults.empty()) throw StoreDamage(DamagedRuleText(fileName, rule, rule.faults.front()));
+  if (!rule.faults.empty()) throw StoreDamage(DamagedRuleText(store, rule, rule.faults.front()));
   return rule.values;
 }
 
-void ReadRule(const Statement& row, const std::string& fileName, RuleValues& into) {
-  const RuleValuesView rule = ReadRuleInRow(row, fileName);
+void ReadRule(const Statement& row, const StoreName& store, RuleValues& into) {
+  const RuleValuesView rule = ReadRuleInRow(row, store);
   for (std::size_t i = 0; i < RuleTextCount; ++i) {
     if (rule.texts[i])
       into.texts[i] = *rule.texts[i];  // the text's memory used again
@@ -102,14 +102,14 @@ void ReadRule(const Statement& row, const std::string& fileName, RuleValues& int
   into.flags = rule.flags;
 }
 
-RuleValues ReadRule(const Statement& row, const std::string& fileName) {
-  return RuleValues::CopyOf(ReadRuleInRow(row, fileName));
+RuleValues ReadRule(const Statement& row, const StoreName& store) {
+  return RuleValues::CopyOf(ReadRuleInRow(row, store));
 }
 
-Utf16String DamagedRuleText(const std::string& fileName, const StoredRule& rule, const Utf16String& fault) {
+Utf16String DamagedRuleText(const StoreName& store, const StoredRule& rule, const Utf16String& fault) {
   const auto& name = rule.values.Text(RuleText::Name);
   const Utf16String named =
       name ? OLESTR(" (\"") + Utf16String(*name) + OLESTR("\")") : Utf16String(OLESTR(" (no name)"));
-  return DamagedStoreText(fileName) + OLESTR("rule ") + FromUtf8(std::to_string(rule.seq)) + named +
+  return DamagedStoreText(store) + OLESTR("rule ") + FromUtf8(std::to_string(rule.seq)) + named +
          OLESTR(" holds a value no rule can have: ") + fault;
 }

@@ -10,6 +10,7 @@
 
 #include "../sqlite/Statement.h"
 #include "fwstore/RuleValues.h"
+#include "fwstore/StoreName.h"
 
 // What a rule is read back with: its place in the order added first, then a
 // column for each row of the rule table (fwstore/RuleTable.h), in its order.
@@ -32,10 +33,10 @@ StoredRule ReadStoredRule(const Statement& row);
 // The same row as a rule, its texts seen in the row; throws EFirewallFailure
 // (HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT)) naming the store, the rule and the
 // property for its first fault.
-RuleValuesView ReadRuleInRow(const Statement& row, const std::string& fileName);
+RuleValuesView ReadRuleInRow(const Statement& row, const StoreName& store);
 // The same, copied out of the row.
-RuleValues ReadRule(const Statement& row, const std::string& fileName);
-void ReadRule(const Statement& row, const std::string& fileName, RuleValues& into);
+RuleValues ReadRule(const Statement& row, const StoreName& store);
+void ReadRule(const Statement& row, const StoreName& store, RuleValues& into);
 
 // What a column holds, for a message: numbers as SQLite writes them, text
 // quoted, and what it is for anything else ("binary data (a BLOB)").
@@ -43,4 +44,4 @@ Utf16String StoredValueText(const Statement& row, int column);
 
 // "The firewall rule store "..." is damaged: rule 12 ("x") holds a value no
 // rule can have: " and the fault.
-Utf16String DamagedRuleText(const std::string& fileName, const StoredRule& rule, const Utf16String& fault);
+Utf16String DamagedRuleText(const StoreName& store, const StoredRule& rule, const Utf16String& fault);

@@ -27,26 +27,26 @@ constexpr char UpsertSettingSql[] =
 // rules before anything has read the whole store; were a rule further on
 // damaged, the look-ups before its adds would then fail on it, with the
 // rules already gone. Every rule is read, checked, before one is removed.
-void RequireSoundRules(const std::string& fileName, const Database& database) {
+void RequireSoundRules(const StoreConnection& database) {
   Statement rules(database, SelectRulesInOrder);
   RuleValues rule;
-  while (rules.Step()) ReadRule(rules, fileName, rule);
+  while (rules.Step()) ReadRule(rules, database.Name(), rule);
 }
 
 }  // namespace
 
 std::vector<RuleValues> RuleStore::Rules() const {
   std::vector<RuleValues> rules;
-  ReadStore(fileName_, [&](const Database& database) {
+  ReadStore(name_, [&](const StoreConnection& database) {
     Statement query(database, SelectRulesInOrder);
-    while (query.Step()) rules.push_back(ReadRule(query, fileName_));
+    while (query.Step()) rules.push_back(ReadRule(query, database.Name()));
   });
   return rules;
 }
 
 std::int64_t RuleStore::Count() const {
   std::int64_t count = 0;
-  ReadStore(fileName_, [&](const Database& database) {
+  ReadStore(name_, [&](const Database& database) {
     Statement query(database, CountRulesSql);
     if (query.Step()) count = query.ColumnInt64(0);
   });
@@ -55,16 +55,16 @@ std::int64_t RuleStore::Count() const {
 
 std::optional<RuleValues> RuleStore::Find(const Utf16String& name) const {
   std::optional<RuleValues> found;
-  ReadStore(fileName_, [&](const Database& database) {
+  ReadStore(name_, [&](const StoreConnection& database) {
     Statement query(database, SelectRuleByNameSql);
     query.Bind(1, std::optional<Utf16String>(name));
-    if (query.Step()) found = ReadRule(query, fileName_);
+    if (query.Step()) found = ReadRule(query, database.Name());
   });
   return found;
 }
 
 void RuleStore::Add(const RuleValues& rule) {
-  ChangeStore(fileName_, true, StoreChange::Rules, [&](Database& database) {
+  ChangeStore(name_, true, StoreChange::Rules, [&](Database& database) {
     Statement insert(database, InsertRuleSql);
     int parameter = 1;
 #define QV_BIND_TEXT(field, ...) insert.Bind(parameter++, rule.Text(RuleText::field));
@@ -79,8 +79,8 @@ void RuleStore::Add(const RuleValues& rule) {
 }
 
 void RuleStore::Remove(const Utf16String& name) {
-  ChangeStore(fileName_, false, StoreChange::Rules, [&](Database& database) {
-    RequireSoundRules(fileName_, database);
+  ChangeStore(name_, false, StoreChange::Rules, [&](StoreConnection& database) {
+    RequireSoundRules(database);
     Statement remove(database, DeleteOldestByNameSql);
     remove.Bind(1, std::optional<Utf16String>(name));
     remove.Run();
@@ -89,15 +89,15 @@ void RuleStore::Remove(const Utf16String& name) {
 
 std::int32_t RuleStore::CurrentProfileTypes() const {
   std::int32_t profileTypes = fwstore::NET_FW_PROFILE2_PRIVATE;
-  ReadStore(fileName_, [&](const Database& database) {
-    profileTypes = StoredProfileTypes(fileName_, database).value_or(profileTypes);
+  ReadStore(name_, [&](const StoreConnection& database) {
+    profileTypes = StoredProfileTypes(database).value_or(profileTypes);
   });
   return profileTypes;
 }
 
 void RuleStore::SetCurrentProfileTypes(std::int32_t profileTypes) {
   if (const OLECHAR* refusal = ProfileTypesRefusal(profileTypes)) throw EFirewallFailure::InvalidArgument(refusal);
-  ChangeStore(fileName_, true, StoreChange::Settings, [&](Database& database) {
+  ChangeStore(name_, true, StoreChange::Settings, [&](Database& database) {
     Statement upsert(database, UpsertSettingSql);
     upsert.Bind(1, ProfileTypesKey());
     upsert.Bind(2, std::int64_t{profileTypes});

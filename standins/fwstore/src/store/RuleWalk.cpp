@@ -17,11 +17,9 @@ constexpr char SelectBlockSql[] = "SELECT " QV_SEQ_AND_RULE_COLUMNS " FROM rules
 // may be used from different threads, and the connection is opened for one
 // thread at a time.
 struct RuleWalk::File {
-  File(std::string name, Database opened)
-      : fileName(std::move(name)), database(std::move(opened)), block(database, SelectBlockSql) {}
+  explicit File(StoreConnection opened) : database(std::move(opened)), block(database, SelectBlockSql) {}
 
-  const std::string fileName;
-  Database database;
+  StoreConnection database;
   Statement block;
   std::mutex reading;
 };
@@ -51,8 +49,8 @@ struct RuleWalk::Block {
   }
 
   // The rule a row holds, checked, with its texts kept here.
-  void Add(const Statement& row, const std::string& fileName) {
-    RuleValuesView rule = ReadRuleInRow(row, fileName);
+  void Add(const Statement& row, const StoreName& store) {
+    RuleValuesView rule = ReadRuleInRow(row, store);
     for (auto& text : rule.texts)
       if (text) text = Keep(*text);
     rules.push_back(rule);
@@ -61,13 +59,13 @@ struct RuleWalk::Block {
 
 RuleWalk::RuleWalk(const std::string& fileName) {
   for (int attempt = 1;; ++attempt) {
-    std::optional<Database> database = OpenStoreForWalk(fileName);
+    std::optional<StoreConnection> database = OpenStoreForWalk(fileName);
     if (!database) {
       atEnd_ = true;
       return;
     }
     try {
-      file_ = std::make_shared<File>(fileName, std::move(*database));
+      file_ = std::make_shared<File>(std::move(*database));
     } catch (const SqliteError& error) {
       ThrowForSqlite(fileName, error);
     }
@@ -112,14 +110,14 @@ bool RuleWalk::ReadBlock() {
     statement.Bind(2, static_cast<std::int64_t>(BlockSize));
     std::size_t read = 0;
     while (statement.Step()) {
-      block->Add(statement, file_->fileName);
+      block->Add(statement, file_->database.Name());
       lastSeq_ = statement.ColumnInt64(0);
       ++read;
     }
     atEnd_ = read < BlockSize;
   } catch (const SqliteError& error) {
     hotJournal = IsHotJournal(error);
-    failure_ = FailureForSqlite(file_->fileName, error);
+    failure_ = FailureForSqlite(file_->database.Name(), error);
   } catch (const EFirewallFailure& failure) {
     failure_ = failure;
   }

@@ -1,6 +1,7 @@
 #include "StoreAccess.h"
 
 #include "../sqlite/Transaction.h"
+#include "StoreConnection.h"
 #include "StoreCreation.h"
 #include "StoreFailures.h"
 #include "StoreFile.h"
@@ -19,58 +20,59 @@ constexpr std::chrono::milliseconds BusyTimeout{5000};
 
 // Opens a store that was there when it was looked at: one that is not
 // there at the open was removed meanwhile, whatever SQLite makes of it.
-Database OpenConnection(const StoreCreationCalls& calls, const std::string& fileName, int flags) {
+StoreConnection OpenConnection(const StoreCreationCalls& calls, const StoreName& store, int flags) {
   try {
     // A connection lives within one call on one thread, so SQLite's own
     // locking of every call would only cost time.
-    Database database = calls.OpenDatabase(fileName, flags | SQLITE_OPEN_NOMUTEX);
+    StoreConnection database(store, calls.OpenDatabase(store.Path(), flags | SQLITE_OPEN_NOMUTEX));
     database.SetBusyTimeout(BusyTimeout);
     return database;
   } catch (const SqliteError& error) {
-    if (error.PrimaryCode() == SQLITE_CANTOPEN && MeansNoSuchFile(error.SystemError())) ThrowGone(fileName);
+    if (error.PrimaryCode() == SQLITE_CANTOPEN && MeansNoSuchFile(error.SystemError())) ThrowGone(store);
     throw;
   }
 }
 
-Database OpenConnection(const std::string& fileName, int flags) {
-  return OpenConnection(SystemCreationCalls(), fileName, flags);
+StoreConnection OpenConnection(const StoreName& store, int flags) {
+  return OpenConnection(SystemCreationCalls(), store, flags);
 }
 
-void RequireNotForeign(const std::string& fileName, HeaderKind header) {
-  if (header == HeaderKind::Foreign) ThrowNotAStore(fileName);
-  if (header == HeaderKind::Newer) ThrowNewerStore(fileName);
+void RequireNotForeign(const StoreName& store, HeaderKind header) {
+  if (header == HeaderKind::Foreign) ThrowNotAStore(store);
+  if (header == HeaderKind::Newer) ThrowNewerStore(store);
   // Such a store can only be read by someone able to create its -shm file
   // beside it, and its last changes may lie in a -wal file beside it.
-  if (header == HeaderKind::WriteAheadLog) ThrowWriteAheadLog(fileName);
+  if (header == HeaderKind::WriteAheadLog) ThrowWriteAheadLog(store);
 }
 
-void RequireOurs(const std::string& fileName, StoreKind kind) {
-  if (kind == StoreKind::Newer) ThrowNewerStore(fileName);
-  if (kind != StoreKind::Ours) ThrowNotAStore(fileName);
+void RequireOurs(const StoreConnection& store) {
+  const StoreKind kind = ClassifyStore(store);
+  if (kind == StoreKind::Newer) ThrowNewerStore(store.Name());
+  if (kind != StoreKind::Ours) ThrowNotAStore(store.Name());
 }
 
 // A process that died in the middle of a change leaves a journal that only a
 // connection able to write can roll back; the header already showed the file
 // is ours, so opening it for writing changes nothing but that recovery.
-Database OpenRecovering(const std::string& fileName) {
-  if (!MayWriteStore(fileName))
-    throw EFirewallFailure(E_ACCESSDENIED, OLESTR("The firewall rule store \"") + FromUtf8(fileName) +
+StoreConnection OpenRecovering(const StoreName& store) {
+  if (!MayWriteStore(store.Path()))
+    throw EFirewallFailure(E_ACCESSDENIED, OLESTR("The firewall rule store \"") + FromUtf8(store.Path()) +
                                                OLESTR("\" was left in the middle of a change; a user allowed to change it ")
                                                OLESTR("must open it before it can be read."));
-  Database recovering = OpenConnection(fileName, SQLITE_OPEN_READWRITE);
-  RequireOurs(fileName, ClassifyStore(recovering));
+  StoreConnection recovering = OpenConnection(store, SQLITE_OPEN_READWRITE);
+  RequireOurs(recovering);
   return recovering;
 }
 
-Database OpenForReading(const std::string& fileName) {
-  Database database = OpenConnection(fileName, SQLITE_OPEN_READONLY);
+StoreConnection OpenForReading(const StoreName& store) {
+  StoreConnection database = OpenConnection(store, SQLITE_OPEN_READONLY);
   try {
-    RequireOurs(fileName, ClassifyStore(database));
+    RequireOurs(database);
     return database;
   } catch (const SqliteError& error) {
     if (!IsHotJournal(error)) throw;
   }
-  return OpenRecovering(fileName);
+  return OpenRecovering(store);
 }
 
 }  // namespace
@@ -79,15 +81,15 @@ bool IsHotJournal(const SqliteError& error) {
   return error.Code() == SQLITE_READONLY_ROLLBACK;
 }
 
-bool ReadStoreAsItIs(const std::string& fileName, const std::function<void(const Database&)>& read) {
-  const HeaderKind header = InspectStoreHeader(fileName);
+bool ReadStoreAsItIs(const StoreName& store, const std::function<void(const StoreConnection&)>& read) {
+  const HeaderKind header = InspectStoreHeader(store);
   if (header == HeaderKind::Missing || header == HeaderKind::Empty) return false;
-  RequireNotForeign(fileName, header);
-  RequirePathWithinSqliteLimit(fileName, false);
+  RequireNotForeign(store, header);
+  RequirePathWithinSqliteLimit(store, false);
   try {
     for (int attempt = 1;; ++attempt) {
       try {
-        read(OpenForReading(fileName));
+        read(OpenForReading(store));
         return true;
       } catch (const SqliteError& error) {
         // A writer killed after the store was opened but before `read` took
@@ -97,16 +99,16 @@ bool ReadStoreAsItIs(const std::string& fileName, const std::function<void(const
         if (!IsHotJournal(error) || attempt == RecoveryAttempts) throw;
       }
       // Rolled back by a connection able to write, then read afresh.
-      OpenRecovering(fileName);
+      OpenRecovering(store);
     }
   } catch (const SqliteError& error) {
-    ThrowForSqlite(fileName, error);
+    ThrowForSqlite(store, error);
   }
 }
 
-bool ReadStore(const std::string& fileName, const std::function<void(const Database&)>& read) {
-  return ReadStoreAsItIs(fileName, [&](const Database& database) {
-    StoredProfileTypes(fileName, database);
+bool ReadStore(const StoreName& store, const std::function<void(const StoreConnection&)>& read) {
+  return ReadStoreAsItIs(store, [&](const StoreConnection& database) {
+    StoredProfileTypes(database);
     read(database);
   });
 }
@@ -114,21 +116,21 @@ bool ReadStore(const std::string& fileName, const std::function<void(const Datab
 // A walk's connection reads, in blocks, for as long as the walk lasts; one
 // that could write might roll a journal that belongs to another file (the
 // store replaced meanwhile) back into this one.
-std::optional<Database> OpenStoreForWalk(const std::string& fileName) {
-  const HeaderKind header = InspectStoreHeader(fileName);
+std::optional<StoreConnection> OpenStoreForWalk(const StoreName& store) {
+  const HeaderKind header = InspectStoreHeader(store);
   if (header == HeaderKind::Missing || header == HeaderKind::Empty) return std::nullopt;
-  RequireNotForeign(fileName, header);
-  RequirePathWithinSqliteLimit(fileName, false);
+  RequireNotForeign(store, header);
+  RequirePathWithinSqliteLimit(store, false);
   try {
-    Database database = OpenForReading(fileName);
+    StoreConnection database = OpenForReading(store);
     if (!sqlite3_db_readonly(database.Handle(), "main")) {
-      database = OpenConnection(fileName, SQLITE_OPEN_READONLY);
-      RequireOurs(fileName, ClassifyStore(database));
+      database = OpenConnection(store, SQLITE_OPEN_READONLY);
+      RequireOurs(database);
     }
-    StoredProfileTypes(fileName, database);
+    StoredProfileTypes(database);
     return database;
   } catch (const SqliteError& error) {
-    ThrowForSqlite(fileName, error);
+    ThrowForSqlite(store, error);
   }
 }
 
@@ -136,8 +138,7 @@ namespace {
 
 // One change, in one transaction, laying out the tables first when the
 // database is still blank.
-void WriteChange(const std::string& fileName, Database& database, StoreChange what,
-                 const std::function<void(Database&)>& change) {
+void WriteChange(StoreConnection& database, StoreChange what, const std::function<void(StoreConnection&)>& change) {
   // Rollback journal rather than WAL: a WAL store can only be read by
   // someone able to create its -shm file beside it, and any user may read
   // the firewall's rules. FULL syncs the journal's folder too, so a change
@@ -150,19 +151,19 @@ void WriteChange(const std::string& fileName, Database& database, StoreChange wh
       CreateStoreSchema(database);
       break;
     case StoreKind::Newer:
-      ThrowNewerStore(fileName);
+      ThrowNewerStore(database.Name());
     case StoreKind::Ours:
-      before = RequireSoundStructure(fileName, database);
-      if (what != StoreChange::Settings) StoredProfileTypes(fileName, database);
+      before = RequireSoundStructure(database);
+      if (what != StoreChange::Settings) StoredProfileTypes(database);
       break;
     default:
-      ThrowNotAStore(fileName);
+      ThrowNotAStore(database.Name());
   }
   const sqlite3_int64 changesBefore = sqlite3_total_changes64(database.Handle());
   change(database);
   const bool wrote = sqlite3_total_changes64(database.Handle()) != changesBefore;
   transaction.Commit();
-  if (before) RememberOwnChange(fileName, database, *before, wrote);
+  if (before) RememberOwnChange(database, *before, wrote);
 }
 
 // Another process may create the store between the look and the creation;
@@ -171,23 +172,23 @@ constexpr int CreationAttempts = 3;
 
 }  // namespace
 
-void ChangeStore(const std::string& fileName, bool createIfMissing, StoreChange what,
-                 const std::function<void(Database&)>& change) {
-  ChangeStore(SystemCreationCalls(), fileName, createIfMissing, what, change);
+void ChangeStore(const StoreName& store, bool createIfMissing, StoreChange what,
+                 const std::function<void(StoreConnection&)>& change) {
+  ChangeStore(SystemCreationCalls(), store, createIfMissing, what, change);
 }
 
-void ChangeStore(const StoreCreationCalls& calls, const std::string& fileName, bool createIfMissing,
-                 StoreChange what, const std::function<void(Database&)>& change) {
-  const auto write = [&](Database& database) { WriteChange(fileName, database, what, change); };
+void ChangeStore(const StoreCreationCalls& calls, const StoreName& store, bool createIfMissing,
+                 StoreChange what, const std::function<void(StoreConnection&)>& change) {
+  const auto write = [&](StoreConnection& database) { WriteChange(database, what, change); };
   for (int attempt = 1;; ++attempt) {
-    const bool exists = IsStoreFileThere(fileName);
-    if (exists || createIfMissing) RequirePathWithinSqliteLimit(fileName, !exists);
+    const bool exists = IsStoreFileThere(store);
+    if (exists || createIfMissing) RequirePathWithinSqliteLimit(store, !exists);
     try {
       if (!exists) {
-        RequireWriteAccess(fileName, false);
+        RequireWriteAccess(store, false);
         if (!createIfMissing) return;
-        if (CreateStore(calls, fileName, write)) return;
-        if (attempt == CreationAttempts) throw CannotOpen(fileName, OLESTR("File exists"));
+        if (CreateStore(calls, store, write)) return;
+        if (attempt == CreationAttempts) throw CannotOpen(store, OLESTR("File exists"));
         continue;
       }
       // The file is opened once, by the connection that changes it. SQLite
@@ -195,13 +196,13 @@ void ChangeStore(const StoreCreationCalls& calls, const std::string& fileName, b
       // this process may not write the file it opens it read-only: what the
       // file is, is known (and a file that is not ours refused) before the
       // rights are asked for and before anything is written.
-      Database database = OpenConnection(calls, fileName, SQLITE_OPEN_READWRITE);
-      RequireNotForeign(fileName, InspectStoreHeader(database));
-      RequireWriteAccess(fileName, true);
+      StoreConnection database = OpenConnection(calls, store, SQLITE_OPEN_READWRITE);
+      RequireNotForeign(store, InspectStoreHeader(database));
+      RequireWriteAccess(store, true);
       write(database);
       return;
     } catch (const SqliteError& error) {
-      ThrowForSqlite(fileName, error);
+      ThrowForSqlite(store, error);
     }
   }
 }

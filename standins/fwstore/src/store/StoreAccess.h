@@ -9,7 +9,9 @@
 
 #include "../sqlite/Database.h"
 #include "../sqlite/SqliteError.h"
+#include "StoreConnection.h"
 #include "StoreCreationCalls.h"
+#include "fwstore/StoreName.h"
 
 // Calls `read` with a connection; returns false without calling it when
 // there is no store yet (it then reads as empty). Throws EFirewallFailure,
@@ -17,11 +19,11 @@
 // new connection, when a change interrupted by a process that died must
 // first be rolled back (this is met before the first row of a read, so
 // `read` has read nothing then).
-bool ReadStore(const std::string& fileName, const std::function<void(const Database&)>& read);
+bool ReadStore(const StoreName& store, const std::function<void(const StoreConnection&)>& read);
 
 // The same for a check of the store: `read` is called whatever its settings
 // hold.
-bool ReadStoreAsItIs(const std::string& fileName, const std::function<void(const Database&)>& read);
+bool ReadStoreAsItIs(const StoreName& store, const std::function<void(const StoreConnection&)>& read);
 
 // Each writer killed while a reader is at work may leave a new journal to
 // roll back (met where a read takes its lock, before its first row): a read
@@ -31,7 +33,7 @@ bool IsHotJournal(const SqliteError& error);
 
 // A read-only connection for a walk to keep, on a store whose settings are
 // sound; none when there is no store yet. Throws EFirewallFailure.
-std::optional<Database> OpenStoreForWalk(const std::string& fileName);
+std::optional<StoreConnection> OpenStoreForWalk(const StoreName& store);
 
 // What a change changes: a store whose settings are damaged refuses every
 // change but the one that sets them anew.
@@ -40,8 +42,8 @@ enum class StoreChange { Rules, Settings };
 // Calls `change` inside one BEGIN IMMEDIATE ... COMMIT. With createIfMissing
 // false, a store that does not exist is left so (after the rights check) and
 // `change` is not called. Throws EFirewallFailure; nothing is changed then.
-void ChangeStore(const std::string& fileName, bool createIfMissing, StoreChange what,
-                 const std::function<void(Database&)>& change);
+void ChangeStore(const StoreName& store, bool createIfMissing, StoreChange what,
+                 const std::function<void(StoreConnection&)>& change);
 // The same over the given calls rather than the system's.
-void ChangeStore(const StoreCreationCalls& calls, const std::string& fileName, bool createIfMissing,
-                 StoreChange what, const std::function<void(Database&)>& change);
+void ChangeStore(const StoreCreationCalls& calls, const StoreName& store, bool createIfMissing,
+                 StoreChange what, const std::function<void(StoreConnection&)>& change);

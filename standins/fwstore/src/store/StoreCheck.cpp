@@ -11,28 +11,28 @@
 
 namespace {
 
-void CheckPages(const std::string& fileName, const Database& database, std::vector<Utf16String>& damage) {
+void CheckPages(const StoreConnection& database, std::vector<Utf16String>& damage) {
   Statement check(database, "PRAGMA integrity_check");
   while (check.Step()) {
     Utf16String finding(check.ColumnTextView(0).value_or(Utf16View()));
     if (finding == OLESTR("ok")) return;
     for (OLECHAR& c : finding)
       if (c == OLESTR('\n')) c = OLESTR(' ');
-    damage.push_back(DamagedStoreText(fileName) + OLESTR("SQLite's integrity check says \"") + finding +
+    damage.push_back(DamagedStoreText(database.Name()) + OLESTR("SQLite's integrity check says \"") + finding +
                      OLESTR("\"."));
   }
 }
 
-void CheckValues(const std::string& fileName, const Database& database, std::vector<Utf16String>& damage) {
+void CheckValues(const StoreConnection& database, std::vector<Utf16String>& damage) {
   try {
-    StoredProfileTypes(fileName, database);
+    StoredProfileTypes(database);
   } catch (const EFirewallFailure& failure) {
     damage.push_back(failure.Description());
   }
   Statement rules(database, SelectRulesInOrder);
   while (rules.Step()) {
     const StoredRule rule = ReadStoredRule(rules);
-    for (const Utf16String& fault : rule.faults) damage.push_back(DamagedRuleText(fileName, rule, fault));
+    for (const Utf16String& fault : rule.faults) damage.push_back(DamagedRuleText(database.Name(), rule, fault));
   }
 }
 
@@ -45,14 +45,14 @@ bool IsDamage(const EFirewallFailure& failure) {
 std::vector<Utf16String> RuleStore::Damage() const {
   std::vector<Utf16String> damage;
   try {
-    ReadStoreAsItIs(fileName_, [&](const Database& database) {
+    ReadStoreAsItIs(name_, [&](const StoreConnection& database) {
       // A damaged page may stop either check part of the way: what it found
       // by then names the damage, and the rest is unknown rather than sound.
       try {
-        CheckPages(fileName_, database, damage);
-        CheckValues(fileName_, database, damage);
+        CheckPages(database, damage);
+        CheckValues(database, damage);
       } catch (const SqliteError& error) {
-        const EFirewallFailure failure = FailureForSqlite(fileName_, error);
+        const EFirewallFailure failure = FailureForSqlite(database.Name(), error);
         if (!IsDamage(failure) || damage.empty()) throw;
       }
     });

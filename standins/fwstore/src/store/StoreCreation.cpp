@@ -14,8 +14,8 @@ namespace {
 
 using Kind = CreationStep::Kind;
 
-[[noreturn]] void ThrowFor(const std::string& fileName, const CreationStep& step) {
-  throw FailureForSystemError(fileName, step.error);
+[[noreturn]] void ThrowFor(const StoreName& store, const CreationStep& step) {
+  throw FailureForSystemError(store, step.error);
 }
 
 // The store's missing folders, made now and removed again (if still empty)
@@ -23,12 +23,12 @@ using Kind = CreationStep::Kind;
 // stays.
 class CreatedFolders {
  public:
-  CreatedFolders(const StoreCreationCalls& calls, const std::string& fileName) : calls_(calls), fileName_(fileName) {
+  CreatedFolders(const StoreCreationCalls& calls, const StoreName& store) : calls_(calls), store_(store) {
     // A destructor does not run for a constructor that throws: the folders
     // made before a later one fails (a name too long, a part that is a
     // file) are removed here.
     try {
-      Make(StoreFolderOf(fileName));
+      Make(StoreFolderOf(store.Path()));
     } catch (...) {
       RemoveCreated();
       throw;
@@ -53,12 +53,12 @@ class CreatedFolders {
     std::string parent;
     if (made.kind == Kind::ParentMissing) {
       parent = StoreFolderOf(folder);
-      if (parent == folder) ThrowFor(fileName_, made);
+      if (parent == folder) ThrowFor(store_, made);
       Make(parent);
       made = calls_.MakeFolder(folder);
     }
     if (made.kind == Kind::NameTaken) return;
-    if (made.kind != Kind::Done) ThrowFor(fileName_, made);
+    if (made.kind != Kind::Done) ThrowFor(store_, made);
     created_.push_back({folder, parent.empty() ? StoreFolderOf(folder) : std::move(parent)});
   }
 
@@ -72,7 +72,7 @@ class CreatedFolders {
   };
 
   const StoreCreationCalls& calls_;
-  const std::string& fileName_;
+  const StoreName& store_;
   std::vector<MadeFolder> created_;
   bool kept_ = false;
 };
@@ -120,15 +120,15 @@ void RemoveDraftsOfEndedCreators(const StoreCreationCalls& calls, const std::str
 // second remove would take away from under it.
 class DraftStore {
  public:
-  DraftStore(const StoreCreationCalls& calls, const std::string& fileName) : calls_(calls) {
+  DraftStore(const StoreCreationCalls& calls, const StoreName& store) : calls_(calls) {
     static std::atomic<unsigned> drafts{0};
-    const std::string folder = StoreFolderOf(fileName);
+    const std::string folder = StoreFolderOf(store.Path());
     for (;;) {
       path_ = DraftPath(folder, drafts++);
       journal_ = path_ + "-journal";
       const CreationStep created = calls_.CreateNewFile(path_);
       if (created.kind == Kind::Done) break;
-      if (created.kind != Kind::NameTaken) ThrowFor(fileName, created);
+      if (created.kind != Kind::NameTaken) ThrowFor(store, created);
     }
   }
   ~DraftStore() { Remove(); }
@@ -157,33 +157,34 @@ std::string LongestDraftPath(const std::string& fileName) {
   return DraftPath(StoreFolderOf(fileName), std::numeric_limits<unsigned>::max());
 }
 
-bool CreateStore(const std::string& fileName, const std::function<void(Database&)>& write) {
-  return CreateStore(SystemCreationCalls(), fileName, write);
+bool CreateStore(const StoreName& store, const std::function<void(StoreConnection&)>& write) {
+  return CreateStore(SystemCreationCalls(), store, write);
 }
 
-bool CreateStore(const StoreCreationCalls& calls, const std::string& fileName,
-                 const std::function<void(Database&)>& write) {
+bool CreateStore(const StoreCreationCalls& calls, const StoreName& store,
+                 const std::function<void(StoreConnection&)>& write) {
   // The caller found nothing there. A link found now points at nothing; any
   // other file is a store that another process has just put in place, which
   // the caller opens as it opens any existing store.
-  switch (calls.WhatHasName(fileName)) {
+  switch (calls.WhatHasName(store.Path())) {
     case NameHolder::Nothing:
       break;
     case NameHolder::LinkToNothing:
-      ThrowDanglingLink(fileName);
+      ThrowDanglingLink(store);
     case NameHolder::Something:
       return false;
   }
 
-  CreatedFolders folders(calls, fileName);
-  RemoveDraftsOfEndedCreators(calls, StoreFolderOf(fileName));
-  DraftStore draft(calls, fileName);
+  CreatedFolders folders(calls, store);
+  RemoveDraftsOfEndedCreators(calls, StoreFolderOf(store.Path()));
+  DraftStore draft(calls, store);
   {
     // Nobody else knows the draft, so nothing waits for it or is waited on.
-    Database database = Database::Open(draft.Path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX);
+    // Its messages name the store it becomes.
+    StoreConnection database(store, Database::Open(draft.Path(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX));
     write(database);
   }
-  const CreationStep published = calls.PublishWithoutReplacing(draft.Path(), fileName);
+  const CreationStep published = calls.PublishWithoutReplacing(draft.Path(), store.Path());
   switch (published.kind) {
     case Kind::Done:
       break;
@@ -191,12 +192,12 @@ bool CreateStore(const StoreCreationCalls& calls, const std::string& fileName,
       return false;
     case Kind::NoHardLinks:
       // Not a missing right: the draft is ours.
-      ThrowNoHardLinks(fileName);
+      ThrowNoHardLinks(store);
     default:
-      ThrowFor(fileName, published);
+      ThrowFor(store, published);
   }
   draft.Remove();
   folders.KeepAndSync();
-  calls.SyncFolder(StoreFolderOf(fileName));
+  calls.SyncFolder(StoreFolderOf(store.Path()));
   return true;
 }

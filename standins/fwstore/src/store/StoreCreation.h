@@ -12,17 +12,19 @@
 #include <string>
 
 #include "../sqlite/Database.h"
+#include "StoreConnection.h"
 #include "StoreCreationCalls.h"
+#include "fwstore/StoreName.h"
 
 // Creates the missing folders (mode 0755 less the umask) and the store (0644
 // less the umask), calls `write` with a connection to it, and puts it in
 // place. False when another process put a store there first; nothing of this
 // attempt is left then. Throws EFirewallFailure or SqliteError (from `write`);
 // nothing is left then either.
-bool CreateStore(const std::string& fileName, const std::function<void(Database&)>& write);
+bool CreateStore(const StoreName& store, const std::function<void(StoreConnection&)>& write);
 // The same over the given calls rather than the system's.
-bool CreateStore(const StoreCreationCalls& calls, const std::string& fileName,
-                 const std::function<void(Database&)>& write);
+bool CreateStore(const StoreCreationCalls& calls, const StoreName& store,
+                 const std::function<void(StoreConnection&)>& write);
 
 // The longest name the draft of a new store may take in this process, so
 // that a path too long for it is refused before anything is made.

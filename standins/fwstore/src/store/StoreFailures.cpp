@@ -4,96 +4,96 @@
 
 namespace {
 
-Utf16String Quoted(const std::string& fileName) {
-  return OLESTR("\"") + FromUtf8(fileName) + OLESTR("\"");
+Utf16String Quoted(const StoreName& store) {
+  return OLESTR("\"") + FromUtf8(store.Path()) + OLESTR("\"");
 }
 
-Utf16String AboutStore(const std::string& fileName, const OLECHAR* what) {
-  return OLESTR("The firewall rule store ") + Quoted(fileName) + what;
+Utf16String AboutStore(const StoreName& store, const OLECHAR* what) {
+  return OLESTR("The firewall rule store ") + Quoted(store) + what;
 }
 
 }  // namespace
 
-EFirewallFailure StoreFailure(DWORD win32Error, const std::string& fileName, const OLECHAR* what) {
-  return EFirewallFailure(HRESULT_FROM_WIN32(win32Error), AboutStore(fileName, what));
+EFirewallFailure StoreFailure(DWORD win32Error, const StoreName& store, const OLECHAR* what) {
+  return EFirewallFailure(HRESULT_FROM_WIN32(win32Error), AboutStore(store, what));
 }
 
-EFirewallFailure CannotOpen(const std::string& fileName, const Utf16String& reason) {
-  return EFirewallFailure(E_FAIL, AboutStore(fileName, OLESTR(" cannot be opened: ")) + reason + OLESTR("."));
+EFirewallFailure CannotOpen(const StoreName& store, const Utf16String& reason) {
+  return EFirewallFailure(E_FAIL, AboutStore(store, OLESTR(" cannot be opened: ")) + reason + OLESTR("."));
 }
 
-EFirewallFailure DiskFull(const std::string& fileName) {
-  return StoreFailure(ERROR_DISK_FULL, fileName, OLESTR(" cannot be written: there is not enough space on the disk."));
+EFirewallFailure DiskFull(const StoreName& store) {
+  return StoreFailure(ERROR_DISK_FULL, store, OLESTR(" cannot be written: there is not enough space on the disk."));
 }
 
 void ThrowAccessDenied() {
   throw EFirewallFailure(E_ACCESSDENIED);
 }
 
-void ThrowGone(const std::string& fileName) {
-  throw StoreFailure(ERROR_FILE_NOT_FOUND, fileName,
+void ThrowGone(const StoreName& store) {
+  throw StoreFailure(ERROR_FILE_NOT_FOUND, store,
                      OLESTR(" is gone: another process removed it while it was being opened."));
 }
 
-void ThrowNotAStore(const std::string& fileName) {
-  throw StoreFailure(ERROR_FILE_CORRUPT, fileName, OLESTR(" is not a rule store."));
+void ThrowNotAStore(const StoreName& store) {
+  throw StoreFailure(ERROR_FILE_CORRUPT, store, OLESTR(" is not a rule store."));
 }
 
-void ThrowNewerStore(const std::string& fileName) {
-  throw StoreFailure(ERROR_FILE_CORRUPT, fileName,
+void ThrowNewerStore(const StoreName& store) {
+  throw StoreFailure(ERROR_FILE_CORRUPT, store,
                      OLESTR(" is a rule store of a newer version than this system reads; it is left as it is."));
 }
 
 const OLECHAR EndsInSeparatorText[] = OLESTR(" ends in a separator, so it names a folder, not a rule store.");
 
-void ThrowNotAFile(const std::string& fileName, const OLECHAR* what) {
-  throw StoreFailure(ERROR_FILE_CORRUPT, fileName, what);
+void ThrowNotAFile(const StoreName& store, const OLECHAR* what) {
+  throw StoreFailure(ERROR_FILE_CORRUPT, store, what);
 }
 
-void ThrowWriteAheadLog(const std::string& fileName) {
-  throw StoreFailure(ERROR_NOT_SUPPORTED, fileName,
+void ThrowWriteAheadLog(const StoreName& store) {
+  throw StoreFailure(ERROR_NOT_SUPPORTED, store,
                      OLESTR(" was switched to write-ahead logging, a journal mode this system does not use; it is ")
                          OLESTR("left as it is."));
 }
 
-void ThrowDanglingLink(const std::string& fileName) {
-  throw StoreFailure(ERROR_FILE_NOT_FOUND, fileName,
+void ThrowDanglingLink(const StoreName& store) {
+  throw StoreFailure(ERROR_FILE_NOT_FOUND, store,
                      OLESTR(" is a symbolic link to a file that does not exist; a store is neither read nor ")
                          OLESTR("created through such a link."));
 }
 
-void ThrowNoHardLinks(const std::string& fileName) {
-  throw StoreFailure(ERROR_NOT_SUPPORTED, fileName,
+void ThrowNoHardLinks(const StoreName& store) {
+  throw StoreFailure(ERROR_NOT_SUPPORTED, store,
                      OLESTR(" cannot be created: its file system has no hard links, which a new store is put in ")
                          OLESTR("place with."));
 }
 
-EFirewallFailure CorruptedStore(const std::string& fileName) {
-  return StoreFailure(ERROR_FILE_CORRUPT, fileName, OLESTR(" is corrupted and unreadable."));
+EFirewallFailure CorruptedStore(const StoreName& store) {
+  return StoreFailure(ERROR_FILE_CORRUPT, store, OLESTR(" is corrupted and unreadable."));
 }
 
-Utf16String DamagedStoreText(const std::string& fileName) {
-  return AboutStore(fileName, OLESTR(" is damaged: "));
+Utf16String DamagedStoreText(const StoreName& store) {
+  return AboutStore(store, OLESTR(" is damaged: "));
 }
 
 EFirewallFailure StoreDamage(Utf16String description) {
   return EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT), std::move(description));
 }
 
-void ThrowForSqlite(const std::string& fileName, const SqliteError& error) {
-  throw FailureForSqlite(fileName, error);
+void ThrowForSqlite(const StoreName& store, const SqliteError& error) {
+  throw FailureForSqlite(store, error);
 }
 
-EFirewallFailure FailureForSqlite(const std::string& fileName, const SqliteError& error) {
+EFirewallFailure FailureForSqlite(const StoreName& store, const SqliteError& error) {
   switch (error.PrimaryCode()) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-      return StoreFailure(ERROR_SHARING_VIOLATION, fileName, OLESTR(" is in use by another process."));
+      return StoreFailure(ERROR_SHARING_VIOLATION, store, OLESTR(" is in use by another process."));
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-      return CorruptedStore(fileName);
+      return CorruptedStore(store);
     case SQLITE_FULL:
-      return DiskFull(fileName);
+      return DiskFull(store);
     case SQLITE_NOMEM:
       return EFirewallFailure(E_OUTOFMEMORY);
     default:
@@ -103,24 +103,24 @@ EFirewallFailure FailureForSqlite(const std::string& fileName, const SqliteError
     case SQLITE_READONLY_ROLLBACK:
       // Rolled back, and left again by the next change, each time the store
       // was read: not a missing right.
-      return StoreFailure(ERROR_SHARING_VIOLATION, fileName,
+      return StoreFailure(ERROR_SHARING_VIOLATION, store,
                           OLESTR(" is in use by other processes that keep stopping in the middle of their changes."));
     case SQLITE_READONLY_DBMOVED:
-      return EFirewallFailure(E_FAIL, AboutStore(fileName, OLESTR(" was moved or replaced by another process while ")
+      return EFirewallFailure(E_FAIL, AboutStore(store, OLESTR(" was moved or replaced by another process while ")
                                                                OLESTR("in use.")));
     default:
       break;
   }
   // What the system said when SQLite could not open, read or write the file
   // names the cause better than SQLite's own code.
-  if (error.SystemError() != 0) return FailureForSystemError(fileName, error.SystemError());
+  if (error.SystemError() != 0) return FailureForSystemError(store, error.SystemError());
   switch (error.PrimaryCode()) {
     case SQLITE_READONLY:
     case SQLITE_PERM:
     case SQLITE_AUTH:
       return EFirewallFailure(E_ACCESSDENIED);
     default:
-      return EFirewallFailure(E_FAIL, AboutStore(fileName, OLESTR(" cannot be used: ")) +
+      return EFirewallFailure(E_FAIL, AboutStore(store, OLESTR(" cannot be used: ")) +
                                           FromUtf8(error.what()) + OLESTR("."));
   }
 }

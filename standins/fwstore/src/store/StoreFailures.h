@@ -8,18 +8,19 @@
 
 #include "../sqlite/SqliteError.h"
 #include "fwstore/EFirewallFailure.h"
+#include "fwstore/StoreName.h"
 
 // HRESULT_FROM_WIN32(win32Error), described as the store's name in quotes
 // followed by `what`.
-EFirewallFailure StoreFailure(DWORD win32Error, const std::string& fileName, const OLECHAR* what);
+EFirewallFailure StoreFailure(DWORD win32Error, const StoreName& store, const OLECHAR* what);
 // E_FAIL naming the file, for a failure of the platform's file functions
 // that no other code fits; `reason` is the platform's text for it.
-EFirewallFailure CannotOpen(const std::string& fileName, const Utf16String& reason);
-EFirewallFailure DiskFull(const std::string& fileName);
+EFirewallFailure CannotOpen(const StoreName& store, const Utf16String& reason);
+EFirewallFailure DiskFull(const StoreName& store);
 // The failure for a code of the platform's own file functions (errno on
 // POSIX, GetLastError on Windows), as SQLite keeps it. One definition per
 // target (posix/SystemErrors.cpp, windows/SystemErrors.cpp).
-EFirewallFailure FailureForSystemError(const std::string& fileName, int error);
+EFirewallFailure FailureForSystemError(const StoreName& store, int error);
 
 // Whether a code of the platform's file functions says the file does not
 // exist (ENOENT on POSIX, ERROR_FILE_NOT_FOUND on Windows).
@@ -27,32 +28,32 @@ bool MeansNoSuchFile(int error) noexcept;
 
 [[noreturn]] void ThrowAccessDenied();
 // A store that was there when it was looked at and gone when it was opened.
-[[noreturn]] void ThrowGone(const std::string& fileName);
+[[noreturn]] void ThrowGone(const StoreName& store);
 // A file that is not ours: not SQLite, or another program's database.
-[[noreturn]] void ThrowNotAStore(const std::string& fileName);
+[[noreturn]] void ThrowNotAStore(const StoreName& store);
 // A store of ours written by a later version, which this one must not misread.
-[[noreturn]] void ThrowNewerStore(const std::string& fileName);
+[[noreturn]] void ThrowNewerStore(const StoreName& store);
 // Anything but a plain file where the store should be; `what` says what it is
 // (" is a folder, not a rule store.").
-[[noreturn]] void ThrowNotAFile(const std::string& fileName, const OLECHAR* what);
+[[noreturn]] void ThrowNotAFile(const StoreName& store, const OLECHAR* what);
 // What ThrowNotAFile says of a name that ends in a separator.
 extern const OLECHAR EndsInSeparatorText[];
 // Our store, switched by another program to write-ahead logging.
-[[noreturn]] void ThrowWriteAheadLog(const std::string& fileName);
+[[noreturn]] void ThrowWriteAheadLog(const StoreName& store);
 // A symbolic link whose target does not exist: neither read as an empty
 // store nor replaced by a new one.
-[[noreturn]] void ThrowDanglingLink(const std::string& fileName);
+[[noreturn]] void ThrowDanglingLink(const StoreName& store);
 // A file system without hard links (FAT), where a new store cannot be put in
 // place without the risk of replacing one.
-[[noreturn]] void ThrowNoHardLinks(const std::string& fileName);
+[[noreturn]] void ThrowNoHardLinks(const StoreName& store);
 // A store whose pages SQLite cannot read as a database: "... is corrupted
 // and unreadable." (HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT)).
-EFirewallFailure CorruptedStore(const std::string& fileName);
+EFirewallFailure CorruptedStore(const StoreName& store);
 // "The firewall rule store "..." is damaged: ", for a description of what in it.
-Utf16String DamagedStoreText(const std::string& fileName);
+Utf16String DamagedStoreText(const StoreName& store);
 // HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT) with that description, as the
 // store's other damage.
 EFirewallFailure StoreDamage(Utf16String description);
-[[noreturn]] void ThrowForSqlite(const std::string& fileName, const SqliteError& error);
+[[noreturn]] void ThrowForSqlite(const StoreName& store, const SqliteError& error);
 // The same failure, for a caller that must keep it to report later.
-EFirewallFailure FailureForSqlite(const std::string& fileName, const SqliteError& error);
+EFirewallFailure FailureForSqlite(const StoreName& store, const SqliteError& error);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "fwstore/StoreName.h"
+
 struct StoreFileStart {
   bool missing = true;               // neither the file nor, perhaps, its folder exists
   bool empty = false;                // a file of no bytes at all
@@ -19,12 +21,12 @@ struct StoreFileStart {
 // Throws EFirewallFailure: E_ACCESSDENIED when the file cannot be read, and
 // "not a rule store" at once for anything but a plain file, which is never
 // opened (a named pipe would block the open, a device may do anything).
-StoreFileStart ReadStoreFileStart(const std::string& fileName, std::size_t count);
+StoreFileStart ReadStoreFileStart(const StoreName& store, std::size_t count);
 
 // The same look without reading, for a caller that opens the file itself:
 // whether there is a plain file at the store's name (false where nothing
 // is). Throws as ReadStoreFileStart does. On POSIX the file is not opened.
-bool IsStoreFileThere(const std::string& fileName);
+bool IsStoreFileThere(const StoreName& store);
 
 // What tells the file at the store's name apart from another file, and
 // from itself after anything wrote to it: on POSIX its device, inode, size

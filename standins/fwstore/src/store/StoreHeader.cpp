@@ -44,8 +44,8 @@ HeaderKind Classify(const StoreFileStart& file) {
 
 }  // namespace
 
-HeaderKind InspectStoreHeader(const std::string& fileName) {
-  return Classify(ReadStoreFileStart(fileName, HeaderSize));
+HeaderKind InspectStoreHeader(const StoreName& store) {
+  return Classify(ReadStoreFileStart(store, HeaderSize));
 }
 
 HeaderKind InspectStoreHeader(const Database& database) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "../sqlite/Database.h"
+#include "fwstore/StoreName.h"
 
 enum class HeaderKind {
   Missing,
@@ -19,7 +20,7 @@ enum class HeaderKind {
 // Throws EFirewallFailure: E_ACCESSDENIED when the file cannot be read, and
 // "not a rule store" at once for anything but a regular file, which is never
 // opened (a named pipe would block the open).
-HeaderKind InspectStoreHeader(const std::string& fileName);
+HeaderKind InspectStoreHeader(const StoreName& store);
 
 // The same look through the file a connection has open, before SQLite
 // itself has read anything of it (so before it could roll back a journal

@@ -33,13 +33,13 @@ std::optional<std::size_t> FullPathLength(sqlite3_vfs& vfs, const std::string& p
 
 }  // namespace
 
-void RequirePathWithinSqliteLimit(const std::string& fileName, bool creating) {
+void RequirePathWithinSqliteLimit(const StoreName& store, bool creating) {
   sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
   if (!vfs || vfs->mxPathname <= static_cast<int>(JournalSuffix)) return;
   const std::size_t limit = static_cast<std::size_t>(vfs->mxPathname) - JournalSuffix;
   std::size_t longest = 0;
-  for (const std::string& path : creating ? std::vector<std::string>{fileName, LongestDraftPath(fileName)}
-                                          : std::vector<std::string>{fileName}) {
+  for (const std::string& path : creating ? std::vector<std::string>{store.Path(), LongestDraftPath(store.Path())}
+                                          : std::vector<std::string>{store.Path()}) {
     const std::optional<std::size_t> length = FullPathLength(*vfs, path);
     if (length && *length > longest) longest = *length;
   }
@@ -50,5 +50,5 @@ void RequirePathWithinSqliteLimit(const std::string& fileName, bool creating) {
       FromUtf8(std::to_string(limit)) + OLESTR(" bytes long, and ") +
       (creating ? OLESTR("making this store needs one of ") : OLESTR("this store's is ")) +
       FromUtf8(std::to_string(longest)) + OLESTR(".");
-  throw StoreFailure(ERROR_FILENAME_EXCED_RANGE, fileName, what.c_str());
+  throw StoreFailure(ERROR_FILENAME_EXCED_RANGE, store, what.c_str());
 }

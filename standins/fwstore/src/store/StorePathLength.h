@@ -7,7 +7,9 @@
 
 #include <string>
 
+#include "fwstore/StoreName.h"
+
 // Throws EFirewallFailure (HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE))
-// when SQLite could not open `fileName` or, with `creating`, the draft a new
+// when SQLite could not open `store` or, with `creating`, the draft a new
 // store is first written under.
-void RequirePathWithinSqliteLimit(const std::string& fileName, bool creating);
+void RequirePathWithinSqliteLimit(const StoreName& store, bool creating);

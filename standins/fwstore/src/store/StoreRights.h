@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "fwstore/StoreName.h"
+
 std::string StoreFolderOf(const std::string& fileName);
 
 // Throws EFirewallFailure (E_ACCESSDENIED) unless the caller can write the
 // file and its folder (the rollback journal lives beside the file) or, for a
 // store that does not exist yet, create the folder and the file.
-void RequireWriteAccess(const std::string& fileName, bool fileExists);
+void RequireWriteAccess(const StoreName& store, bool fileExists);
 
 // The same question without the exception.
 bool MayWriteStore(const std::string& fileName) noexcept;

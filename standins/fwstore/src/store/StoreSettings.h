@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "../sqlite/Database.h"
+#include "StoreConnection.h"
 #include "base/Utf16.h"
 
 // CurrentProfileTypes; none while it has never been set. Throws
 // EFirewallFailure (HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT), naming the store
 // and the setting) for a value the setter refuses, and SqliteError.
-std::optional<std::int32_t> StoredProfileTypes(const std::string& fileName, const Database& database);
+std::optional<std::int32_t> StoredProfileTypes(const StoreConnection& database);
 
 // The key CurrentProfileTypes is stored under.
 const std::optional<Utf16String>& ProfileTypesKey();

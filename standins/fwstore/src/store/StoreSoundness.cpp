@@ -37,17 +37,17 @@ bool operator==(const StoreState& a, const StoreState& b) {
 // from a sound one; shared by every thread's changes.
 class SoundStates {
  public:
-  bool Holds(const std::string& fileName, const StoreState& state) {
+  bool Holds(const StoreName& store, const StoreState& state) {
     const std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = states_.find(fileName);
+    const auto found = states_.find(store.Path());
     return found != states_.end() && found->second == state;
   }
-  void Set(const std::string& fileName, const StoreState& state) {
+  void Set(const StoreName& store, const StoreState& state) {
     const std::lock_guard<std::mutex> lock(mutex_);
     if (Known(state))
-      states_[fileName] = state;
+      states_[store.Path()] = state;
     else
-      states_.erase(fileName);
+      states_.erase(store.Path());
   }
 
  private:
@@ -60,26 +60,26 @@ SoundStates& Sound() {
   return states;
 }
 
-StoreState CurrentState(const std::string& fileName, const Database& database) {
-  return {IdentifyStoreFile(fileName), ChangeCounter(database)};
+StoreState CurrentState(const StoreConnection& database) {
+  return {IdentifyStoreFile(database.Name().Path()), ChangeCounter(database)};
 }
 
 // Any finding but "ok" is damage: the change must not write into it.
-void CheckStructure(const std::string& fileName, const Database& database) {
+void CheckStructure(const StoreConnection& database) {
   Statement check(database, "PRAGMA quick_check(1)");
   if (!check.Step()) return;
   const std::optional<Utf16View> finding = check.ColumnTextView(0);
   if (!finding || *finding != Utf16View(OLESTR("ok")))
-    throw CorruptedStore(fileName);
+    throw CorruptedStore(database.Name());
 }
 
 }  // namespace
 
-StoreState RequireSoundStructure(const std::string& fileName, const Database& database) {
-  const StoreState state = CurrentState(fileName, database);
-  if (!Sound().Holds(fileName, state)) {
-    CheckStructure(fileName, database);
-    Sound().Set(fileName, state);
+StoreState RequireSoundStructure(const StoreConnection& database) {
+  const StoreState state = CurrentState(database);
+  if (!Sound().Holds(database.Name(), state)) {
+    CheckStructure(database);
+    Sound().Set(database.Name(), state);
   }
   return state;
 }
@@ -87,13 +87,12 @@ StoreState RequireSoundStructure(const std::string& fileName, const Database& da
 // Another writer may commit between this change's commit and the look
 // that follows it: the counter then stands further on than this change
 // moved it, and that state is not taken for sound.
-void RememberOwnChange(const std::string& fileName, const Database& database, const StoreState& before,
-                       bool wrote) noexcept {
+void RememberOwnChange(const StoreConnection& database, const StoreState& before, bool wrote) noexcept {
   try {
-    StoreState after = CurrentState(fileName, database);
+    StoreState after = CurrentState(database);
     const bool onlyOurs = Known(before) && Known(after) && *after.changeCounter == *before.changeCounter + (wrote ? 1 : 0);
     if (!onlyOurs) after = {};
-    Sound().Set(fileName, after);
+    Sound().Set(database.Name(), after);
   } catch (...) {
     // No memory for the entry: the next change checks the store again.
   }

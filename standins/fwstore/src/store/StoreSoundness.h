@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "../sqlite/Database.h"
+#include "StoreConnection.h"
 #include "StoreFile.h"
 
 // What tells one state of the store file from another: the file itself and
@@ -27,10 +27,9 @@ struct StoreState {
 // before. Throws EFirewallFailure (HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT),
 // "corrupted and unreadable", as any damaged page SQLite meets) or
 // SqliteError. Returns the state the change starts from.
-StoreState RequireSoundStructure(const std::string& fileName, const Database& database);
+StoreState RequireSoundStructure(const StoreConnection& database);
 
 // After the change committed: the state it left is as sound as the one it
 // started from, if the file is exactly what this change made of it.
 // `wrote` says whether the change wrote anything.
-void RememberOwnChange(const std::string& fileName, const Database& database, const StoreState& before,
-                       bool wrote) noexcept;
+void RememberOwnChange(const StoreConnection& database, const StoreState& before, bool wrote) noexcept;
