@@ -55,10 +55,7 @@ void RequireOurs(const StoreConnection& store) {
 // connection able to write can roll back; the header already showed the file
 // is ours, so opening it for writing changes nothing but that recovery.
 StoreConnection OpenRecovering(const StoreName& store) {
-  if (!MayWriteStore(store.Path()))
-    throw EFirewallFailure(E_ACCESSDENIED, OLESTR("The firewall rule store \"") + FromUtf8(store.Path()) +
-                                               OLESTR("\" was left in the middle of a change; a user allowed to change it ")
-                                               OLESTR("must open it before it can be read."));
+  if (!MayWriteStore(store.Path())) ThrowLeftInMidChange(store);
   StoreConnection recovering = OpenConnection(store, SQLITE_OPEN_READWRITE);
   RequireOurs(recovering);
   return recovering;

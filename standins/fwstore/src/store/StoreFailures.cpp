@@ -30,6 +30,11 @@ void ThrowAccessDenied() {
   throw EFirewallFailure(E_ACCESSDENIED);
 }
 
+void ThrowLeftInMidChange(const StoreName& store) {
+  throw EFirewallFailure(E_ACCESSDENIED, AboutStore(store, OLESTR(" was left in the middle of a change; a user allowed to ")
+                                                           OLESTR("change it must open it before it can be read.")));
+}
+
 void ThrowGone(const StoreName& store) {
   throw StoreFailure(ERROR_FILE_NOT_FOUND, store,
                      OLESTR(" is gone: another process removed it while it was being opened."));

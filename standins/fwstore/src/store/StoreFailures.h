@@ -27,6 +27,9 @@ EFirewallFailure FailureForSystemError(const StoreName& store, int error);
 bool MeansNoSuchFile(int error) noexcept;
 
 [[noreturn]] void ThrowAccessDenied();
+// A store that a process died in the middle of changing, met by a reader
+// who may not roll the change back (E_ACCESSDENIED, saying what it met).
+[[noreturn]] void ThrowLeftInMidChange(const StoreName& store);
 // A store that was there when it was looked at and gone when it was opened.
 [[noreturn]] void ThrowGone(const StoreName& store);
 // A file that is not ours: not SQLite, or another program's database.
