@@ -113,6 +113,23 @@ void FormWindow::Show() {
   }
 }
 
+void FormWindow::EnabledChanged(const TControl& control) {
+  for (int i = 0; i < window_->children(); ++i) {
+    Fl_Widget* child = window_->child(i);
+    if (child->user_data() != &control) continue;
+    if (!control.Enabled()) {
+      if (Fl::focus() == child) refocus_ = &control;
+      child->deactivate();
+    } else {
+      child->activate();
+      if (refocus_ == &control) {
+        refocus_ = nullptr;
+        if (Fl::focus() == nullptr || Fl::focus() == window_.get()) child->take_focus();
+      }
+    }
+  }
+}
+
 FormWindow* FormWindow::Of(const TForm* form) noexcept {
   return form == nullptr ? nullptr : dynamic_cast<FormWindow*>(form->Native.get());
 }
