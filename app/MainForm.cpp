@@ -1,5 +1,7 @@
 #include "MainForm.h"
 
+#include <optional>
+
 #include "CommandApartment.h"
 #include "CommandLock.h"
 #include "rulesets/VelmoraRules.h"
@@ -32,9 +34,17 @@ TBitBtn* MakeButton(TMainForm* form, const ButtonDesign& design) {
 // that follows is shown after the lock is let go: it waits for a click, and
 // another window must not wait with it. (A failing change's own error box
 // comes from within the batches, and so is shown under the lock.)
+// A lock that cannot be had fails the command, having changed nothing: its
+// box says why, and the administrator box follows.
 template <typename Batches>
 bool OneAtATime(Batches batches) {
-  const CommandLock lock;
+  std::optional<CommandLock> lock;
+  try {
+    lock.emplace();
+  } catch (const ELockUnavailable& unavailable) {
+    ShowMessage(FromUtf8(unavailable.what()));
+    return false;
+  }
   return batches();
 }
 

@@ -1,79 +1,146 @@
-// The lock as a file that every process may open and flock(2). The kernel
-// lets go of the lock when the last descriptor of the holder closes, so a
-// holder that is killed never leaves it held.
+// The lock as a file that its holder flock(2)s. The kernel lets go of the
+// lock when the last descriptor of the holder closes, so a holder that is
+// killed never leaves it held.
+//
+// The machine's file lies in a folder that only root may write, and is
+// itself root's and closed to everyone else: no other user can put anything
+// in its place, nor open it to hold it. Every check is made on what was
+// opened (fstat), never on a path that could change between the look and
+// the use.
 #include "process/SystemLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
-#include "../src/LockHolding.h"
+#include "../src/LockPlace.h"
 #include "base/FileDescriptor.h"
 
 namespace {
 
-class LockFileHolding final : public LockHolding {
+constexpr char MachineFolder[] = "/run/quorvex";
+
+// A link is never followed (it could lead anywhere); a FIFO must not block
+// the open. The file is opened for reading only: nothing is ever written
+// into it, and flock needs no more.
+constexpr int LockFileOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+std::string FileName(std::string_view name) { return std::string(name) + ".lock"; }
+
+[[noreturn]] void Refuse(const std::string& place, const std::string& why) {
+  throw ELockUnavailable("The lock that keeps firewall changes one at a time, " + place +
+                         ", cannot be had: " + why + ".");
+}
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
+class LockFile final : public LockPlace {
  public:
-  explicit LockFileHolding(FileDescriptor file) noexcept : file_(std::move(file)) {}
+  LockFile(FileDescriptor file, std::string place) noexcept : file_(std::move(file)), place_(std::move(place)) {}
+
+  bool TryTake() override {
+    for (;;) {
+      if (::flock(file_.get(), LOCK_EX | LOCK_NB) == 0) return true;
+      if (errno == EWOULDBLOCK) return false;
+      if (errno != EINTR) Refuse(place_, ErrorText(errno));
+    }
+  }
 
  private:
   FileDescriptor file_;  // closing it lets the lock go
+  std::string place_;
 };
 
-// The places are folders anyone may write to, so anyone may have put
-// something there first. A link is never followed (it could lead anywhere);
-// a FIFO must not block the open, and only a plain file is a lock file. The
-// file is opened for reading only: nothing is ever written into it, and
-// flock needs no more.
-constexpr int LockFileOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-
-FileDescriptor OpenExisting(const char* path) { return FileDescriptor(::open(path, LockFileOpenFlags)); }
-
-// Made with O_EXCL rather than opened with O_CREAT: where the kernel
-// protects files in sticky folders (fs.protected_regular), O_CREAT on
-// another user's file is refused even to root.
-FileDescriptor OpenOrCreate(const char* path) {
-  FileDescriptor file = OpenExisting(path);
-  if (file.get() >= 0 || errno != ENOENT) return file;
-  file.reset(::open(path, LockFileOpenFlags | O_CREAT | O_EXCL, 0666));
-  if (file.get() >= 0) {
-    // Every user's processes must be able to open it, whatever our umask.
-    (void)::fchmod(file.get(), 0666);
-    return file;
-  }
-  return errno == EEXIST ? OpenExisting(path) : std::move(file);  // another process made it first
-}
-
-bool IsPlainFile(int fd) noexcept {
-  struct stat status;
-  return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-}
-
-bool WaitForFlock(int fd) noexcept {
+// Opens `name` in `folder`, making it where it is missing. Two processes
+// that make it at the same moment end on the same file: the one whose
+// O_EXCL fails opens the one the other made. Made with O_EXCL rather than
+// opened with O_CREAT: where the kernel protects files in sticky folders
+// (fs.protected_regular), O_CREAT on another user's file is refused even
+// to root.
+FileDescriptor OpenOrMake(int folder, const std::string& name, mode_t mode, bool& made) {
+  made = false;
   for (;;) {
-    if (::flock(fd, LOCK_EX) == 0) return true;
-    if (errno != EINTR) return false;
+    FileDescriptor file(::openat(folder, name.c_str(), LockFileOpenFlags));
+    if (file.get() >= 0 || errno != ENOENT) return file;
+    file.reset(::openat(folder, name.c_str(), LockFileOpenFlags | O_CREAT | O_EXCL, mode));
+    if (file.get() >= 0) {
+      made = true;
+      return file;
+    }
+    if (errno != EEXIST) return file;
+    // Another process made it first: open that one (and, should it have
+    // gone again at once, look once more).
   }
+}
+
+// The folder only root may write: made by the first root process that
+// needs it, and refused where it is anything else.
+FileDescriptor OpenMachineFolder() {
+  const std::string place = MachineFolder;
+  // 0700 first, whatever the umask: a process that opens it while it is
+  // being made never sees a folder that others may write.
+  const bool made = ::mkdir(MachineFolder, 0700) == 0;
+  if (!made && errno != EEXIST) Refuse(place, "the folder cannot be made: " + ErrorText(errno));
+  FileDescriptor folder(::open(MachineFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (folder.get() < 0) {
+    if (errno == ENOTDIR || errno == ELOOP) Refuse(place, "it is not a folder");
+    Refuse(place, ErrorText(errno));
+  }
+  if (made && (::fchown(folder.get(), 0, 0) != 0 || ::fchmod(folder.get(), 0755) != 0))
+    Refuse(place, "the folder cannot be given to root: " + ErrorText(errno));
+  struct stat status {};
+  if (::fstat(folder.get(), &status) != 0) Refuse(place, ErrorText(errno));
+  if (!S_ISDIR(status.st_mode)) Refuse(place, "it is not a folder");
+  if (status.st_uid != 0) Refuse(place, "the folder belongs to another user than root");
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) Refuse(place, "others than root may change the folder");
+  return folder;
 }
 
 }  // namespace
 
-std::vector<std::string> SystemLockPlaces(std::string_view name) {
-  const std::string file = std::string(name) + ".lock";
-  // The folder for lock files that every process of the machine shares
-  // (/var/lock leads there too).
-  std::vector<std::string> places{"/run/lock/" + file};
+bool MayChangeMachineFirewall() { return ::geteuid() == 0; }
+
+std::string MachineLockPlace(std::string_view name) { return std::string(MachineFolder) + "/" + FileName(name); }
+
+std::string SessionLockPlace(std::string_view name) {
   // The user's own runtime folder: shared by the user's sessions only.
-  if (const char* session = std::getenv("XDG_RUNTIME_DIR"); session != nullptr && session[0] == '/')
-    places.push_back(std::string(session) + "/" + file);
-  return places;
+  const char* session = std::getenv("XDG_RUNTIME_DIR");
+  if (session == nullptr || session[0] != '/') return {};
+  return std::string(session) + "/" + FileName(name);
 }
 
-std::unique_ptr<LockHolding> WaitForLockAt(const std::string& place) {
-  FileDescriptor file = OpenOrCreate(place.c_str());
-  if (file.get() < 0 || !IsPlainFile(file.get()) || !WaitForFlock(file.get())) return nullptr;
-  return std::make_unique<LockFileHolding>(std::move(file));
+std::unique_ptr<LockPlace> OpenMachineLockPlace(std::string_view name) {
+  const std::string place = MachineLockPlace(name);
+  const FileDescriptor folder = OpenMachineFolder();
+  bool made = false;
+  // Made closed to everyone but root, whatever the umask: nobody else may
+  // open it, and so nobody else may hold it.
+  FileDescriptor file = OpenOrMake(folder.get(), FileName(name), 0600, made);
+  if (file.get() < 0) {
+    if (errno == ELOOP) Refuse(place, "it is a link");
+    Refuse(place, ErrorText(errno));
+  }
+  if (made && ::fchmod(file.get(), 0600) != 0) Refuse(place, ErrorText(errno));
+  struct stat status {};
+  if (::fstat(file.get(), &status) != 0) Refuse(place, ErrorText(errno));
+  if (!S_ISREG(status.st_mode)) Refuse(place, "it is not a plain file");
+  if (status.st_uid != 0) Refuse(place, "it belongs to another user than root");
+  if (status.st_nlink != 1) Refuse(place, "the file has other names beside it");
+  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) Refuse(place, "others than root may open it");
+  return std::make_unique<LockFile>(std::move(file), place);
+}
+
+std::unique_ptr<LockPlace> OpenSessionLockPlace(std::string_view name) {
+  const std::string place = SessionLockPlace(name);
+  if (place.empty()) return nullptr;
+  bool made = false;
+  FileDescriptor file = OpenOrMake(AT_FDCWD, place, 0600, made);
+  struct stat status {};
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+  return std::make_unique<LockFile>(std::move(file), place);
 }

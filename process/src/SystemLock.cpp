@@ -1,15 +1,54 @@
 #include "process/SystemLock.h"
 
-#include "LockHolding.h"
+#include <chrono>
+#include <thread>
 
-SystemLock::SystemLock(const std::vector<std::string>& places) : place_(places.size()) {
-  for (std::size_t i = 0; i < places.size() && !held_; ++i) {
+#include "LockPlace.h"
+
+namespace {
+
+// The pause between looks when the caller has nothing of its own to do.
+constexpr auto BetweenLooks = std::chrono::milliseconds(10);
+
+bool WaitOn(const SystemLock::KeepWaiting& keepWaiting) {
+  if (keepWaiting) return keepWaiting();
+  std::this_thread::sleep_for(BetweenLooks);
+  return true;
+}
+
+// A place the session cannot have only costs that process its guard: it can
+// change nothing but a store of its own.
+std::unique_ptr<LockPlace> OpenPlace(std::string_view name, bool machine) {
+  if (machine) return OpenMachineLockPlace(name);
+  try {
+    return OpenSessionLockPlace(name);
+  } catch (const ELockUnavailable&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+SystemLock::SystemLock(std::string_view name, const KeepWaiting& keepWaiting) {
+  const bool machine = MayChangeMachineFirewall();
+  std::unique_ptr<LockPlace> place = OpenPlace(name, machine);
+  if (!place) return;
+  for (;;) {
+    bool taken = false;
     try {
-      held_ = WaitForLockAt(places[i]);
-    } catch (...) {
-      // Out of memory naming the place, say: the next place may still do.
+      taken = place->TryTake();
+    } catch (const ELockUnavailable&) {
+      if (machine) throw;
+      return;
     }
-    if (held_) place_ = i;
+    if (taken) {
+      held_ = std::move(place);
+      return;
+    }
+    if (!WaitOn(keepWaiting)) {
+      givenUp_ = true;
+      return;
+    }
   }
 }
 

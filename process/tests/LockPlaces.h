@@ -2,39 +2,34 @@
 // per target, in tests/<target>/LockPlaces.cpp.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
-// The argument that makes the test program take the lock at the place that
-// follows, print the index SystemLock reports and a newline, and keep it
-// until it is killed (or for ten minutes at most), instead of running the
+// The argument that makes the test program take the lock of the name that
+// follows, print "1" when it holds it ("0" when not) and a newline, and keep
+// it until it is killed (or for ten minutes at most), instead of running the
 // tests.
 inline constexpr char HoldSystemLockArgument[] = "--hold-system-lock";
 
-// Two places of a lock that nobody else uses, as SystemLock takes them:
-// every call gives new ones, neither taken yet.
-std::vector<std::string> FreshLockPlaces();
+// Keeps the machine-wide places that the tests make to this test run alone,
+// where the system allows: called once, before any test runs. Whether it
+// could: where not, a test that would take the machine's lock skips.
+bool KeepMachineWidePlacesToThisRun();
+bool MachineWidePlacesAreThisRunsOwn();
 
-// Something at a place that makes it impossible to have as a lock.
-struct UnusablePlace {
-  const char* Kind;
-  // Puts it at `place`; taken away again when the returned value goes.
-  std::function<std::shared_ptr<void>(const std::string& place)> Make;
-};
-std::vector<UnusablePlace> UnusablePlaces();
+// The name of a lock that nobody else uses: every call gives a new one.
+std::string FreshLockName();
 
 // This test program, started with HoldSystemLockArgument: constructed once
 // the child holds the lock.
 class LockHolderProcess {
  public:
-  explicit LockHolderProcess(const std::string& place);
+  explicit LockHolderProcess(const std::string& name);
   ~LockHolderProcess();
   LockHolderProcess(const LockHolderProcess&) = delete;
   LockHolderProcess& operator=(const LockHolderProcess&) = delete;
 
-  // What the child printed: the index of the place it holds (0: the one given).
+  // What the child printed: "1" when it holds the lock.
   const std::string& Printed() const noexcept { return printed_; }
   // Ends the child at once, as a crash would: it never lets go itself.
   void Kill();

@@ -17,8 +17,8 @@
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], HoldSystemLockArgument) == 0) {
-    const SystemLock lock({argv[2]});
-    const std::string held = std::to_string(lock.HeldPlace()) + "\n";
+    const SystemLock lock(argv[2], {});
+    const std::string held = std::string(lock.Held() ? "1" : "0") + "\n";
     std::fputs(held.c_str(), stdout);
     std::fflush(stdout);
     // Until the test kills it; bounded, in case the test never does.
@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     }
     return std::fwrite(printed.data(), 1, printed.size(), stdout) == printed.size() && std::fflush(stdout) == 0 ? 0 : 1;
   }
+  KeepMachineWidePlacesToThisRun();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "LockPlaces.h"
 #include "process/SystemLock.h"
@@ -21,15 +21,23 @@ using namespace std::chrono_literals;
 constexpr auto WhileHeld = 500ms;
 constexpr auto OnceFree = 30s;
 
+class SystemLockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!MachineWidePlacesAreThisRunsOwn())
+      GTEST_SKIP() << "needs the machine's places kept to this test run (root, a mount namespace of its own)";
+  }
+};
+
 // Takes the lock on a thread of its own and lets go at once, so that the
 // test can watch it wait.
 class TakerThread {
  public:
-  explicit TakerThread(std::vector<std::string> places)
-      : taken_(std::make_shared<std::promise<std::size_t>>()), future_(taken_->get_future()) {
-    thread_ = std::thread([places = std::move(places), taken = taken_] {
-      const SystemLock lock(places);
-      taken->set_value(lock.HeldPlace());
+  explicit TakerThread(std::string name)
+      : taken_(std::make_shared<std::promise<bool>>()), future_(taken_->get_future()) {
+    thread_ = std::thread([name = std::move(name), taken = taken_] {
+      const SystemLock lock(name, {});
+      taken->set_value(lock.Held());
     });
   }
   ~TakerThread() {
@@ -42,59 +50,73 @@ class TakerThread {
   TakerThread(const TakerThread&) = delete;
   TakerThread& operator=(const TakerThread&) = delete;
 
-  // The index of the place taken, once taken within `limit`.
-  std::optional<std::size_t> TakenWithin(std::chrono::milliseconds limit) {
-    if (!place_ && future_.wait_for(limit) == std::future_status::ready) place_ = future_.get();
-    return place_;
+  // Whether it held the lock, once its wait ended within `limit`.
+  std::optional<bool> TakenWithin(std::chrono::milliseconds limit) {
+    if (!held_ && future_.wait_for(limit) == std::future_status::ready) held_ = future_.get();
+    return held_;
   }
 
  private:
-  std::shared_ptr<std::promise<std::size_t>> taken_;
-  std::future<std::size_t> future_;
-  std::optional<std::size_t> place_;
+  std::shared_ptr<std::promise<bool>> taken_;
+  std::future<bool> future_;
+  std::optional<bool> held_;
   std::thread thread_;
 };
 
-TEST(SystemLock, TheMachinesPlaceCanBeHadHere) {
-  const SystemLock lock(SystemLockPlaces("Quorvex.process_tests"));
-  EXPECT_EQ(lock.HeldPlace(), 0u);
+TEST_F(SystemLockTest, TheLockCanBeHadHere) {
+  const SystemLock lock(FreshLockName(), {});
+  EXPECT_TRUE(lock.Held());
+  EXPECT_FALSE(lock.GivenUp());
 }
 
-TEST(SystemLock, ASecondTakerWaitsUntilTheFirstLetsGo) {
-  const std::vector<std::string> places = FreshLockPlaces();
-  auto first = std::make_unique<SystemLock>(places);
-  ASSERT_EQ(first->HeldPlace(), 0u);
-  TakerThread second(places);
+TEST_F(SystemLockTest, ASecondTakerWaitsUntilTheFirstLetsGo) {
+  const std::string name = FreshLockName();
+  auto first = std::make_unique<SystemLock>(name, SystemLock::KeepWaiting{});
+  ASSERT_TRUE(first->Held());
+  TakerThread second(name);
   EXPECT_FALSE(second.TakenWithin(WhileHeld)) << "taken while the first held it";
   first.reset();
-  EXPECT_EQ(second.TakenWithin(OnceFree), std::optional<std::size_t>(0)) << "the same place, once free";
+  EXPECT_EQ(second.TakenWithin(OnceFree), std::optional<bool>(true)) << "held, once free";
 }
 
-TEST(SystemLock, AHolderThatDiesWithoutLettingGoLeavesItFree) {
-  const std::vector<std::string> places = FreshLockPlaces();
-  LockHolderProcess holder(places.front());
-  ASSERT_EQ(holder.Printed(), "0\n");
-  TakerThread taker(places);
+TEST_F(SystemLockTest, AHolderThatDiesWithoutLettingGoLeavesItFree) {
+  const std::string name = FreshLockName();
+  LockHolderProcess holder(name);
+  ASSERT_EQ(holder.Printed(), "1\n");
+  TakerThread taker(name);
   EXPECT_FALSE(taker.TakenWithin(WhileHeld)) << "taken while another process held it";
   holder.Kill();
-  EXPECT_EQ(taker.TakenWithin(OnceFree), std::optional<std::size_t>(0));
+  EXPECT_EQ(taker.TakenWithin(OnceFree), std::optional<bool>(true));
 }
 
-TEST(SystemLock, TakesTheNextPlaceWhereOneCannotBeHadAndGoesOnWithoutWhereNoneCan) {
-  for (const UnusablePlace& unusable : UnusablePlaces()) {
-    SCOPED_TRACE(unusable.Kind);
-    const std::vector<std::string> places = FreshLockPlaces();
-    const std::shared_ptr<void> made = unusable.Make(places.front());
-    auto lock = std::make_unique<SystemLock>(places);
-    EXPECT_EQ(lock->HeldPlace(), 1u);
-    // Held there: a second taker waits for it as at the first place.
-    TakerThread second(places);
-    EXPECT_FALSE(second.TakenWithin(WhileHeld));
-    lock.reset();
-    EXPECT_EQ(second.TakenWithin(OnceFree), std::optional<std::size_t>(1));
-    const SystemLock alone({places.front()});
-    EXPECT_EQ(alone.HeldPlace(), 1u) << "none held, and no failure";
+// The caller's own wait: asked between looks, for as long as another holds
+// the lock, and obeyed when it says stop; never asked for a free lock.
+TEST_F(SystemLockTest, KeepWaitingIsAskedBetweenLooksAndEndsTheWaitWhenItSaysStop) {
+  const std::string name = FreshLockName();
+  int asked = 0;
+  {
+    const SystemLock free(name, [&asked] { return ++asked, true; });
+    EXPECT_TRUE(free.Held());
+    EXPECT_EQ(asked, 0) << "asked to wait for a lock nobody held";
   }
+  LockHolderProcess holder(name);
+  ASSERT_EQ(holder.Printed(), "1\n");
+  for (const int stopAt : {1, 3, 20}) {
+    asked = 0;
+    const SystemLock waited(name, [&asked, stopAt] {
+      std::this_thread::sleep_for(1ms);
+      return ++asked < stopAt;
+    });
+    EXPECT_TRUE(waited.GivenUp()) << stopAt;
+    EXPECT_FALSE(waited.Held()) << stopAt;
+    EXPECT_EQ(asked, stopAt) << "asked after it said stop, or taken on the way";
+  }
+  // Once the holder is gone the next look takes it, however the caller waits.
+  holder.Kill();
+  asked = 0;
+  const SystemLock after(name, [&asked] { return ++asked < 100000; });
+  EXPECT_TRUE(after.Held());
+  EXPECT_FALSE(after.GivenUp());
 }
 
 }  // namespace

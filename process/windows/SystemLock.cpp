@@ -1,44 +1,35 @@
 // The lock as a named mutex. A holder that ends without letting go leaves
 // the mutex abandoned, and the next waiter gets it all the same.
+//
+// The machine's mutex lives in a private namespace whose boundary requires
+// the Administrators group: only an administrator's process can create or
+// open anything in it. A system without private namespaces gets a Global\
+// mutex that lets only Administrators and SYSTEM in; since anyone may make
+// a Global\ object first, one whose owner is neither is refused.
 #include "process/SystemLock.h"
 
 #include <windows.h>
 
+#include <aclapi.h>
 #include <sddl.h>
 
-#include "../src/LockHolding.h"
+#include <optional>
+#include <utility>
+
+#include "../src/LockPlace.h"
+#include "PrivateNamespace.h"
 #include "base/Win32Handles.h"
 
 namespace {
 
 using SecurityDescriptor = UniqueLocalMemory<PSECURITY_DESCRIPTOR>;
 
-class MutexHolding final : public LockHolding {
- public:
-  explicit MutexHolding(UniqueHandle mutex) noexcept : mutex_(std::move(mutex)) {}
-  ~MutexHolding() override { ReleaseMutex(mutex_.get()); }
+constexpr wchar_t NamespaceName[] = L"Quorvex";
 
- private:
-  UniqueHandle mutex_;
-};
+// What waiting for the mutex and letting it go take, and reading its owner.
+constexpr DWORD MutexAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE | READ_CONTROL;
 
-// What waiting for the mutex and letting it go take; the holder needs no more.
-constexpr DWORD WaitAndReleaseAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE;
-
-// Every user's processes may wait for the mutex and let it go, whoever made
-// it first: with the maker's default rights, another user's process would
-// be refused and fall back to its session's lock, sharing it with nobody.
-SecurityDescriptor EveryoneMayWaitAndRelease() {
-  SecurityDescriptor descriptor;
-  // Everyone (WD): SYNCHRONIZE | MUTEX_MODIFY_STATE.
-  static_assert(WaitAndReleaseAccess == 0x00100001);
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;0x00100001;;;WD)", SDDL_REVISION_1,
-                                                            descriptor.put(), nullptr))
-    descriptor.reset();
-  return descriptor;
-}
-
-std::wstring Wide(const std::string& utf8) {
+std::wstring Wide(std::string_view utf8) {
   std::wstring wide(utf8.size(), L'\0');
   const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
                                          wide.data(), static_cast<int>(wide.size()));
@@ -46,29 +37,180 @@ std::wstring Wide(const std::string& utf8) {
   return wide;
 }
 
-}  // namespace
-
-std::vector<std::string> SystemLockPlaces(std::string_view name) {
-  // The machine's namespace, then the session's (which needs no right to
-  // create objects machine-wide).
-  return {"Global\\" + std::string(name), "Local\\" + std::string(name)};
+// The system's sentence for `error`, without its closing period and line end.
+std::string SystemText(DWORD error) {
+  char* text = nullptr;
+  const DWORD length =
+      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+  const UniqueLocalMemory<char*> owned(text);
+  std::string sentence = length > 0 ? std::string(text, length) : "system error " + std::to_string(error);
+  while (!sentence.empty() && (sentence.back() == '\n' || sentence.back() == '\r' || sentence.back() == '.' ||
+                               sentence.back() == ' '))
+    sentence.pop_back();
+  return sentence;
 }
 
-std::unique_ptr<LockHolding> WaitForLockAt(const std::string& place) {
-  const std::wstring name = Wide(place);
-  if (name.empty()) return nullptr;
-  SecurityDescriptor descriptor = EveryoneMayWaitAndRelease();
-  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
-  // CreateMutexExW asks only for the rights it names: CreateMutexW would ask
-  // for all of them and be refused a mutex that grants just these.
-  UniqueHandle mutex(CreateMutexExW(descriptor.get() != nullptr ? &attributes : nullptr, name.c_str(), 0,
-                                    WaitAndReleaseAccess));
-  if (mutex.get() == nullptr) return nullptr;  // refused, or the name is another kind of object's
-  switch (WaitForSingleObject(mutex.get(), INFINITE)) {
-    case WAIT_OBJECT_0:
-    case WAIT_ABANDONED:  // its holder ended without letting go: ours now all the same
-      return std::make_unique<MutexHolding>(std::move(mutex));
-    default:
-      return nullptr;
+[[noreturn]] void Refuse(const std::string& place, const std::string& why) {
+  throw ELockUnavailable("The lock that keeps firewall changes one at a time, " + place +
+                         ", cannot be had: " + why + ".");
+}
+
+struct WellKnownSid {
+  explicit WellKnownSid(WELL_KNOWN_SID_TYPE type) {
+    DWORD size = sizeof bytes;
+    valid = CreateWellKnownSid(type, nullptr, bytes, &size) != FALSE;
   }
+  PSID get() noexcept { return bytes; }
+  BYTE bytes[SECURITY_MAX_SID_SIZE];
+  bool valid;
+};
+
+// Owned by Administrators, and only Administrators and SYSTEM may use it.
+SecurityDescriptor AdministratorsAndSystemOnly() {
+  SecurityDescriptor descriptor;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"O:BAD:P(A;;GA;;;BA)(A;;GA;;;SY)", SDDL_REVISION_1,
+                                                            descriptor.put(), nullptr))
+    descriptor.reset();
+  return descriptor;
+}
+
+// The private namespace, kept open for as long as a mutex in it is used.
+struct PrivateNamespace {
+  PrivateNamespace() = default;
+  PrivateNamespace(PrivateNamespace&& other) noexcept
+      : boundary(std::exchange(other.boundary, nullptr)), ns(std::exchange(other.ns, nullptr)) {}
+  PrivateNamespace& operator=(PrivateNamespace&&) = delete;
+  ~PrivateNamespace() {
+    if (ns != nullptr) NamespaceCalls().closeNamespace(ns, 0);
+    if (boundary != nullptr) NamespaceCalls().deleteBoundary(boundary);
+  }
+
+  HANDLE boundary = nullptr;
+  HANDLE ns = nullptr;
+};
+
+class MutexPlace final : public LockPlace {
+ public:
+  MutexPlace(UniqueHandle mutex, std::string place, std::optional<PrivateNamespace> ns) noexcept
+      : ns_(std::move(ns)), mutex_(std::move(mutex)), place_(std::move(place)) {}
+  ~MutexPlace() override {
+    if (taken_) ReleaseMutex(mutex_.get());
+  }
+
+  bool TryTake() override {
+    if (taken_) return true;
+    switch (WaitForSingleObject(mutex_.get(), 0)) {
+      case WAIT_OBJECT_0:
+      case WAIT_ABANDONED:  // its holder ended without letting go: ours now all the same
+        taken_ = true;
+        return true;
+      case WAIT_TIMEOUT:
+        return false;
+      default:
+        Refuse(place_, SystemText(GetLastError()));
+    }
+  }
+
+ private:
+  std::optional<PrivateNamespace> ns_;  // closed after the mutex
+  UniqueHandle mutex_;
+  std::string place_;
+  bool taken_ = false;
+};
+
+// The private namespace that only Administrators may enter: made, or opened
+// where another administrator's process made it. Nothing where this system
+// has no private namespaces.
+std::optional<PrivateNamespace> OpenAdministratorsNamespace(SECURITY_ATTRIBUTES& attributes, const std::string& place) {
+  const PrivateNamespaceCalls& calls = NamespaceCalls();
+  PrivateNamespace opened;
+  opened.boundary = calls.createBoundary(NamespaceName, 0);
+  if (opened.boundary == nullptr) return std::nullopt;
+  WellKnownSid administrators(WinBuiltinAdministratorsSid);
+  if (!administrators.valid) Refuse(place, SystemText(GetLastError()));
+  // The call may put the boundary somewhere else, where it grew it.
+  if (!calls.addSidToBoundary(&opened.boundary, administrators.get())) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_CALL_NOT_IMPLEMENTED) return std::nullopt;
+    Refuse(place, SystemText(error));
+  }
+  opened.ns = calls.createNamespace(&attributes, opened.boundary, NamespaceName);
+  if (opened.ns == nullptr) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_CALL_NOT_IMPLEMENTED) return std::nullopt;
+    if (error != ERROR_ALREADY_EXISTS) Refuse(place, SystemText(error));
+    opened.ns = calls.openNamespace(opened.boundary, NamespaceName);
+    if (opened.ns == nullptr) Refuse(place, SystemText(GetLastError()));
+  }
+  return opened;
+}
+
+// Whether the object's owner is Administrators or SYSTEM, whom the lock trusts.
+bool OwnedByAdministratorsOrSystem(HANDLE object, const std::string& place) {
+  PSID owner = nullptr;
+  SecurityDescriptor descriptor;
+  const DWORD error = GetSecurityInfo(object, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
+                                      nullptr, nullptr, descriptor.put());
+  if (error != ERROR_SUCCESS) Refuse(place, SystemText(error));
+  WellKnownSid administrators(WinBuiltinAdministratorsSid), system(WinLocalSystemSid);
+  return owner != nullptr && ((administrators.valid && EqualSid(owner, administrators.get())) ||
+                              (system.valid && EqualSid(owner, system.get())));
+}
+
+}  // namespace
+
+PrivateNamespaceCalls SystemNamespaceCalls() {
+  return {&CreateBoundaryDescriptorW, &AddSIDToBoundaryDescriptor, &DeleteBoundaryDescriptor,
+          &CreatePrivateNamespaceW,   &OpenPrivateNamespaceW,      &ClosePrivateNamespace};
+}
+
+PrivateNamespaceCalls& NamespaceCalls() {
+  static PrivateNamespaceCalls calls = SystemNamespaceCalls();
+  return calls;
+}
+
+bool MayChangeMachineFirewall() {
+  WellKnownSid administrators(WinBuiltinAdministratorsSid);
+  BOOL member = FALSE;
+  // The token in force: a filtered (not elevated) token holds the group
+  // for denying only, and is no member here.
+  return administrators.valid && CheckTokenMembership(nullptr, administrators.get(), &member) && member;
+}
+
+std::string MachineLockPlace(std::string_view name) {
+  const PrivateNamespaceCalls& calls = NamespaceCalls();
+  if (HANDLE boundary = calls.createBoundary(NamespaceName, 0); boundary != nullptr) {
+    calls.deleteBoundary(boundary);
+    return "Quorvex\\" + std::string(name);
+  }
+  return "Global\\" + std::string(name);
+}
+
+std::string SessionLockPlace(std::string_view name) { return "Local\\" + std::string(name); }
+
+std::unique_ptr<LockPlace> OpenMachineLockPlace(std::string_view name) {
+  std::string place = "Quorvex\\" + std::string(name);
+  const SecurityDescriptor descriptor = AdministratorsAndSystemOnly();
+  if (descriptor.get() == nullptr) Refuse(place, SystemText(GetLastError()));
+  SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
+  std::optional<PrivateNamespace> ns = OpenAdministratorsNamespace(attributes, place);
+  if (!ns) place = "Global\\" + std::string(name);
+  const std::wstring wide = Wide(place);
+  if (wide.empty()) Refuse(place, "the name is not text");
+  // CreateMutexExW asks only for the rights it names: CreateMutexW would ask
+  // for all of them.
+  UniqueHandle mutex(CreateMutexExW(&attributes, wide.c_str(), 0, MutexAccess));
+  if (mutex.get() == nullptr) Refuse(place, SystemText(GetLastError()));
+  if (!OwnedByAdministratorsOrSystem(mutex.get(), place))
+    Refuse(place, "another user made an object of that name, which is not the machine's lock");
+  return std::make_unique<MutexPlace>(std::move(mutex), std::move(place), std::move(ns));
+}
+
+std::unique_ptr<LockPlace> OpenSessionLockPlace(std::string_view name) {
+  const std::wstring wide = Wide(SessionLockPlace(name));
+  if (wide.empty()) return nullptr;
+  UniqueHandle mutex(CreateMutexExW(nullptr, wide.c_str(), 0, SYNCHRONIZE | MUTEX_MODIFY_STATE));
+  if (mutex.get() == nullptr) return nullptr;  // refused, or the name is another kind of object's
+  return std::make_unique<MutexPlace>(std::move(mutex), SessionLockPlace(name), std::nullopt);
 }

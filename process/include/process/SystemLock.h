@@ -1,35 +1,57 @@
-// A lock that every process of this machine can take by name, whoever runs
-// it: a named mutex on Windows, a lock file on POSIX. It stays held until its
-// holder lets it go or ends, however it ends.
+// The lock that keeps commands of this machine one at a time. The machine's
+// lock can be created and held only by a process that may change the
+// machine's firewall: a named mutex that only administrators reach on
+// Windows, a file in a folder only root may write on POSIX. It stays held
+// until its holder lets it go or ends, however it ends.
 #pragma once
 
-#include <cstddef>
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
-// Where the lock named `name` lives on this system, most widely shared first:
-// the machine's place, then the session's, for when the machine's cannot be
-// had (another user's object that refuses us, a place we may not create in).
-std::vector<std::string> SystemLockPlaces(std::string_view name);
+// Whether this process may change the machine's firewall: root on POSIX; on
+// Windows a member of Administrators whose token has that group in force
+// (elevated).
+bool MayChangeMachineFirewall();
 
-class LockHolding;
+// Raised where a process that may change the machine's firewall cannot have
+// the machine's lock; what() is a sentence for the user saying why, naming
+// the place.
+class ELockUnavailable : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Where the lock named `name` lives for a process that may change the
+// machine's firewall, and for one that may not (empty where its session has
+// no place for it): for messages, and for tests that look at the places.
+std::string MachineLockPlace(std::string_view name);
+std::string SessionLockPlace(std::string_view name);
+
+class LockPlace;
 
 class SystemLock {
  public:
-  // Waits, for as long as another holds it, until the first of `places`
-  // that can be had is ours. Where none can, the caller goes on without it:
-  // a lock that cannot be had must never cost the caller its work.
-  explicit SystemLock(const std::vector<std::string>& places);
+  // Called between looks while another process holds the lock; returning
+  // false gives the wait up. Empty: the wait just sleeps briefly between
+  // looks.
+  using KeepWaiting = std::function<bool()>;
+
+  // A process that may change the machine's firewall takes the machine's
+  // lock or raises ELockUnavailable; any other process takes its session's
+  // lock and, where that cannot be had, goes on unguarded (it can change
+  // only a store of its own).
+  SystemLock(std::string_view name, const KeepWaiting& keepWaiting);
   ~SystemLock();
   SystemLock(const SystemLock&) = delete;
   SystemLock& operator=(const SystemLock&) = delete;
 
-  // Which of the places is held, by its index; the number of places when none.
-  std::size_t HeldPlace() const noexcept { return place_; }
+  bool Held() const noexcept { return held_ != nullptr; }  // the lock is ours
+  bool GivenUp() const noexcept { return givenUp_; }       // keepWaiting said stop: change nothing
 
  private:
-  std::unique_ptr<LockHolding> held_;
-  std::size_t place_;
+  std::unique_ptr<LockPlace> held_;
+  bool givenUp_ = false;
 };

@@ -1,75 +1,68 @@
-// The lock file among users: whoever makes it, every user's processes can
-// take it; one that refuses us sends us to the session's place.
+// The machine's lock file among users: root's alone, in root's folder;
+// another user can neither open it nor hold it, and keeps to its session.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <cerrno>
 #include <string>
-#include <vector>
 
+#include "LockPlaces.h"
 #include "process/SystemLock.h"
 #include "process/testing/ChildProcess.h"
 #include "process/testing/Unprivileged.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class LockFileAmongUsers : public ::testing::Test {
+class MachineLockFile : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (!MachineWidePlacesAreThisRunsOwn())
+      GTEST_SKIP() << "needs the machine's places kept to this test run (root, a mount namespace of its own)";
     const UnprivilegedUser unprivileged = FindUnprivilegedUser();
     if (!unprivileged.user) GTEST_SKIP() << unprivileged.whyNot;
     other_ = *unprivileged.user;
-    // The machine's place: a folder every user may write to, as /run/lock.
-    fs::create_directory(MachineFolder());
-    fs::permissions(MachineFolder(), fs::perms::all | fs::perms::sticky_bit);
-    // The other user's session place: a folder of its own.
-    fs::create_directory(SessionFolder());
-    ASSERT_EQ(::chown(SessionFolder().c_str(), other_.user, other_.group), 0);
-    places_ = {(MachineFolder() / "Quorvex.lock").string(), (SessionFolder() / "Quorvex.lock").string()};
   }
 
-  fs::path MachineFolder() const { return folder_.Path() / "machine"; }
-  fs::path SessionFolder() const { return folder_.Path() / "session"; }
-
-  // The place the other user's process takes.
-  std::string TakenByTheOtherUser() const {
-    const std::vector<std::string> places = places_;
-    const ChildResult taken = RunForked(other_, [places](int report) {
-      const SystemLock lock(places);
-      WriteAll(report, std::to_string(lock.HeldPlace()));
-      return 0;
-    });
-    EXPECT_EQ(taken.exitStatus, 0);
-    return taken.out;
-  }
-
-  SharedTemporaryFolder folder_{"process-lock-files"};
   RunAs other_{};
-  std::vector<std::string> places_;
 };
 
-TEST_F(LockFileAmongUsers, AFileMadeUnderAStrictUmaskServesEveryUserAndStaysEmpty) {
-  const mode_t saved = ::umask(077);
-  {
-    const SystemLock lock(places_);
-    EXPECT_EQ(lock.HeldPlace(), 0u);
+TEST_F(MachineLockFile, IsRootsAloneInRootsFolderWhateverTheUmaskAndStaysEmpty) {
+  for (const mode_t umask : {mode_t{077}, mode_t{0}, mode_t{002}}) {
+    const std::string name = FreshLockName();
+    const mode_t saved = ::umask(umask);
+    {
+      const SystemLock lock(name, {});
+      EXPECT_TRUE(lock.Held());
+    }
+    ::umask(saved);
+    struct stat folder {}, file {};
+    ASSERT_EQ(::lstat("/run/quorvex", &folder), 0);
+    EXPECT_TRUE(S_ISDIR(folder.st_mode));
+    EXPECT_EQ(folder.st_mode & 07777, 0755u) << std::oct << umask;
+    EXPECT_EQ(folder.st_uid, 0u);
+    EXPECT_EQ(folder.st_gid, 0u);
+    ASSERT_EQ(::lstat(MachineLockPlace(name).c_str(), &file), 0);
+    EXPECT_TRUE(S_ISREG(file.st_mode));
+    EXPECT_EQ(file.st_mode & 07777, 0600u) << std::oct << umask;
+    EXPECT_EQ(file.st_uid, 0u);
+    EXPECT_EQ(file.st_size, 0);
   }
-  ::umask(saved);
-  struct stat status {};
-  ASSERT_EQ(::stat(places_.front().c_str(), &status), 0);
-  EXPECT_EQ(status.st_mode & 07777, 0666u);
-  EXPECT_EQ(status.st_size, 0);
-  EXPECT_EQ(TakenByTheOtherUser(), "0");
 }
 
-TEST_F(LockFileAmongUsers, AFileTheUserMayNotOpenSendsItToTheSessionsPlace) {
-  const SystemLock made({places_.front()});
-  ASSERT_EQ(::chmod(places_.front().c_str(), 0600), 0);
-  EXPECT_EQ(TakenByTheOtherUser(), "1");
+TEST_F(MachineLockFile, AnotherUserCanNeitherOpenNorHoldIt) {
+  const std::string name = FreshLockName();
+  { const SystemLock made(name, {}); }
+  const std::string place = MachineLockPlace(name);
+  const ChildResult opened = RunForked(other_, [place](int report) {
+    const int fd = ::open(place.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    WriteAll(report, fd >= 0 ? "opened" : errno == EACCES ? "refused" : "failed otherwise");
+    return 0;
+  });
+  EXPECT_EQ(opened.exitStatus, 0);
+  EXPECT_EQ(opened.out, "refused");
 }
 
 }  // namespace

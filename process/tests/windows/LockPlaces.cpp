@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <sddl.h>
-
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -16,38 +14,16 @@ namespace {
 
 std::wstring Wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
 
-std::shared_ptr<void> Holding(HANDLE handle, const char* what) {
-  if (handle == nullptr) Fail(what);
-  return std::shared_ptr<void>(handle, [](HANDLE h) { CloseHandle(h); });
-}
-
 }  // namespace
 
-std::vector<std::string> FreshLockPlaces() {
-  static int made = 0;
-  const std::string name = "Quorvex.process_tests." + std::to_string(GetCurrentProcessId()) + "." +
-                           std::to_string(++made);
-  return {"Global\\" + name, "Local\\" + name};
-}
+// Named objects are told apart by the process's id in their names.
+bool KeepMachineWidePlacesToThisRun() { return true; }
 
-std::vector<UnusablePlace> UnusablePlaces() {
-  return {
-      {"an event of that name",
-       [](const std::string& place) {
-         return Holding(CreateEventW(nullptr, TRUE, FALSE, Wide(place).c_str()), "CreateEventW");
-       }},
-      // Another user's, say, made with rights that leave us none.
-      {"a mutex that grants us nothing",
-       [](const std::string& place) {
-         PSECURITY_DESCRIPTOR nobody = nullptr;
-         if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:", SDDL_REVISION_1, &nobody, nullptr))
-           Fail("ConvertStringSecurityDescriptorToSecurityDescriptorW");
-         SECURITY_ATTRIBUTES attributes{sizeof attributes, nobody, FALSE};
-         HANDLE mutex = CreateMutexW(&attributes, FALSE, Wide(place).c_str());
-         LocalFree(nobody);
-         return Holding(mutex, "CreateMutexW");
-       }},
-  };
+bool MachineWidePlacesAreThisRunsOwn() { return true; }
+
+std::string FreshLockName() {
+  static int made = 0;
+  return "Quorvex.process_tests." + std::to_string(GetCurrentProcessId()) + "." + std::to_string(++made);
 }
 
 struct LockHolderProcess::Child {
@@ -61,7 +37,7 @@ struct LockHolderProcess::Child {
   }
 };
 
-LockHolderProcess::LockHolderProcess(const std::string& place) : child_(std::make_unique<Child>()) {
+LockHolderProcess::LockHolderProcess(const std::string& name) : child_(std::make_unique<Child>()) {
   SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE readEnd = nullptr, writeEnd = nullptr;
   if (!CreatePipe(&readEnd, &writeEnd, &inheritable, 0)) Fail("CreatePipe");
@@ -73,7 +49,7 @@ LockHolderProcess::LockHolderProcess(const std::string& place) : child_(std::mak
   const DWORD length = GetModuleFileNameW(nullptr, self, MAX_PATH);
   if (length == 0 || length == MAX_PATH) Fail("GetModuleFileNameW");
   std::wstring commandLine = L"\"" + std::wstring(self, length) + L"\" " + Wide(HoldSystemLockArgument) + L" " +
-                             Wide(place);
+                             Wide(name);
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;

@@ -1,0 +1,24 @@
+// The platform's side of SystemLock: one place of the lock, opened but not
+// yet taken. One backend per target; tests reach the places through it too.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+class LockPlace {
+ public:
+  // Lets the lock go, where it was taken.
+  virtual ~LockPlace() = default;
+  // One look that never waits: true when the lock is ours (now or already),
+  // false while another holds it. Raises ELockUnavailable where it cannot be
+  // taken at all.
+  virtual bool TryTake() = 0;
+};
+
+// The machine's place of the lock `name`; raises ELockUnavailable where it
+// cannot be had.
+std::unique_ptr<LockPlace> OpenMachineLockPlace(std::string_view name);
+
+// The session's place; nothing where the session has none or it cannot be
+// had.
+std::unique_ptr<LockPlace> OpenSessionLockPlace(std::string_view name);
