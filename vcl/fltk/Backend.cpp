@@ -27,7 +27,7 @@ bool ProcessEvents(TForm& mainForm, std::chrono::milliseconds wait) {
 }
 
 void ShowCursor(TCursor cursor) {
-  const Fl_Cursor shape = cursor == TCursor::crHourGlass ? FL_CURSOR_WAIT : FL_CURSOR_DEFAULT;
+  const Fl_Cursor shape = FormWindow::ShapeOfCursor(cursor);
   for (Fl_Window* window = Fl::first_window(); window != nullptr; window = Fl::next_window(window))
     window->cursor(shape);
   Fl::flush();

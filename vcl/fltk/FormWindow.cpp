@@ -105,6 +105,7 @@ void FormWindow::Show() {
     window_->position(origin.Left, origin.Top);
   }
   window_->show();
+  window_->cursor(ShapeOfCursor(Application != nullptr ? Application->Cursor() : TCursor::crDefault));
   if (form_.BorderStyle == TFormBorderStyle::bsDialog) RestrictFrame(*window_);
 
   for (int i = 0; i < window_->children(); ++i) {
@@ -122,12 +123,20 @@ void FormWindow::EnabledChanged(const TControl& control) {
       child->deactivate();
     } else {
       child->activate();
+      // Only into a window that is still shown: FLTK shows the window of a
+      // widget that takes the focus, and one the user closed stays closed.
       if (refocus_ == &control) {
         refocus_ = nullptr;
-        if (Fl::focus() == nullptr || Fl::focus() == window_.get()) child->take_focus();
+        if (window_->shown() && (Fl::focus() == nullptr || Fl::focus() == window_.get())) child->take_focus();
       }
     }
   }
+}
+
+Fl_Cursor FormWindow::ShapeOfCursor(TCursor cursor) noexcept {
+  // The arrow, as a Windows window class gives its windows, rather than
+  // whatever the desktop shows outside the program's windows.
+  return cursor == TCursor::crHourGlass ? FL_CURSOR_WAIT : FL_CURSOR_ARROW;
 }
 
 FormWindow* FormWindow::Of(const TForm* form) noexcept {

@@ -18,6 +18,9 @@ class FormWindow final : public TForm::NativeWindow {
   void Show();
   void EnabledChanged(const TControl& control) override;
 
+  // What FLTK shows for the application's cursor.
+  static Fl_Cursor ShapeOfCursor(TCursor cursor) noexcept;
+
   // The native window of a form, if it has one of this backend.
   static FormWindow* Of(const TForm* form) noexcept;
 

@@ -76,7 +76,7 @@ void ProgramWindowTest::TearDown() {
 }
 
 ChildOptions ProgramWindowTest::ProgramOptions(ChildOptions options) const {
-  options.environment["FWSTORE_PATH"] = store_;
+  options.environment.try_emplace("FWSTORE_PATH", store_);  // unless the test gives one of its own
   options.environment["DISPLAY"] = X().DisplayName();
   options.environment["HOME"] = folder_->Path().string();
   return options;

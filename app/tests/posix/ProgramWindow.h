@@ -54,7 +54,8 @@ class ProgramWindowTest : public ::testing::Test {
 
   // The store named, for fwstore and the program.
   ChildOptions StoreOptions() const { return {.environment = {{"FWSTORE_PATH", store_}}}; }
-  // The program's: the store, this display, and the test's folder as its home.
+  // The program's: the test's store (unless `options` names another), this
+  // display, and the test's folder as its home.
   ChildOptions ProgramOptions(ChildOptions options = {}) const;
 
   // Starts `program` with ProgramOptions(options) beside the test and waits
