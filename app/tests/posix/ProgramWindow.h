@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -67,6 +68,14 @@ class ProgramWindowTest : public ::testing::Test {
   // once all `count` are drawn; fails the test when they are not.
   std::vector<ScreenRect> Buttons(Window window, std::size_t count = 3) const;
   void ClickClient(Window window, Point p) const;
+
+  // What the window's client area shows.
+  WindowPicture Picture(Window window) const;
+  // What it shows once it has settled into looking otherwise than `before`
+  // (the same in two pictures in a row): a window that took a click and
+  // shows what came of it. Nothing when it did not within the time a
+  // window takes to appear.
+  std::optional<WindowPicture> SettledChange(Window window, const WindowPicture& before) const;
 
   // The programs started, the last last.
   std::vector<std::unique_ptr<ChildProcess>> programs_;

@@ -65,27 +65,10 @@ class WaitingWindow : public ProgramWindowTest {
     return !look.GivenUp();
   }
 
-  WindowPicture Picture(Window window) const {
-    const ScreenRect client = X().ClientRect(window);
-    return X().Grab(window, {0, 0, client.Width, client.Height});
-  }
-
   // Clicks a button (0 Allow, 1 Block, 2 Remove) of the window.
   void Click(std::size_t button) const { ClickClient(window_, Centre(buttons_[button])); }
 
-  // What the window shows once it has settled into looking otherwise than
-  // idle after a click: the same in two pictures in a row.
-  std::optional<WindowPicture> SettledChange() const {
-    const auto deadline = std::chrono::steady_clock::now() + Appear;
-    std::optional<WindowPicture> last;
-    while (std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(200ms);
-      WindowPicture now = Picture(window_);
-      if (now.Pixels != idle_.Pixels && last && last->Pixels == now.Pixels) return now;
-      last = std::move(now);
-    }
-    return std::nullopt;
-  }
+  std::optional<WindowPicture> SettledChange() const { return ProgramWindowTest::SettledChange(window_, idle_); }
 
   // Waits for the next message box and closes it with Enter; false when
   // none appeared.
