@@ -3,9 +3,10 @@
 //
 // The machine's mutex lives in a private namespace whose boundary requires
 // the Administrators group: only an administrator's process can create or
-// open anything in it. A system without private namespaces gets a Global\
-// mutex that lets only Administrators and SYSTEM in; since anyone may make
-// a Global\ object first, one whose owner is neither is refused.
+// open anything in it. A system without private namespaces gets a mutex in
+// the Global namespace that lets only Administrators and SYSTEM in; since
+// anyone may make an object there first, one whose owner is neither is
+// refused.
 #include "process/SystemLock.h"
 
 #include <windows.h>
@@ -18,6 +19,8 @@
 
 #include "../src/LockPlace.h"
 #include "PrivateNamespace.h"
+#include "base/SystemMessageTable.h"
+#include "base/Utf16.h"
 #include "base/Win32Handles.h"
 
 namespace {
@@ -29,24 +32,11 @@ constexpr wchar_t NamespaceName[] = L"Quorvex";
 // What waiting for the mutex and letting it go take, and reading its owner.
 constexpr DWORD MutexAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE | READ_CONTROL;
 
-std::wstring Wide(std::string_view utf8) {
-  std::wstring wide(utf8.size(), L'\0');
-  const int length = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                                         wide.data(), static_cast<int>(wide.size()));
-  wide.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-  return wide;
-}
-
-// The system's sentence for `error`, without its closing period and line end.
+// The system's sentence for `error`, without its closing full stop and line end.
 std::string SystemText(DWORD error) {
-  char* text = nullptr;
-  const DWORD length =
-      FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                     nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  const UniqueLocalMemory<char*> owned(text);
-  std::string sentence = length > 0 ? std::string(text, length) : "system error " + std::to_string(error);
-  while (!sentence.empty() && (sentence.back() == '\n' || sentence.back() == '\r' || sentence.back() == '.' ||
-                               sentence.back() == ' '))
+  const std::optional<std::wstring> message = LookUpSystemMessage(error);
+  std::string sentence = message ? ToUtf8(*message) : "system error " + std::to_string(error);
+  while (!sentence.empty() && (static_cast<unsigned char>(sentence.back()) <= 0x20u || sentence.back() == '.'))
     sentence.pop_back();
   return sentence;
 }
@@ -196,8 +186,7 @@ std::unique_ptr<LockPlace> OpenMachineLockPlace(std::string_view name) {
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
   std::optional<PrivateNamespace> ns = OpenAdministratorsNamespace(attributes, place);
   if (!ns) place = "Global\\" + std::string(name);
-  const std::wstring wide = Wide(place);
-  if (wide.empty()) Refuse(place, "the name is not text");
+  const std::wstring wide = FromUtf8(place);
   // CreateMutexExW asks only for the rights it names: CreateMutexW would ask
   // for all of them.
   UniqueHandle mutex(CreateMutexExW(&attributes, wide.c_str(), 0, MutexAccess));
@@ -208,8 +197,7 @@ std::unique_ptr<LockPlace> OpenMachineLockPlace(std::string_view name) {
 }
 
 std::unique_ptr<LockPlace> OpenSessionLockPlace(std::string_view name) {
-  const std::wstring wide = Wide(SessionLockPlace(name));
-  if (wide.empty()) return nullptr;
+  const std::wstring wide = FromUtf8(SessionLockPlace(name));
   UniqueHandle mutex(CreateMutexExW(nullptr, wide.c_str(), 0, SYNCHRONIZE | MUTEX_MODIFY_STATE));
   if (mutex.get() == nullptr) return nullptr;  // refused, or the name is another kind of object's
   return std::make_unique<MutexPlace>(std::move(mutex), SessionLockPlace(name), std::nullopt);
