@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -131,6 +133,43 @@ TEST_F(TwoWindows, AllowAndRemoveAtOnceEndAsOneAfterTheOtherWouldInEitherOrder) 
     EXPECT_TRUE(end == (SuiteRules{0, 0, OtherRuleCount}) || end == (SuiteRules{5, 0, OtherRuleCount}))
         << testing::PrintToString(end);
   }
+}
+
+// What `nobody` can reach of the places a lock could be: the lock folder
+// every user may write (a folder, a FIFO, a link and a file it holds, under
+// the lock's name) and the folder of root's lock, should it be missing.
+class PlantedByNobody {
+ public:
+  explicit PlantedByNobody(const RunAs& nobody) {
+    const std::string name = "Quorvex.FirewallCommands";
+    const ChildResult planted = RunForked(nobody, [&name](int) {
+      (void)::mkdir(("/run/lock/" + name + ".lock").c_str(), 0777);
+      (void)::mkfifo(("/run/lock/" + name).c_str(), 0666);
+      (void)::symlink("/run/lock", ("/run/lock/" + name + ".link").c_str());
+      (void)::mkdir("/run/quorvex", 0777);  // refused: only root writes /run
+      return 0;
+    });
+    EXPECT_EQ(planted.exitStatus, 0);
+    holder_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"flock", "/run/lock/" + name + ".held", "sleep", "600"},
+        ChildOptions{.environment = {}, .user = nobody}, ChildProcess::Output::Discarded);
+  }
+
+ private:
+  std::unique_ptr<ChildProcess> holder_;
+};
+
+TEST_F(TwoWindows, WhatAnotherUserPlantsNeitherStopsNorHoldsUpRootsCommands) {
+  const UnprivilegedUser unprivileged = FindUnprivilegedUser();
+  if (!unprivileged.user) GTEST_SKIP() << unprivileged.whyNot;
+  const PlantedByNobody planted(*unprivileged.user);
+  const std::vector<ScreenRect> first = Buttons(windows_[0]), second = Buttons(windows_[1]);
+  ClickBothAtOnce(0, 0);
+  ASSERT_TRUE(CloseBoxesOpenAtOnce(2)) << "both summaries, open at once";
+  EXPECT_EQ(Counts(), (SuiteRules{5, 0, OtherRuleCount}));
+  Click(windows_[1], second[2]);
+  ASSERT_TRUE(CloseBoxesOpenAtOnce(1));
+  EXPECT_EQ(Counts(), (SuiteRules{0, 0, OtherRuleCount}));
 }
 
 }  // namespace
