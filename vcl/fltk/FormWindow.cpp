@@ -105,8 +105,8 @@ void FormWindow::Show() {
     window_->position(origin.Left, origin.Top);
   }
   window_->show();
-  window_->cursor(ShapeOfCursor(Application != nullptr ? Application->Cursor() : TCursor::crDefault));
   if (form_.BorderStyle == TFormBorderStyle::bsDialog) RestrictFrame(*window_);
+  window_->cursor(ShapeOfCursor(Application != nullptr ? Application->Cursor() : TCursor::crDefault));
 
   for (int i = 0; i < window_->children(); ++i) {
     Fl_Widget* child = window_->child(i);
