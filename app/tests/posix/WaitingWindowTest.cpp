@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -218,6 +219,38 @@ TEST_F(WaitingWindow, AnErrorBoxLeftOpenHoldsUpNoOtherWindowsCommand) {
   EXPECT_TRUE(CloseNextMessageBox());
   EXPECT_TRUE(CloseNextMessageBox());
   EXPECT_FALSE(MessageBoxShown(NoReaction));
+}
+
+// Something other than root's folder where the machine's lock lives, as
+// only root could have put it there.
+class MachineLockFolderReplaced {
+ public:
+  MachineLockFolderReplaced() {
+    std::error_code ignored;
+    fs::rename(Folder, Aside, ignored);
+    std::ofstream(Folder) << "not a folder";
+  }
+  ~MachineLockFolderReplaced() {
+    std::error_code ignored;
+    fs::remove(Folder, ignored);
+    fs::rename(Aside, Folder, ignored);
+  }
+  MachineLockFolderReplaced(const MachineLockFolderReplaced&) = delete;
+  MachineLockFolderReplaced& operator=(const MachineLockFolderReplaced&) = delete;
+
+ private:
+  static constexpr const char* Folder = "/run/quorvex";
+  static constexpr const char* Aside = "/run/quorvex.aside";
+};
+
+TEST_F(WaitingWindow, ALockThatCannotBeHadFailsTheCommandWithItsReasonAndChangesNothing) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root's commands take the machine's lock";
+  const MachineLockFolderReplaced replaced;
+  Click(0);
+  EXPECT_TRUE(CloseNextMessageBox()) << "why the lock cannot be had";
+  EXPECT_TRUE(CloseNextMessageBox()) << "then the administrator box";
+  EXPECT_FALSE(MessageBoxShown(NoReaction)) << "and nothing more";
+  EXPECT_EQ(Rules(), (SuiteRules{0, 0, 0}));
 }
 
 }  // namespace
