@@ -26,7 +26,7 @@ bool ProcessEvents(TForm& mainForm, std::chrono::milliseconds wait) {
   return native->Window().shown();
 }
 
-void ShowCursor(TCursor cursor) {
+void ShowProgramCursor(TCursor cursor) {
   const Fl_Cursor shape = FormWindow::ShapeOfCursor(cursor);
   for (Fl_Window* window = Fl::first_window(); window != nullptr; window = Fl::next_window(window))
     window->cursor(shape);

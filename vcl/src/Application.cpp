@@ -36,5 +36,5 @@ void TApplication::ProcessMessages(std::chrono::milliseconds wait) {
 void TApplication::SetCursor(TCursor cursor) {
   if (cursor == cursor_) return;
   cursor_ = cursor;
-  Backend::ShowCursor(cursor);
+  Backend::ShowProgramCursor(cursor);
 }

@@ -23,7 +23,7 @@ void RunUntilClosed(TForm& mainForm);
 bool ProcessEvents(TForm& mainForm, std::chrono::milliseconds wait);
 
 // Shows `cursor` over every window of the program.
-void ShowCursor(TCursor cursor);
+void ShowProgramCursor(TCursor cursor);
 
 // The operating system's lower-case mapping, applied in place.
 void LowerCase(OLECHAR* text, std::size_t length) noexcept;

@@ -55,7 +55,7 @@ bool ProcessEvents(TForm& mainForm, std::chrono::milliseconds wait) {
   return Open(mainForm);
 }
 
-void ShowCursor(TCursor cursor) {
+void ShowProgramCursor(TCursor cursor) {
   // Over the program's windows from now on (FormWindow answers
   // WM_SETCURSOR), and at once where the mouse is over one of them.
   SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(cursor == TCursor::crHourGlass ? IDC_WAIT : IDC_ARROW)));
