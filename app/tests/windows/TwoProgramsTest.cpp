@@ -131,8 +131,9 @@ class TwoPrograms : public ::testing::Test {
   // Whether the copy's window shows that its command waits (its buttons
   // take no click) within the time a window takes to appear.
   static bool ShowsItWaits(const RunningCopy& copy) {
-    for (int i = 0; i < 600 && IsWindowEnabled(copy.Allow); ++i) Sleep(50);
-    return !IsWindowEnabled(copy.Allow) && !IsWindowEnabled(copy.Remove);
+    const auto disabled = [&copy] { return !IsWindowEnabled(copy.Allow) && !IsWindowEnabled(copy.Remove); };
+    for (int i = 0; i < 600 && !disabled(); ++i) Sleep(50);
+    return disabled();
   }
 
   std::optional<CommandLock> holder_;
