@@ -206,7 +206,7 @@ bool FormWindow::PreTranslate(const MSG& message) {
     return true;
   }
   if (message.wParam == VK_RETURN && !KeyDown(VK_SHIFT) && !KeyDown(VK_CONTROL) && !KeyDown(VK_MENU)) {
-    if (TBitBtn* button = ButtonOf(GetFocus()); button != nullptr && button->Enabled()) {
+    if (TBitBtn* button = ButtonOf(GetFocus())) {
       DispatchClick(*button);
       return true;
     }
