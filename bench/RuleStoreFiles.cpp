@@ -2,7 +2,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <cstdint>
 #include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
 
@@ -124,4 +129,50 @@ bool PlainScan(const char* file, std::u16string_view program) {
     if (AsciiEqualIgnoreCase(Column16(prepared, 1), program)) return true;
   }
   return false;
+}
+
+namespace {
+
+// Where the scan finds a column of the whole row, by its name.
+int ColumnNamed(sqlite3_stmt* statement, std::string_view name) {
+  for (int column = 0; column < sqlite3_column_count(statement); ++column)
+    if (name == sqlite3_column_name(statement, column)) return column;
+  throw std::runtime_error("the rules have no column " + std::string(name));
+}
+
+}  // namespace
+
+bool WholeRowScan(const char* file, std::u16string_view program) {
+  sqlite3* raw = nullptr;
+  sqlite3_open_v2(file, &raw, SQLITE_OPEN_READONLY, nullptr);
+  std::unique_ptr<sqlite3, CloseDatabase> db(raw);
+  sqlite3_stmt* prepared = nullptr;
+  // Every column the table has, so the row is whole whatever a rule holds.
+  if (sqlite3_prepare_v2(raw, "SELECT * FROM rules ORDER BY seq", -1, &prepared, nullptr) != SQLITE_OK) return false;
+  std::unique_ptr<sqlite3_stmt, FinalizeStatement> scan(prepared);
+  const int columns = sqlite3_column_count(prepared);
+  const int group = ColumnNamed(prepared, "grouping");
+  const int application = ColumnNamed(prepared, "application_name");
+  std::vector<std::u16string_view> texts(static_cast<std::size_t>(columns));
+  bool found = false;
+  while (!found && sqlite3_step(prepared) == SQLITE_ROW) {
+    std::int64_t numbers = 0;
+    for (int column = 0; column < columns; ++column) {
+      texts[static_cast<std::size_t>(column)] = {};
+      switch (sqlite3_column_type(prepared, column)) {
+        case SQLITE_TEXT:
+          texts[static_cast<std::size_t>(column)] = Column16(prepared, column);
+          break;
+        case SQLITE_INTEGER:
+          numbers += sqlite3_column_int64(prepared, column);
+          break;
+        default:
+          break;
+      }
+    }
+    benchmark::DoNotOptimize(numbers);
+    found = texts[static_cast<std::size_t>(group)] == SuiteGroup &&
+            AsciiEqualIgnoreCase(texts[static_cast<std::size_t>(application)], program);
+  }
+  return found;
 }
