@@ -17,7 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include "RatioReporter.h"
+#include "RunWithRatios.h"
 #include "RuleStoreFiles.h"
 #include "firewall/FireWall.h"
 
@@ -80,7 +80,7 @@ constexpr double RuleExistTarget = 1.5;  // times the whole-row scan
 // waited for a processor.
 // The subject named by `targeted` is marked where its cpu ratio passes
 // `target`.
-void PrintAgainst(const TimesByRun& times, const char* baselineName, std::initializer_list<const char*> subjects,
+void PrintAgainst(const FiguresByRun& times, const char* baselineName, std::initializer_list<const char*> subjects,
                   const char* targeted = "", double target = 0) {
   const auto baselineRuns = times.find(baselineName);
   if (baselineRuns == times.end()) return;
@@ -104,7 +104,7 @@ void PrintAgainst(const TimesByRun& times, const char* baselineName, std::initia
   }
 }
 
-void PrintRatios(const TimesByRun& times) {
+void PrintRatios(const FiguresByRun& times) {
   PrintAgainst(times, "BM_PlainScan", {"BM_WholeRowScan", "BM_StoreWalk", "BM_RuleExist"});
   std::printf("\nRuleExist's target: at most %.1fx the whole-row scan, its floor.", RuleExistTarget);
   PrintAgainst(times, "BM_WholeRowScan", {"BM_StoreWalk", "BM_RuleExist"}, "BM_RuleExist", RuleExistTarget);

@@ -15,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "RatioReporter.h"
+#include "RunWithRatios.h"
 #include "RuleStoreFiles.h"
 #include "ShownMessages.h"
 #include "process/testing/ChildProcess.h"
@@ -81,7 +81,7 @@ BENCHMARK(BM_TenWholeRowScans)->Arg(RuleCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Allow)->Arg(RuleCount)->Unit(benchmark::kMillisecond);
 
 // Each subject against its baseline.
-void PrintRatios(const TimesByRun& times) {
+void PrintRatios(const FiguresByRun& times) {
   const auto timeOf = [&times](const std::string& benchmark) {
     const auto runs = times.find(benchmark);
     if (runs == times.end()) return 0.0;
