@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them, for a person to read the figures
 # (nothing here passes or fails on a time):
-#   firewall_bench      RuleExist against a plain scan of the store
+#   firewall_bench      RuleExist against its floor, a scan of every column of
+#                       every row of the store (and a scan of two columns)
 #   command_bench       Allow, Block and Remove against the sum of their parts
 #   walk_bench          fwstore list of 100,000 rules against the sqlite3 shell,
-#                       one Allow there against ten plain scans
+#                       one Allow there against ten whole-row scans
 #   startup_bench       start to window mapped, against a minimal FLTK program
 #   wine_startup_bench  Quorvex.exe under Wine, start to window mapped, against
 #                       a minimal Win32 program under Wine
