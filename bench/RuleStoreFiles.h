@@ -43,6 +43,12 @@ std::size_t WalkRules(const std::string& file);
 // compare in C++).
 bool PlainScan(const char* file, std::u16string_view program);
 
+// The least a look-up that walks whole rules must do, as the store's walk
+// does: open the file, step every row, read every column of it (texts as
+// UTF-16, numbers as integers, each after its type), and compare the group
+// and program in C++. The floor of RuleExist.
+bool WholeRowScan(const char* file, std::u16string_view program);
+
 // The group text and a path that no rule of the stores has.
 inline constexpr char16_t SuiteGroup[] = u"Velmora 2000";
 inline constexpr char16_t AbsentProgram[] = u"C:\\Suite\\Absent.exe";

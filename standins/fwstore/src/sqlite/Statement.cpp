@@ -42,6 +42,12 @@ void Statement::Reset() noexcept {
   sqlite3_reset(statement_.get());
 }
 
+int Statement::ColumnCount() const noexcept { return sqlite3_column_count(statement_.get()); }
+
+const char* Statement::ColumnName(int column) const noexcept {
+  return sqlite3_column_name(statement_.get(), column);
+}
+
 int Statement::ColumnType(int column) const {
   return sqlite3_column_type(statement_.get(), column);
 }

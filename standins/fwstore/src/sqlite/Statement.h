@@ -35,6 +35,9 @@ class Statement {
   // can run again with new parameters.
   void Reset() noexcept;
 
+  // How many columns a row has, and each one's name as the query gives it.
+  int ColumnCount() const noexcept;
+  const char* ColumnName(int column) const noexcept;
   // Columns count from 0. SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT,
   // SQLITE_BLOB or SQLITE_NULL: what the row holds, before any conversion.
   int ColumnType(int column) const;

@@ -10,9 +10,8 @@ endif()
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(store ${WORK}/rules.db)
-set(ENV{WINEPREFIX} ${WINEPREFIX})
-set(ENV{WINEDEBUG} -all)
-set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
+include(${CMAKE_CURRENT_LIST_DIR}/../../../../cmake/WineEnvironment.cmake)
+quorvex_set_wine_env(${WINEPREFIX})
 # Wine reads the command line in the locale's character set.
 set(ENV{LC_ALL} C.UTF-8)
 
