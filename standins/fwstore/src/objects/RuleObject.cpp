@@ -33,10 +33,6 @@ RuleObject::RuleObject(RuleValues&& values) : DispatchObject(DispatchTable(RuleM
 RuleObject::RuleObject(std::shared_ptr<const RuleValuesView> stored)
     : DispatchObject(DispatchTable(RuleMembers)), stored_(std::move(stored)) {}
 
-void* RuleObject::OtherInterface(REFIID riid) noexcept {
-  return riid == IID_IFwStoreRule ? static_cast<IFwStoreRule*>(this) : nullptr;
-}
-
 RuleValues RuleObject::Values() {
   return stored_ ? RuleValues::CopyOf(*stored_) : *own_;
 }

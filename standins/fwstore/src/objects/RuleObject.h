@@ -24,7 +24,7 @@ struct IFwStoreRule : IDispatch {
   ~IFwStoreRule() = default;
 };
 
-class RuleObject final : public DispatchObject<IFwStoreRule> {
+class RuleObject final : public DispatchObject<IFwStoreRule, IID_IFwStoreRule> {
  public:
   // A new rule, with one reference, owned by the result.
   static ComPtr<RuleObject> Create(RuleValues&& values);
@@ -39,7 +39,6 @@ class RuleObject final : public DispatchObject<IFwStoreRule> {
  private:
   explicit RuleObject(RuleValues&& values);
   explicit RuleObject(std::shared_ptr<const RuleValuesView> stored);
-  void* OtherInterface(REFIID riid) noexcept override;
   void GetMember(DISPID id, const DispatchArguments& arguments, OwnedVariant& result) override;
   void PutMember(DISPID id, const VARIANT& value) override;
 
