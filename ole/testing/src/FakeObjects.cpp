@@ -6,5 +6,5 @@ long live = 0;
 
 long LiveFakeObjects() noexcept { return live; }
 
-FakeRefCount::FakeRefCount() noexcept { ++live; }
-FakeRefCount::~FakeRefCount() { --live; }
+LiveFake::LiveFake() noexcept { ++live; }
+LiveFake::~LiveFake() { --live; }
