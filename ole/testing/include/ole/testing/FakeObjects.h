@@ -9,19 +9,17 @@
 #include <oleplatform.h>
 
 #include "base/ComObject.h"
+#include "base/LiveCount.h"
+
+// Counts the fake holding it for as long as it exists.
+struct FakeObjectKind;
+using LiveFake = LiveCount<FakeObjectKind>;
 
 // Fakes created and not yet destroyed (FakeDispatch, FakeEnumVariant,
 // FakeUnknown together).
-long LiveFakeObjects() noexcept;
-
-// Counts the fake holding it in LiveFakeObjects for as long as it exists.
-class LiveFake {
- public:
-  LiveFake() noexcept;
-  ~LiveFake();
-  LiveFake(const LiveFake&) = delete;
-  LiveFake& operator=(const LiveFake&) = delete;
-};
+inline long LiveFakeObjects() noexcept {
+  return LiveFake::Now();
+}
 
 // A fake of `Interface` answering the ids listed; it deletes itself when
 // Release returns 0.
