@@ -3,16 +3,18 @@
 #include <atomic>
 
 #include "base/ComObject.h"
+#include "base/LiveCount.h"
 #include "fwstore/FirewallClasses.h"
 
 namespace {
 
-std::atomic<long> serverLocks{0};
+std::atomic<long> locks{0};
 
-// While a class object exists it holds the module as a lock would.
+struct ClassObjectKind;
+
 class FirewallClassFactory final : public ComObject<IClassFactory, IID_IClassFactory> {
  public:
-  explicit FirewallClassFactory(const CLSID& clsid) noexcept : clsid_(clsid) { ++serverLocks; }
+  explicit FirewallClassFactory(const CLSID& clsid) noexcept : clsid_(clsid) {}
 
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
     if (!object) return E_POINTER;
@@ -22,17 +24,18 @@ class FirewallClassFactory final : public ComObject<IClassFactory, IID_IClassFac
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
     if (lock) {
-      ++serverLocks;
+      ++locks;
     } else {
-      --serverLocks;
+      --locks;
     }
     return S_OK;
   }
 
  private:
-  ~FirewallClassFactory() override { --serverLocks; }
+  ~FirewallClassFactory() override = default;
 
   const CLSID clsid_;
+  LiveCount<ClassObjectKind> live_;
 };
 
 }  // namespace
@@ -43,5 +46,5 @@ ComPtr<IClassFactory> ClassFactoryOf(REFCLSID clsid) {
 }
 
 long ServerLocks() noexcept {
-  return serverLocks.load();
+  return LiveCount<ClassObjectKind>::Now() + locks.load();
 }
