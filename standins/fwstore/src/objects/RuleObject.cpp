@@ -26,10 +26,6 @@ ComPtr<RuleObject> RuleObject::Create(RuleValues&& values) {
 
 RuleObject::RuleObject(RuleValues&& values) : DispatchObject(DispatchTable(RuleMembers)), values_(std::move(values)) {}
 
-void* RuleObject::OtherInterface(REFIID riid) noexcept {
-  return riid == IID_IFwStoreRule ? static_cast<IFwStoreRule*>(this) : nullptr;
-}
-
 RuleValues RuleObject::Values() {
   return values_;
 }

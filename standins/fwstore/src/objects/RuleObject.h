@@ -21,7 +21,7 @@ struct IFwStoreRule : IDispatch {
   ~IFwStoreRule() = default;
 };
 
-class RuleObject final : public DispatchObject<IFwStoreRule> {
+class RuleObject final : public DispatchObject<IFwStoreRule, IID_IFwStoreRule> {
  public:
   // A rule with these values, with one reference, owned by the result: a
   // new one, or one the store handed out, which holds its whole row so that
@@ -32,7 +32,6 @@ class RuleObject final : public DispatchObject<IFwStoreRule> {
 
  private:
   explicit RuleObject(RuleValues&& values);
-  void* OtherInterface(REFIID riid) noexcept override;
   void GetMember(DISPID id, const DispatchArguments& arguments, OwnedVariant& result) override;
   void PutMember(DISPID id, const VARIANT& value) override;
 
