@@ -28,10 +28,10 @@
 #include <benchmark/benchmark.h>
 
 #include "DefaultRepetitions.h"
-#include "ManagedPrograms.h"
 #include "RuleStoreFiles.h"
 #include "ShownMessages.h"
 #include "firewall/FireWall.h"
+#include "rulesets/ManagedPrograms.h"
 #include "rulesets/VelmoraRules.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "ManagedPrograms.h"
+#include "rulesets/ManagedPrograms.h"
 #include "firewall/ErrorDisplay.h"
 #include "firewall/FireWall.h"
 #include "rulesets/VelmoraRules.h"

@@ -3,11 +3,15 @@
 #include "ToolFailure.h"
 #include "ToolPlatform.h"
 #include "fwstore/EFirewallFailure.h"
-#include "fwstore/RuleStore.h"
+#include "fwstore/StorePlace.h"
 #include "ole/Errors.h"
 
 namespace {
 
+// Whether a message already names the store, so that it is not named twice:
+// every failure the store meets names its file, but for missing rights and
+// memory, which keep the system's bare text. For the wording alone: which
+// failure it is, its code says.
 std::string AboutTheStore(StoreUse use, const std::string& message, HRESULT code) {
   if (code == E_INVALIDARG || NamesTheStore(message)) return message;
   const std::string store = QuotedStore();

@@ -19,7 +19,7 @@
 #include "StoreCreation.h"
 #include "StoreFailures.h"
 #include "StoreFixture.h"
-#include "fwstore/testing/TemporaryFolder.h"
+#include "base/testing/TemporaryFolder.h"
 
 namespace {
 
