@@ -93,8 +93,8 @@ void ShowOrSetProfiles(const std::vector<std::string>& arguments, std::ostream& 
   const auto profiles = ParseInt32(arguments[0]);
   if (!profiles)
     throw EUsage("profiles takes a bitmask (1 domain, 2 private, 4 public), not \"" + arguments[0] + "\"");
-  // The policy's CurrentProfileTypes is read-only, as on Windows: the store
-  // is set directly, under the same rights as any change.
+  // The policy's CurrentProfileTypes is read-only, as on Windows: the
+  // store's own entry sets it, under the same rights as any change.
   SetStoreProfileTypes(RuleStorePath(), *profiles);
 }
 
@@ -147,6 +147,8 @@ void RemoveRule(const std::string& given) {
                      "\"; nothing was removed");
 }
 
+// The firewall's objects have no member that checks the store: the store's
+// own entry does it.
 bool CheckStore(std::ostream& out) {
   const auto damage = FindStoreDamage(RuleStorePath());
   if (damage.empty()) out << "ok\n";
