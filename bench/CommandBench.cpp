@@ -29,11 +29,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "ManagedPrograms.h"
 #include "RunWithRatios.h"
 #include "RuleStoreFiles.h"
 #include "ShownMessages.h"
 #include "firewall/FireWall.h"
+#include "rulesets/ManagedPrograms.h"
 #include "rulesets/VelmoraRules.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "fwstore/testing/TemporaryFolder.h"
+#include "base/testing/TemporaryFolder.h"
 
 class RuleStoreFiles {
  public:

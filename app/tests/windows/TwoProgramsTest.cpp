@@ -18,29 +18,21 @@
 #include "CommandLock.h"
 #include "MessageBoxes.h"
 #include "ProgramUnderTest.h"
+#include "WindowsPath.h"
 #include "fwstore/RuleStore.h"
 #include "fwstore/testing/TemporaryStore.h"
+#include "rulesets/ManagedPrograms.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 const std::wstring Caption = L"Velmora - Allow or Block through firewall";
-const wchar_t* const ManagedPrograms[] = {L"Beacon.exe", L"BeaconCourier.exe", L"Tallis2.exe", L"Orbel2.exe",
-                                          L"Quint2.exe"};
 constexpr auto Appear = 30s;
 // Both commands over the whole store, one after the other.
 constexpr auto BothCommandsDone = 600s;
 constexpr int OtherRuleCount = 20000;
 constexpr int Rounds = 3;
-
-// A build path (Z:/...) as Windows writes it; the paths here are ASCII.
-std::wstring WindowsPath(const char* path) {
-  std::wstring windows(path, path + std::char_traits<char>::length(path));
-  for (wchar_t& c : windows)
-    if (c == L'/') c = L'\\';
-  return windows;
-}
 
 struct StoreCounts {
   int Allowing = 0;

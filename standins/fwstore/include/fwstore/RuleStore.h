@@ -14,13 +14,7 @@
 #include <vector>
 
 #include "fwstore/RuleValues.h"
-
-// /var/lib/fwstore/rules.db on POSIX, %ProgramData%\fwstore\rules.db on
-// Windows. File names are UTF-8 throughout, as SQLite takes them.
-std::string DefaultRuleStorePath();
-
-// The environment's FWSTORE_PATH when set and not empty, else DefaultRuleStorePath().
-std::string RuleStorePath();
+#include "fwstore/StorePlace.h"
 
 class RuleStore {
  public:

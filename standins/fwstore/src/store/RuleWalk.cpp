@@ -65,9 +65,11 @@ std::size_t RuleWalk::Ready(std::size_t count) {
 bool RuleWalk::ReadBlock() {
   const std::lock_guard<std::mutex> lock(file_->reading);
   Statement& statement = file_->block;
+  // A failure of the read is caught below, as the walk's failure; resetting
+  // would only report it again.
   struct EndOfRead {
     Statement& statement;
-    ~EndOfRead() { statement.Reset(); }
+    ~EndOfRead() { statement.TryReset(); }
   } endOfRead{statement};
   bool hotJournal = false;
   try {
