@@ -27,11 +27,12 @@ FUZZ_TIMEOUT=900
 
 # The posix build, and what its window and run.sh need: the Tahoma the window
 # is drawn with (fonts-wine), a virtual display for a machine without one
-# (xvfb-run: xvfb, xauth), the tools that find and photograph the window, and
-# strace, which holds an X server up as a loaded machine would.
+# (xvfb-run: xvfb, xauth), the tools that find and photograph the window and
+# read its cursor (libxfixes-dev), and strace, which holds an X server up as a
+# loaded machine would.
 POSIX_PACKAGES=(cmake ninja-build g++ python3 libgtest-dev googletest libgmock-dev
                 libbenchmark-dev libsqlite3-dev sqlite3 libfltk1.3-dev fontconfig
-                fonts-wine xvfb xauth x11-utils imagemagick strace)
+                fonts-wine xvfb xauth x11-utils imagemagick libxfixes-dev strace)
 OTHER_PACKAGES=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev binutils-mingw-w64-x86-64
                 wine64 wine xdotool desktop-file-utils clang-14 libclang-rt-14-dev)
 

@@ -3,16 +3,20 @@
 // and another window's command between the two would give a program two
 // rules, or leave one that Remove has just reported gone. A command holds
 // this machine-wide lock from before its first batch until its last has
-// ended; another window's command waits here until then. Where this process
-// may change the machine's firewall but cannot have the machine's lock, it
-// raises ELockUnavailable rather than letting the command run unguarded.
+// ended; another window's command waits here until then, calling
+// `keepWaiting` between its looks. Where this process may change the
+// machine's firewall but cannot have the machine's lock, it raises
+// ELockUnavailable rather than letting the command run unguarded.
 #pragma once
 
 #include "process/SystemLock.h"
 
 class CommandLock {
  public:
-  CommandLock() : lock_("Quorvex.FirewallCommands", {}) {}
+  explicit CommandLock(const SystemLock::KeepWaiting& keepWaiting) : lock_("Quorvex.FirewallCommands", keepWaiting) {}
+
+  // The wait was given up (the window was closed): the command changes nothing.
+  bool GivenUp() const noexcept { return lock_.GivenUp(); }
 
  private:
   SystemLock lock_;

@@ -1,9 +1,8 @@
 #include "MainForm.h"
 
-#include <optional>
-
 #include "CommandApartment.h"
 #include "CommandLock.h"
+#include "CommandWait.h"
 #include "rulesets/VelmoraRules.h"
 #include "vcl/Dialogs.h"
 
@@ -30,22 +29,43 @@ TBitBtn* MakeButton(TMainForm* form, const ButtonDesign& design) {
   return button;
 }
 
-// A command's batches, one command of the machine at a time. The summary
-// that follows is shown after the lock is let go: it waits for a click, and
-// another window must not wait with it. (A failing change's own error box
-// comes from within the batches, and so is shown under the lock.)
+enum class CommandEnd { Done, Failed, GivenUp };
+
+// A command's batches, one command of the machine at a time. The lock is
+// held only while they run; the window stays alive while it waits for it.
 // A lock that cannot be had fails the command, having changed nothing: its
-// box says why, and the administrator box follows.
+// box says why.
 template <typename Batches>
-bool OneAtATime(Batches batches) {
-  std::optional<CommandLock> lock;
+CommandEnd OneAtATime(TForm& form, Batches batches) {
+  CommandWait wait(form);
   try {
-    lock.emplace();
+    const CommandLock lock([&wait] { return wait.KeepWaiting(); });
+    if (lock.GivenUp()) return CommandEnd::GivenUp;
+    return batches() ? CommandEnd::Done : CommandEnd::Failed;
   } catch (const ELockUnavailable& unavailable) {
     ShowMessage(FromUtf8(unavailable.what()));
-    return false;
+    return CommandEnd::Failed;
   }
-  return batches();
+}
+
+// Every box of a command (a failing change's own error, from within the
+// batches, then the summary) comes after the lock is let go, in that order:
+// a box waits for a click, and another window's command must not wait with
+// it. A command whose window was closed while it waited shows nothing.
+template <typename Batches>
+void RunCommand(TForm& form, Batches batches, const OLECHAR* done) {
+  const CommandApartment apartment;
+  const TMessagesHeld boxes;
+  switch (OneAtATime(form, batches)) {
+    case CommandEnd::Done:
+      ShowMessage(done);
+      break;
+    case CommandEnd::Failed:
+      ShowMessage(AdministratorMessage);
+      break;
+    case CommandEnd::GivenUp:
+      break;
+  }
 }
 
 }  // namespace
@@ -76,25 +96,13 @@ TMainForm::TMainForm(TComponent* Owner) : TForm(Owner) {
 }
 
 void TMainForm::AllowBitBtnClick(TObject*) {
-  CommandApartment apartment;
-  if (OneAtATime([] { return RemoveVelmoraRulesFromFirewall() && AddVelmoraRulesToFirewall(); }))
-    ShowMessage(OLESTR("OK, Allowed."));
-  else
-    ShowMessage(AdministratorMessage);
+  RunCommand(*this, [] { return RemoveVelmoraRulesFromFirewall() && AddVelmoraRulesToFirewall(); },
+             OLESTR("OK, Allowed."));
 }
 
 void TMainForm::BlockBitBtnClick(TObject*) {
-  CommandApartment apartment;
-  if (OneAtATime([] { return RemoveVelmoraRulesFromFirewall() && AddVelmoraBlockedRulesToFirewall(); }))
-    ShowMessage(OLESTR("OK, Blocked."));
-  else
-    ShowMessage(AdministratorMessage);
+  RunCommand(*this, [] { return RemoveVelmoraRulesFromFirewall() && AddVelmoraBlockedRulesToFirewall(); },
+             OLESTR("OK, Blocked."));
 }
 
-void TMainForm::RemoveBitBtnClick(TObject*) {
-  CommandApartment apartment;
-  if (OneAtATime(RemoveVelmoraRulesFromFirewall))
-    ShowMessage(OLESTR("OK, Removed."));
-  else
-    ShowMessage(AdministratorMessage);
-}
+void TMainForm::RemoveBitBtnClick(TObject*) { RunCommand(*this, RemoveVelmoraRulesFromFirewall, OLESTR("OK, Removed.")); }

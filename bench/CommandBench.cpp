@@ -29,11 +29,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "DefaultRepetitions.h"
-#include "ManagedPrograms.h"
+#include "RunWithRatios.h"
 #include "RuleStoreFiles.h"
 #include "ShownMessages.h"
 #include "firewall/FireWall.h"
+#include "rulesets/ManagedPrograms.h"
 #include "rulesets/VelmoraRules.h"
 
 namespace {
@@ -199,88 +199,56 @@ BENCHMARK_CAPTURE(BM_Command, Allow, &AllowCommand)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Command, Block, &BlockCommand)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Command, Remove, &RemoveCommand)->Apply(Sizes);
 
-// Prints the console report, then for each command and store size its
-// median time against the median of its parts' sum, and how both grow with
-// the store.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.run_name.args.empty()) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      // A single run (--benchmark_repetitions=1) stands for itself.
-      if (!median && run.run_type != Run::RT_Iteration) continue;
-      Figures figures;
-      for (const char* name : {"command", "lookups", "changes", "parts", "ratio", "cpu_command", "cpu_parts", "cpu_ratio"}) {
-        const auto found = run.counters.find(name);
-        if (found != run.counters.end()) figures.counters[name] = found->second.value;
-      }
-      const std::string command = run.run_name.function_name.substr(run.run_name.function_name.find('/') + 1);
-      figures_[command][std::stol(run.run_name.args)] = figures;
+// For each command and store size, its median time against the median of
+// its parts' sum, and how both grow with the store.
+void PrintRatios(const FiguresByRun& runs) {
+  // Command name -> store size -> the repetitions' medians of its counters.
+  std::map<std::string, std::map<long, std::map<std::string, double>>> byCommand;
+  for (const auto& [function, byArgs] : runs) {
+    const std::string command = function.substr(function.find('/') + 1);
+    for (const auto& [args, figures] : byArgs)
+      if (!args.empty()) byCommand[command][std::stol(args)] = figures.counters;
+  }
+  if (byCommand.empty()) return;
+  std::printf("\nCommands against the sum of their parts, timed side by side: in each repetition the median"
+              "\niteration's times and their ratio; here the medians of those over the repetitions:\n");
+  std::printf("  %-7s %6s  %10s %10s %7s   %10s %10s %7s\n", "command", "rules", "command", "parts", "ratio",
+              "cpu cmd", "cpu parts", "ratio");
+  for (auto& [command, sizes] : byCommand) {
+    for (auto& [count, f] : sizes) {
+      const double ratio = f["ratio"];
+      std::printf("  %-7s %6ld  %7.2f ms %7.2f ms %6.2fx   %7.2f ms %7.2f ms %6.2fx%s\n", command.c_str(), count,
+                  f["command"], f["parts"], ratio, f["cpu_command"], f["cpu_parts"], f["cpu_ratio"],
+                  ratio > 1.5 ? "   over 1.5" : "");
     }
   }
 
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (figures_.empty()) return;
-    std::printf("\nCommands against the sum of their parts, timed side by side: in each repetition the median"
-                "\niteration's times and their ratio; here the medians of those over the repetitions:\n");
-    std::printf("  %-7s %6s  %10s %10s %7s   %10s %10s %7s\n", "command", "rules", "command", "parts", "ratio",
-                "cpu cmd", "cpu parts", "ratio");
-    for (auto& [command, sizes] : figures_) {
-      for (auto& [count, f] : sizes) {
-        const double ratio = f.counters["ratio"];
-        std::printf("  %-7s %6ld  %7.2f ms %7.2f ms %6.2fx   %7.2f ms %7.2f ms %6.2fx%s\n", command.c_str(), count,
-                    f.counters["command"], f.counters["parts"], ratio, f.counters["cpu_command"], f.counters["cpu_parts"],
-                    f.counters["cpu_ratio"], ratio > 1.5 ? "   over 1.5" : "");
-      }
-    }
-
-    // Linear in the store means t(N) = fixed + N * per rule. The fixed part
-    // (opening the store, one fsync per change) dominates small stores, so
-    // 1k -> 10k grows by less than ten times; what shows linearity is that
-    // each further thousand rules costs the same from 0 to 1k as from 1k to
-    // 10k. Between 0 and 1k that cost is small beside the fsyncs' swings, so
-    // read it first for the look-ups, and the processor time where other
-    // programs' writes make the wall clock swing.
-    std::printf("\nGrowth with the store (medians; wall clock but for the cpu rows):\n");
-    std::printf("  %-16s %9s %9s %9s  %7s   %s\n", "", "0", "1k", "10k", "10k/1k", "per 1k rules: 0-1k, 1k-10k");
-    for (auto& [command, sizes] : figures_) {
-      auto row = [&](const std::string& label, auto value) {
-        const auto zero = sizes.find(0), one = sizes.find(1000), ten = sizes.find(10000);
-        if (zero == sizes.end() || one == sizes.end() || ten == sizes.end()) return;
-        const double t0 = value(zero->second), t1 = value(one->second), t10 = value(ten->second);
-        std::printf("  %-16s %6.2f ms %6.2f ms %6.2f ms  %6.2fx   %6.2f ms, %6.2f ms\n", label.c_str(), t0, t1, t10,
-                    t10 / t1, t1 - t0, (t10 - t1) / 9.0);
-      };
-      row(command, [](Figures& f) { return f.counters["command"]; });
-      row("  its parts", [](Figures& f) { return f.counters["parts"]; });
-      row("    look-ups", [](Figures& f) { return f.counters["lookups"]; });
-      row("    changes", [](Figures& f) { return f.counters["changes"]; });
-      row("  cpu, command", [](Figures& f) { return f.counters["cpu_command"]; });
-      row("  cpu, parts", [](Figures& f) { return f.counters["cpu_parts"]; });
-    }
+  // Linear in the store means t(N) = fixed + N * per rule. The fixed part
+  // (opening the store, one fsync per change) dominates small stores, so
+  // 1k -> 10k grows by less than ten times; what shows linearity is that
+  // each further thousand rules costs the same from 0 to 1k as from 1k to
+  // 10k. Between 0 and 1k that cost is small beside the fsyncs' swings, so
+  // read it first for the look-ups, and the processor time where other
+  // programs' writes make the wall clock swing.
+  std::printf("\nGrowth with the store (medians; wall clock but for the cpu rows):\n");
+  std::printf("  %-16s %9s %9s %9s  %7s   %s\n", "", "0", "1k", "10k", "10k/1k", "per 1k rules: 0-1k, 1k-10k");
+  for (auto& [command, sizes] : byCommand) {
+    auto row = [&](const std::string& label, const char* counter) {
+      const auto zero = sizes.find(0), one = sizes.find(1000), ten = sizes.find(10000);
+      if (zero == sizes.end() || one == sizes.end() || ten == sizes.end()) return;
+      const double t0 = zero->second[counter], t1 = one->second[counter], t10 = ten->second[counter];
+      std::printf("  %-16s %6.2f ms %6.2f ms %6.2f ms  %6.2fx   %6.2f ms, %6.2f ms\n", label.c_str(), t0, t1, t10,
+                  t10 / t1, t1 - t0, (t10 - t1) / 9.0);
+    };
+    row(command, "command");
+    row("  its parts", "parts");
+    row("    look-ups", "lookups");
+    row("    changes", "changes");
+    row("  cpu, command", "cpu_command");
+    row("  cpu, parts", "cpu_parts");
   }
-
- private:
-  struct Figures {
-    std::map<std::string, double> counters;
-  };
-  std::map<std::string, std::map<long, Figures>> figures_;
-};
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (FAILED(CoInitialize(nullptr))) return 1;
-  std::vector<char*> args = WithDefaultRepetitions(argc, argv, DefaultRepetitions);
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
-  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  CoUninitialize();
-  return 0;
-}
+int main(int argc, char** argv) { return RunWithRatios(argc, argv, PrintRatios, Standing::Median, DefaultRepetitions); }

@@ -1,6 +1,7 @@
 // The benchmarks that weigh a subject against a baseline measured in the
 // same run print the usual console report and then the ratios; this is the
-// one place that collects the times for them and runs the benchmarks so.
+// one place that collects the figures for them (RunWithRatios.h runs the
+// benchmarks so, in a COM apartment).
 #pragma once
 
 #include <functional>
@@ -11,52 +12,51 @@
 
 #include <benchmark/benchmark.h>
 
-#include <oleplatform.h>
-
-struct RunTimes {
-  double real = 0;  // ms or the benchmark's own unit, as the console shows it
+// What one benchmark with its arguments reported: its times, as the console
+// shows them (ms or the benchmark's own unit), and its counters.
+struct RunFigures {
+  double real = 0;
   double cpu = 0;
+  std::map<std::string, double> counters;
 };
 
-// Benchmark function name -> its arguments as the run names them ("1000") -> times.
-using TimesByRun = std::map<std::string, std::map<std::string, RunTimes>>;
+// Benchmark function name (with its capture, "BM_Command/Allow") -> its
+// arguments as the run names them ("1000", or "" for none) -> figures.
+using FiguresByRun = std::map<std::string, std::map<std::string, RunFigures>>;
+
+// Which figure stands for a benchmark run several times: the mean of its
+// repetitions, or their median where one repetition held up by the machine
+// is not to weigh on it.
+enum class Standing { Mean, Median };
 
 // The console report, then `printRatios` over one figure per benchmark and
-// arguments: the run itself, or the mean of its repetitions when there are
-// several (a mean is reported after the runs it stands for, and wins).
+// arguments: the run itself when it ran once, else the aggregate `standing`
+// names (reported after the runs it stands for, it wins).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  explicit RatioReporter(std::function<void(const TimesByRun&)> printRatios) : printRatios_(std::move(printRatios)) {}
+  RatioReporter(Standing standing, std::function<void(const FiguresByRun&)> printRatios)
+      : aggregate_(standing == Standing::Mean ? "mean" : "median"), printRatios_(std::move(printRatios)) {}
 
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
-      const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-      if (run.run_type != Run::RT_Iteration && !mean) continue;
-      RunTimes& times = times_[run.run_name.function_name][run.run_name.args];
-      if (mean || times.real == 0) times = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+      const bool standing = run.run_type == Run::RT_Aggregate && run.aggregate_name == aggregate_;
+      if (run.run_type != Run::RT_Iteration && !standing) continue;
+      auto& byArgs = figures_[run.run_name.function_name];
+      if (!standing && byArgs.contains(run.run_name.args)) continue;
+      RunFigures& figures = byArgs[run.run_name.args];
+      figures = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(), {}};
+      for (const auto& [name, counter] : run.counters) figures.counters[name] = counter.value;
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    printRatios_(times_);
+    printRatios_(figures_);
   }
 
  private:
-  std::function<void(const TimesByRun&)> printRatios_;
-  TimesByRun times_;
+  std::string aggregate_;
+  std::function<void(const FiguresByRun&)> printRatios_;
+  FiguresByRun figures_;
 };
-
-// main() of such a benchmark: the benchmarks run inside a COM apartment, as
-// the program's calls do, and report through a RatioReporter.
-inline int RunWithRatios(int argc, char** argv, std::function<void(const TimesByRun&)> printRatios) {
-  if (FAILED(CoInitialize(nullptr))) return 1;
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter(std::move(printRatios));
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  CoUninitialize();
-  return 0;
-}

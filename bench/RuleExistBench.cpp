@@ -1,9 +1,13 @@
 // RuleExist for a program that has no rule (so the whole store is walked),
-// against the least any look-up must do: open the store file and scan the
-// group and program columns of every row, comparing in C++. Both run on the
-// same stores in the same run; the figures to read are the ratio per store
-// size and how each grows with the size.
+// against the floor of any look-up that hands out whole rules, as the
+// firewall's does: open the store file, step every row and read every column
+// of it, comparing the group and program in C++ (the whole-row scan). The
+// target is RuleExist within 1.5 times that floor at every size. Beside them,
+// for reading the figures: the scan of the two compared columns alone, the
+// least a look-up could do with SQLite, and the store's walk without the
+// objects. All run on the same stores in the same run.
 #include <cstdlib>
+#include <initializer_list>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -13,7 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include "RatioReporter.h"
+#include "RunWithRatios.h"
 #include "RuleStoreFiles.h"
 #include "firewall/FireWall.h"
 
@@ -31,6 +35,15 @@ void BM_RuleExist(benchmark::State& state) {
   for (auto _ : state) {
     if (RuleExist(AbsentProgram).lookup != RuleLookup::NotFound)
       state.SkipWithError("found a rule that is not there, or could not read the store");
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_WholeRowScan(benchmark::State& state) {
+  const std::string file = Stores().StoreOf(state.range(0));
+  for (auto _ : state) {
+    if (WholeRowScan(file.c_str(), AbsentProgram)) state.SkipWithError("found a rule that is not there");
   }
   state.SetComplexityN(state.range(0));
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -56,33 +69,46 @@ void BM_StoreWalk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+BENCHMARK(BM_WholeRowScan)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_PlainScan)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_StoreWalk)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_RuleExist)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-// RuleExist's and the walk's time over the plain scan's for each store size.
-// CPU time as well: on a busy machine the wall clock also counts the time the
-// process waited for a processor.
-void PrintRatios(const TimesByRun& times) {
-  const auto plainRuns = times.find("BM_PlainScan");
-  if (plainRuns == times.end()) return;
-  const auto& plain = plainRuns->second;
-  std::printf("\nAgainst the plain scan (same stores, same run):\n");
-  for (const char* subject : {"BM_RuleExist", "BM_StoreWalk"}) {
+constexpr double RuleExistTarget = 1.5;  // times the whole-row scan
+
+// Each subject's time over a baseline's for each store size. CPU time as
+// well: on a busy machine the wall clock also counts the time the process
+// waited for a processor.
+// The subject named by `targeted` is marked where its cpu ratio passes
+// `target`.
+void PrintAgainst(const FiguresByRun& times, const char* baselineName, std::initializer_list<const char*> subjects,
+                  const char* targeted = "", double target = 0) {
+  const auto baselineRuns = times.find(baselineName);
+  if (baselineRuns == times.end()) return;
+  const auto& baselines = baselineRuns->second;
+  std::printf("\nAgainst the %s (same stores, same run):\n", baselineName + 3);
+  for (const char* subject : subjects) {
     const auto subjectRuns = times.find(subject);
     if (subjectRuns == times.end()) continue;
     for (const auto& [size, time] : subjectRuns->second) {
       if (size.empty()) continue;
       const long count = std::stol(size);
-      const auto baseline = plain.find(size);
-      if (baseline == plain.end() || baseline->second.real <= 0 || baseline->second.cpu <= 0) continue;
+      const auto baseline = baselines.find(size);
+      if (baseline == baselines.end() || baseline->second.real <= 0 || baseline->second.cpu <= 0) continue;
+      const double cpuRatio = time.cpu / baseline->second.cpu;
       std::printf("  %-16s %7ld rules: real %5.2fx (%8.3f ms vs %7.3f ms), cpu %5.2fx (%8.3f ms vs %7.3f ms),"
-                  " %5.0f ns cpu per rule\n",
-                  subject + 3, count, time.real / baseline->second.real, time.real, baseline->second.real,
-                  time.cpu / baseline->second.cpu, time.cpu, baseline->second.cpu,
-                  time.cpu * 1e6 / static_cast<double>(count));
+                  " %5.0f ns cpu per rule%s\n",
+                  subject + 3, count, time.real / baseline->second.real, time.real, baseline->second.real, cpuRatio,
+                  time.cpu, baseline->second.cpu, time.cpu * 1e6 / static_cast<double>(count),
+                  std::string_view(subject) == targeted && cpuRatio > target ? "  over the target" : "");
     }
   }
+}
+
+void PrintRatios(const FiguresByRun& times) {
+  PrintAgainst(times, "BM_PlainScan", {"BM_WholeRowScan", "BM_StoreWalk", "BM_RuleExist"});
+  std::printf("\nRuleExist's target: at most %.1fx the whole-row scan, its floor.", RuleExistTarget);
+  PrintAgainst(times, "BM_WholeRowScan", {"BM_StoreWalk", "BM_RuleExist"}, "BM_RuleExist", RuleExistTarget);
 }
 
 }  // namespace

@@ -1,6 +1,12 @@
 #include "RuleStoreFiles.h"
 
 #include <filesystem>
+#include <cstdint>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "base/AsciiCase.h"
 #include "fwstore/RuleStore.h"
@@ -88,4 +94,45 @@ bool PlainScan(const char* file, std::u16string_view program) {
     if (AsciiEqualIgnoreCase(Column16(scan, 1), program)) return true;
   }
   return false;
+}
+
+namespace {
+
+// Where the scan finds a column of the whole row, by its name.
+int ColumnNamed(const Statement& statement, std::string_view name) {
+  for (int column = 0; column < statement.ColumnCount(); ++column)
+    if (name == statement.ColumnName(column)) return column;
+  throw std::runtime_error("the rules have no column " + std::string(name));
+}
+
+}  // namespace
+
+bool WholeRowScan(const char* file, std::u16string_view program) {
+  const Database database = Database::Open(file, SQLITE_OPEN_READONLY);
+  // Every column the table has, so the row is whole whatever a rule holds.
+  Statement scan(database, "SELECT * FROM rules ORDER BY seq");
+  const int columns = scan.ColumnCount();
+  const auto group = static_cast<std::size_t>(ColumnNamed(scan, "grouping"));
+  const auto application = static_cast<std::size_t>(ColumnNamed(scan, "application_name"));
+  std::vector<std::u16string_view> texts(static_cast<std::size_t>(columns));
+  bool found = false;
+  while (!found && scan.Step()) {
+    std::int64_t numbers = 0;
+    for (int column = 0; column < columns; ++column) {
+      texts[static_cast<std::size_t>(column)] = {};
+      switch (scan.ColumnType(column)) {
+        case SQLITE_TEXT:
+          texts[static_cast<std::size_t>(column)] = Column16(scan, column);
+          break;
+        case SQLITE_INTEGER:
+          numbers += scan.ColumnInt64(column);
+          break;
+        default:
+          break;
+      }
+    }
+    benchmark::DoNotOptimize(numbers);
+    found = texts[group] == SuiteGroup && AsciiEqualIgnoreCase(texts[application], program);
+  }
+  return found;
 }

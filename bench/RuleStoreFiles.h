@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "fwstore/testing/TemporaryFolder.h"
+#include "base/testing/TemporaryFolder.h"
 
 class RuleStoreFiles {
  public:
@@ -42,6 +42,12 @@ std::size_t WalkRules(const std::string& file);
 // look-up must do (open the file, scan the group and program of every row,
 // compare in C++).
 bool PlainScan(const char* file, std::u16string_view program);
+
+// The least a look-up that walks whole rules must do, as the store's walk
+// does: open the file, step every row, read every column of it (texts as
+// UTF-16, numbers as integers, each after its type), and compare the group
+// and program in C++. The floor of RuleExist.
+bool WholeRowScan(const char* file, std::u16string_view program);
 
 // The group text and a path that no rule of the stores has.
 inline constexpr char16_t SuiteGroup[] = u"Velmora 2000";

@@ -31,6 +31,7 @@
 #include <benchmark/benchmark.h>
 
 #include "DefaultRepetitions.h"
+#include "RatioReporter.h"
 #include "TopLevelWindows.h"
 #include "fwstore/testing/TemporaryStore.h"
 #include "process/testing/ChildProcess.h"
@@ -206,34 +207,20 @@ void BM_StartToMapped(benchmark::State& state) {
   state.counters["ratio"] = programMs / minimalMs;
 }
 
-// Prints the console report, then the medians over the repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred) continue;
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      // A single run (--benchmark_repetitions=1) stands for itself.
-      if (!median && run.run_type != Run::RT_Iteration) continue;
-      for (const char* name : {"program_ms", "minimal_ms", "ratio"})
-        if (const auto found = run.counters.find(name); found != run.counters.end()) figures_[name] = found->second;
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (figures_.size() < 3) return;
-    const double ratio = figures_["ratio"];
-    std::printf("\nStart to window mapped (each repetition's median start and their ratio; here the medians"
-                "\nof those over the repetitions): Quorvex %.2f ms, %s %.2f ms,"
-                " ratio %.2fx%s\n",
-                figures_["program_ms"], MINIMAL_NAME, figures_["minimal_ms"], ratio,
-                ratio > STARTUP_TARGET_RATIO ? " (over the target, " STARTUP_TARGET_TEXT "x)" : "");
-  }
-
- private:
-  std::map<std::string, double> figures_;
-};
+// The medians over the repetitions of each repetition's median starts and
+// their ratio.
+void PrintStartups(const FiguresByRun& runs) {
+  const auto run = runs.find("BM_StartToMapped");
+  if (run == runs.end() || run->second.empty()) return;
+  std::map<std::string, double> figures = run->second.begin()->second.counters;
+  if (!figures.contains("program_ms") || !figures.contains("minimal_ms") || !figures.contains("ratio")) return;
+  const double ratio = figures["ratio"];
+  std::printf("\nStart to window mapped (each repetition's median start and their ratio; here the medians"
+              "\nof those over the repetitions): Quorvex %.2f ms, %s %.2f ms,"
+              " ratio %.2fx%s\n",
+              figures["program_ms"], MINIMAL_NAME, figures["minimal_ms"], ratio,
+              ratio > STARTUP_TARGET_RATIO ? " (over the target, " STARTUP_TARGET_TEXT "x)" : "");
+}
 
 // Warms up, then runs the benchmark; false when a window never came.
 bool Measure(const std::string& displayName) {
@@ -254,7 +241,7 @@ bool Measure(const std::string& displayName) {
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
         ->ReportAggregatesOnly(true);
-    RatioReporter reporter;
+    RatioReporter reporter(Standing::Median, PrintStartups);
     benchmark::RunSpecifiedBenchmarks(&reporter);
   }
   watch = nullptr;

@@ -3,8 +3,10 @@
 //   - `fwstore list`, a process of its own, against the sqlite3 shell
 //     listing the same ten columns (.mode tabs), both writing to /dev/null;
 //   - one Allow as its handler runs it (ten look-ups, five removals, five
-//     adds) against ten plain scans, the look-ups' least possible cost.
-// The figures to read are the ratios printed at the end.
+//     adds) against ten whole-row scans, the floor of its ten look-ups.
+// The figures to read are the ratios printed at the end, against their
+// targets: the list at most twice the shell, Allow at most 2 s on a quiet
+// machine or four times the ten scans.
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -13,7 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "RatioReporter.h"
+#include "RunWithRatios.h"
 #include "RuleStoreFiles.h"
 #include "ShownMessages.h"
 #include "process/testing/ChildProcess.h"
@@ -67,19 +69,19 @@ void BM_Allow(benchmark::State& state) {
     }
 }
 
-void BM_TenPlainScans(benchmark::State& state) {
+void BM_TenWholeRowScans(benchmark::State& state) {
   const std::string store = Stores().StoreOfOthers(state.range(0));
   for (auto _ : state)
-    for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(PlainScan(store.c_str(), AbsentProgram));
+    for (int i = 0; i < 10; ++i) benchmark::DoNotOptimize(WholeRowScan(store.c_str(), AbsentProgram));
 }
 
 BENCHMARK(BM_SqliteShellList)->Arg(RuleCount)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FwstoreList)->Arg(RuleCount)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_TenPlainScans)->Arg(RuleCount)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TenWholeRowScans)->Arg(RuleCount)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Allow)->Arg(RuleCount)->Unit(benchmark::kMillisecond);
 
 // Each subject against its baseline.
-void PrintRatios(const TimesByRun& times) {
+void PrintRatios(const FiguresByRun& times) {
   const auto timeOf = [&times](const std::string& benchmark) {
     const auto runs = times.find(benchmark);
     if (runs == times.end()) return 0.0;
@@ -87,14 +89,22 @@ void PrintRatios(const TimesByRun& times) {
     return run == runs->second.end() ? 0.0 : run->second.real;
   };
   std::printf("\nAgainst plain SQLite (same store of %ld rules, same run, wall clock):\n", RuleCount);
-  for (const auto& [subject, baseline] :
-       std::map<std::string, std::string>{{"BM_FwstoreList", "BM_SqliteShellList"}, {"BM_Allow", "BM_TenPlainScans"}}) {
-    const double time = timeOf(subject);
-    const double base = timeOf(baseline);
+  struct Comparison {
+    const char* subject;
+    const char* baseline;
+    double target;  // the ratio the subject is to stay within
+  };
+  for (const Comparison& comparison : {Comparison{"BM_FwstoreList", "BM_SqliteShellList", 2.0},
+                                       Comparison{"BM_Allow", "BM_TenWholeRowScans", 4.0}}) {
+    const double time = timeOf(comparison.subject);
+    const double base = timeOf(comparison.baseline);
     if (time <= 0 || base <= 0) continue;
-    std::printf("  %-14s %9.1f ms against %-18s %9.1f ms: %5.2fx\n", subject.c_str() + 3, time, baseline.c_str() + 3,
-                base, time / base);
+    std::printf("  %-14s %9.1f ms against %-18s %9.1f ms: %5.2fx (target %.0fx)%s\n", comparison.subject + 3, time,
+                comparison.baseline + 3, base, time / base, comparison.target,
+                time / base > comparison.target ? "  over the target" : "");
   }
+  if (const double allow = timeOf("BM_Allow"); allow > 0)
+    std::printf("  Allow %s 2 s, its target on a quiet machine\n", allow <= 2000 ? "within" : "over");
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them, for a person to read the figures
 # (nothing here passes or fails on a time):
-#   firewall_bench      RuleExist against a plain scan of the store
+#   firewall_bench      RuleExist against its floor, a scan of every column of
+#                       every row of the store (and a scan of two columns)
 #   command_bench       Allow, Block and Remove against the sum of their parts
 #   walk_bench          fwstore list of 100,000 rules against the sqlite3 shell,
-#                       one Allow there against ten plain scans
+#                       one Allow there against ten whole-row scans
 #   startup_bench       start to window mapped, against a minimal FLTK program
 #   wine_startup_bench  Quorvex.exe under Wine, start to window mapped, against
 #                       a minimal Win32 program under Wine
@@ -22,6 +23,10 @@
 # runs made side by side. BENCH_BUILD_DIR builds elsewhere than build/posix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Wine's settings besides the prefix, for every Wine program started here.
+set -a
+. cmake/wine.env
+set +a
 build=${BENCH_BUILD_DIR:-build/posix}
 wine=${BENCH_WINE:-1}
 
@@ -48,7 +53,7 @@ cmake --build "$build" -j2 --target "${benches[@]}"
 for bench in "${benches[@]}"; do
   printf '\n=== %s\n' "$bench"
   if [[ $bench == wine_startup_bench ]]; then
-    export WINEPREFIX=$(pwd)/build/windows/wineprefix-startup-bench WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+    export WINEPREFIX=$(pwd)/build/windows/wineprefix-startup-bench
     if [[ ! -d $WINEPREFIX ]]; then
       /usr/lib/wine/wine64 wineboot --init >/dev/null 2>&1
       /usr/lib/wine/wineserver -w
@@ -65,7 +70,7 @@ if [[ $wine == 1 ]]; then
   cmake -DWINE_LOADER=/usr/lib/wine/wine64 -DWINE_SERVER=/usr/lib/wine/wineserver -DWINEPREFIX="$prefix" \
     -DQUORVEX_WINE_PREFIX_SCRIPT="$(pwd)/cmake/WinePrefix.cmake" -DFWSTORE_EXE="$(pwd)/build/windows/bin/fwstore.exe" \
     -P standins/fwstore/tests/windows/RegisteredPrefix.cmake >/dev/null
-  export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
+  export WINEPREFIX=$prefix
   store=$(mktemp -d)
   trap 'rm -rf "$store"' EXIT
   allow=(env FWSTORE_PATH="Z:$store/rules.db" /usr/lib/wine/wine64 build/windows/bin/allow_bench.exe)

@@ -6,6 +6,8 @@
 # found through QUORVEX_GOOGLETEST_SOURCE_DIR or an installed GTest package;
 # with -DBUILD_TESTING=OFF the program builds without any of it.
 
+include(${CMAKE_CURRENT_LIST_DIR}/WineEnvironment.cmake)
+
 if(QUORVEX_PLATFORM STREQUAL "windows")
   set(QUORVEX_GOOGLETEST_SOURCE_DIR /usr/src/googletest CACHE PATH
       "googletest source tree to build the Windows test programs with")
@@ -129,9 +131,8 @@ function(quorvex_add_test name)
   endif()
   if(ARG_WINE_PREFIX AND QUORVEX_WINE_FIXTURE)
     get_property(prefix GLOBAL PROPERTY QUORVEX_WINE_PREFIX_${ARG_WINE_PREFIX})
-    add_test(NAME ${name}
-             COMMAND ${CMAKE_COMMAND} -E env WINEPREFIX=${prefix} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=
-                     ${WINE_LOADER} $<TARGET_FILE:${name}> ${ARG_ARGS})
+    quorvex_wine_env(wine_env ${prefix})
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E env ${wine_env} ${WINE_LOADER} $<TARGET_FILE:${name}> ${ARG_ARGS})
   else()
     add_test(NAME ${name} COMMAND ${name} ${ARG_ARGS})
   endif()

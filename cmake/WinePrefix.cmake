@@ -7,9 +7,8 @@ foreach(var WINE_LOADER WINE_SERVER WINEPREFIX)
   endif()
 endforeach()
 
-set(ENV{WINEPREFIX} ${WINEPREFIX})
-set(ENV{WINEDEBUG} -all)
-set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
+include(${CMAKE_CURRENT_LIST_DIR}/WineEnvironment.cmake)
+quorvex_set_wine_env(${WINEPREFIX})
 
 execute_process(COMMAND ${WINE_LOADER} wineboot --init RESULT_VARIABLE boot_result)
 if(NOT boot_result EQUAL 0)

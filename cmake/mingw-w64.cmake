@@ -29,15 +29,13 @@ endif()
 
 if(WINE_LOADER)
   # A prefix of our own under the build tree, so that builds never share
-  # state with each other or with the user's ~/.wine. Disabling mscoree and
-  # mshtml keeps Wine from offering to download Mono and Gecko, a dialog that
-  # would wait forever on a headless display; nothing here needs either.
-  # CMAKE_BINARY_DIR is the top-level build tree when this file is read for
+  # state with each other or with the user's ~/.wine; Wine's other settings
+  # come from WineEnvironment.cmake. CMAKE_BINARY_DIR is the top-level build tree when this file is read for
   # the project itself (inside try_compile it is a scratch tree, where the
   # emulator is never used).
   set(QUORVEX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
-  set(QUORVEX_WINE_ENV
-      WINEPREFIX=${QUORVEX_WINEPREFIX} WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
+  include(${CMAKE_CURRENT_LIST_DIR}/WineEnvironment.cmake)
+  quorvex_wine_env(QUORVEX_WINE_ENV ${QUORVEX_WINEPREFIX})
   set(CMAKE_CROSSCOMPILING_EMULATOR
       ${CMAKE_COMMAND} -E env ${QUORVEX_WINE_ENV} ${WINE_LOADER})
 endif()

@@ -1,8 +1,10 @@
 #include "FakeBatches.h"
 
 #include "ApartmentProbe.h"
+#include "ShownMessages.h"
 #include "ole/Errors.h"
 #include "rulesets/VelmoraRules.h"
+#include "vcl/Dialogs.h"
 
 BatchScript& Batches() {
   static BatchScript script;
@@ -12,8 +14,12 @@ BatchScript& Batches() {
 namespace {
 
 bool Run(Batch which, bool result) {
-  Batches().Calls.push_back({which, ApartmentOpen()});
-  if (Batches().Throws == which) throw EOleSysError(OLESTR("Catastrophic failure"), E_UNEXPECTED);
+  BatchScript& script = Batches();
+  script.Calls.push_back({which, ApartmentOpen()});
+  const bool throws = script.Throws == which;
+  if ((throws || !result) && script.FailureBox) ShowMessage(*script.FailureBox);
+  script.BoxesShownByTheEnd.push_back(ShownMessages().size());
+  if (throws) throw EOleSysError(OLESTR("Catastrophic failure"), E_UNEXPECTED);
   return result;
 }
 

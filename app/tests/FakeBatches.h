@@ -2,8 +2,11 @@
 // is logged with whether the COM apartment was open while it ran.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
+
+#include "ole/OleString.h"
 
 enum class Batch { Remove, AddAllow, AddBlock };
 
@@ -18,6 +21,11 @@ struct BatchScript {
   bool AddAllowResult = true;
   bool AddBlockResult = true;
   std::optional<Batch> Throws;  // this batch raises instead of answering
+  // A batch that fails (or raises) first shows this error, as the firewall
+  // module shows a failing change's own error.
+  std::optional<OleString> FailureBox;
+  // How many boxes had been shown when each batch ended.
+  std::vector<std::size_t> BoxesShownByTheEnd;
   std::vector<BatchCall> Calls;
 };
 

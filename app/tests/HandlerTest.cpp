@@ -157,4 +157,22 @@ INSTANTIATE_TEST_SUITE_P(EveryButton, Command,
                                                                                   : "_InTheProgramsApartment");
                          });
 
+// A failing change's own error comes from within the batches; it is shown
+// once they have ended (and the lock with them), before the summary.
+TEST_F(MainFormTest, AFailingChangesOwnErrorIsShownAfterTheBatchesThenTheSummary) {
+  Batches() = Answering(true, false);
+  Batches().FailureBox = OLESTR("Access is denied.");
+  form.AllowBitBtn->Click();
+  EXPECT_EQ(Batches().BoxesShownByTheEnd, (std::vector<std::size_t>{0, 0})) << "a box shown while the batches ran";
+  EXPECT_EQ(ShownMessages(), (std::vector<OleString>{OLESTR("Access is denied."), Administrator}));
+}
+
+TEST_F(MainFormTest, ABatchThatRaisesHasItsErrorShownBeforeTheErrorLeavesTheCommand) {
+  Batches() = Throwing(Batch::Remove);
+  Batches().FailureBox = OLESTR("Access is denied.");
+  EXPECT_THROW(form.RemoveBitBtn->Click(), EOleSysError);
+  EXPECT_EQ(Batches().BoxesShownByTheEnd, (std::vector<std::size_t>{0}));
+  EXPECT_EQ(ShownMessages(), std::vector<OleString>{OLESTR("Access is denied.")});
+}
+
 }  // namespace

@@ -13,7 +13,8 @@ inline constexpr char HoldSystemLockArgument[] = "--hold-system-lock";
 
 // Keeps the machine-wide places that the tests make to this test run alone,
 // where the system allows: called once, before any test runs. Whether it
-// could: where not, a test that would take the machine's lock skips.
+// could: where not, a test that would take the machine's lock skips. POSIX:
+// process/testing's mount namespace; Windows: a named object's own names.
 bool KeepMachineWidePlacesToThisRun();
 bool MachineWidePlacesAreThisRunsOwn();
 

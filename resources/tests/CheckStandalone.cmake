@@ -1,12 +1,16 @@
-# Fails unless EXECUTABLE is stripped and smaller than 1 MiB: the program is
-# one file that is copied beside the suite, and it should stay small.
-# cmake -DOBJDUMP=<objdump> -DEXECUTABLE=<exe> -P CheckStandalone.cmake
+# Fails unless EXECUTABLE is stripped and at most MAX_BYTES long (1 MiB
+# unless given): the program is one file that is copied beside the suite, and
+# it should stay small.
+# cmake -DOBJDUMP=<objdump> -DEXECUTABLE=<exe> [-DMAX_BYTES=<n>] -P CheckStandalone.cmake
 cmake_minimum_required(VERSION 3.25)
 
+if(NOT MAX_BYTES)
+  set(MAX_BYTES 1048576)
+endif()
 file(SIZE ${EXECUTABLE} size)
-message(STATUS "${EXECUTABLE}: ${size} bytes")
-if(size GREATER_EQUAL 1048576)
-  message(FATAL_ERROR "${EXECUTABLE} is ${size} bytes, not under 1 MiB")
+message(STATUS "${EXECUTABLE}: ${size} bytes (at most ${MAX_BYTES})")
+if(size GREATER MAX_BYTES)
+  message(FATAL_ERROR "${EXECUTABLE} is ${size} bytes, more than ${MAX_BYTES}")
 endif()
 
 execute_process(COMMAND ${OBJDUMP} -h ${EXECUTABLE}

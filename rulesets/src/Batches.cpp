@@ -2,7 +2,7 @@
 #include <utility>
 #include <vector>
 
-#include "ManagedPrograms.h"
+#include "rulesets/ManagedPrograms.h"
 #include "firewall/ErrorDisplay.h"
 #include "firewall/FireWall.h"
 #include "ole/Errors.h"

@@ -6,14 +6,12 @@
 
 #include "ScriptedRuleModule.h"
 #include "process/ModulePath.h"
+#include "rulesets/ManagedPrograms.h"
 #include "rulesets/VelmoraRules.h"
 
 namespace {
 
-const std::vector<std::string> FileNames = {"Beacon.exe", "BeaconCourier.exe", "Tallis2.exe", "Orbel2.exe",
-                                             "Quint2.exe"};
-
-OleString ProgramPath(int position) { return SoftDir() + FromUtf8(FileNames[position]); }
+OleString ProgramPath(int position) { return SoftDir() + ManagedPrograms[position]; }
 std::string Call(const char* what, int position) { return what + (" " + ToUtf8(ProgramPath(position))); }
 
 class BatchTest : public ::testing::Test {

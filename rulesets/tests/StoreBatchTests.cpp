@@ -17,6 +17,7 @@
 #include "fwstore/testing/StoreSql.h"
 #include "fwstore/testing/TemporaryStore.h"
 #include "process/testing/Fwstore.h"
+#include "rulesets/ManagedPrograms.h"
 #include "rulesets/VelmoraRules.h"
 
 namespace fs = std::filesystem;
@@ -39,8 +40,7 @@ class StoreBatchTest : public ::testing::Test {
 
   std::vector<std::string> ExpectedPaths() const {
     std::vector<std::string> paths;
-    for (const char* name : {"Beacon.exe", "BeaconCourier.exe", "Tallis2.exe", "Orbel2.exe", "Quint2.exe"})
-      paths.push_back(ToUtf8(SoftDir()) + name);
+    for (const OLECHAR* name : ManagedPrograms) paths.push_back(ToUtf8(SoftDir() + name));
     return paths;
   }
 

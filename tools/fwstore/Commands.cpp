@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include <array>
+#include <optional>
 
 #include "FieldText.h"
 #include "PropertyValue.h"
@@ -9,8 +10,10 @@
 #include "ToolFailure.h"
 #include "Usage.h"
 #include "base/AsciiCase.h"
+#include "fwstore/EFirewallFailure.h"
 #include "fwstore/FirewallClasses.h"
-#include "fwstore/RuleStore.h"
+#include "fwstore/StorePlace.h"
+#include "fwstore/StoreUpkeep.h"
 #include "ole/Automation.h"
 #include "ole/Errors.h"
 
@@ -34,10 +37,35 @@ Variant Rules() {
   return GetProperty(Policy().get(), OLESTR("Rules"));
 }
 
+// The damaged rule a walk stopped at, described as the store describes it;
+// nothing when the store cannot say (a damaged page names no rule).
+std::optional<Utf16String> DamagedRule() {
+  try {
+    return FirstDamagedRule(RuleStorePath());
+  } catch (const EFirewallFailure&) {
+    return std::nullopt;
+  }
+}
+
+// IEnumVARIANT::Next reports damage by its code alone: the rule it stopped
+// at is looked up afresh, so that the user learns which one to mend. Any
+// other failure stays as it was.
+bool NextRule(IEnumVARIANT& enumerator, Variant& rule) {
+  try {
+    return NextElement(enumerator, rule);
+  } catch (const EOleSysError& failure) {
+    if (failure.ErrorCode() != HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT)) throw;
+    const std::optional<Utf16String> damaged = DamagedRule();
+    if (!damaged) throw;
+    throw EToolFailure(ToUtf8(*damaged));
+  }
+}
+
 }  // namespace
 
 // Nothing is printed unless the whole store could be read. A walk's failure
-// says only what went wrong; which file it was in, main has it named.
+// says what went wrong and, for a damaged rule, which; which file it was in,
+// main has it named.
 void ListRules(std::ostream& out) {
   const Variant rules = Rules();
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(rules.get());
@@ -46,7 +74,7 @@ void ListRules(std::ostream& out) {
   for (std::size_t i = 0; i < properties.size(); ++i) listing += (i ? "\t" : "") + ToUtf8(properties[i]);
   listing += '\n';
   Variant rule;
-  while (enumerator && NextElement(*enumerator, rule)) {
+  while (enumerator && NextRule(*enumerator, rule)) {
     for (std::size_t i = 0; i < properties.size(); ++i) {
       if (i) listing += '\t';
       listing += FieldText(GetProperty(rule.get(), properties[i]).get());
@@ -65,9 +93,9 @@ void ShowOrSetProfiles(const std::vector<std::string>& arguments, std::ostream& 
   const auto profiles = ParseInt32(arguments[0]);
   if (!profiles)
     throw EUsage("profiles takes a bitmask (1 domain, 2 private, 4 public), not \"" + arguments[0] + "\"");
-  // The policy's CurrentProfileTypes is read-only, as on Windows: the store
-  // is set directly, under the same rights as any change.
-  RuleStore(RuleStorePath()).SetCurrentProfileTypes(*profiles);
+  // The policy's CurrentProfileTypes is read-only, as on Windows: the
+  // store's own entry sets it, under the same rights as any change.
+  SetStoreProfileTypes(RuleStorePath(), *profiles);
 }
 
 void AddRule(const std::vector<std::string>& assignments) {
@@ -87,16 +115,14 @@ void AddRule(const std::vector<std::string>& assignments) {
 namespace {
 
 // Whether a rule has `name`: Item answers a name no rule has with the code a
-// missing file has, and a store it could not read with the store's own
-// failure. A link to nothing at the store's place has that same code, so
-// what sets the two apart is the account: the store's names its file.
+// missing file has, as the firewall's does, and a store it could not read
+// with the store's own failure, whose codes are all others.
 bool HasRule(const VARIANT& rules, const OleString& name) {
   try {
     CallMethod(rules, OLESTR("Item"), {Variant::Text(name).get()});
     return true;
   } catch (const EOleSysError& failure) {
-    if (failure.ErrorCode() == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) && !NamesTheStore(failure.what()))
-      return false;
+    if (failure.ErrorCode() == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)) return false;
     throw;
   }
 }
@@ -121,8 +147,10 @@ void RemoveRule(const std::string& given) {
                      "\"; nothing was removed");
 }
 
+// The firewall's objects have no member that checks the store: the store's
+// own entry does it.
 bool CheckStore(std::ostream& out) {
-  const auto damage = RuleStore(RuleStorePath()).Damage();
+  const auto damage = FindStoreDamage(RuleStorePath());
   if (damage.empty()) out << "ok\n";
   for (const auto& found : damage) out << ToUtf8(found) << '\n';
   return damage.empty();

@@ -3,10 +3,18 @@
 #include "ToolFailure.h"
 #include "ToolPlatform.h"
 #include "fwstore/EFirewallFailure.h"
-#include "fwstore/RuleStore.h"
+#include "fwstore/StorePlace.h"
 #include "ole/Errors.h"
 
 namespace {
+
+// Whether a message already names the store, so that it is not named twice:
+// every failure the store meets names its file, but for missing rights and
+// memory, which keep the system's bare text. For the wording alone: which
+// failure it is, its code says.
+bool NamesTheStore(const std::string& message) {
+  return message.find(QuotedStore()) != std::string::npos;
+}
 
 std::string AboutTheStore(StoreUse use, const std::string& message, HRESULT code) {
   if (code == E_INVALIDARG || NamesTheStore(message)) return message;
@@ -25,10 +33,6 @@ std::string AboutTheStore(StoreUse use, const std::string& message, HRESULT code
 
 std::string QuotedStore() {
   return "\"" + RuleStorePath() + "\"";
-}
-
-bool NamesTheStore(const std::string& message) {
-  return message.find(QuotedStore()) != std::string::npos;
 }
 
 std::string AsSentence(std::string message) {

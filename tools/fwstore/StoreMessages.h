@@ -25,11 +25,6 @@ std::optional<std::string> MissingStoreNote();
 // The store's name as a message quotes it.
 std::string QuotedStore();
 
-// Whether a failure's message is the store's own account of it: every
-// failure the store meets names its file, but for missing rights and memory,
-// which keep the system's bare text.
-bool NamesTheStore(const std::string& message);
-
 // The message ending as a sentence: not every one does (an unknown member's
 // does not, and ole/ takes the full stop off the system's texts and the
 // objects' descriptions).

@@ -2,7 +2,7 @@
 
 #include "base/ComPtr.h"
 #include "fwstore/FirewallClasses.h"
-#include "fwstore/RuleStore.h"
+#include "fwstore/StorePlace.h"
 #include "ole/Errors.h"
 
 Variant NewStoreObject(REFCLSID clsid) {

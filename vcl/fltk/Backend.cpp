@@ -19,4 +19,18 @@ void RunUntilClosed(TForm& mainForm) {
   }
 }
 
+bool ProcessEvents(TForm& mainForm, std::chrono::milliseconds wait) {
+  FormWindow* native = FormWindow::Of(&mainForm);
+  if (native == nullptr) return false;
+  if (Fl::wait(std::chrono::duration<double>(wait).count()) < 0) return false;  // the display went away
+  return native->Window().shown();
+}
+
+void ShowProgramCursor(TCursor cursor) {
+  const Fl_Cursor shape = FormWindow::ShapeOfCursor(cursor);
+  for (Fl_Window* window = Fl::first_window(); window != nullptr; window = Fl::next_window(window))
+    window->cursor(shape);
+  Fl::flush();
+}
+
 }  // namespace Backend

@@ -106,11 +106,37 @@ void FormWindow::Show() {
   }
   window_->show();
   if (form_.BorderStyle == TFormBorderStyle::bsDialog) RestrictFrame(*window_);
+  window_->cursor(ShapeOfCursor(Application != nullptr ? Application->Cursor() : TCursor::crDefault));
 
   for (int i = 0; i < window_->children(); ++i) {
     Fl_Widget* child = window_->child(i);
     if (form_.ActiveControl != nullptr && child->user_data() == form_.ActiveControl) child->take_focus();
   }
+}
+
+void FormWindow::EnabledChanged(const TControl& control) {
+  for (int i = 0; i < window_->children(); ++i) {
+    Fl_Widget* child = window_->child(i);
+    if (child->user_data() != &control) continue;
+    if (!control.Enabled()) {
+      if (Fl::focus() == child) refocus_ = &control;
+      child->deactivate();
+    } else {
+      child->activate();
+      // Only into a window that is still shown: FLTK shows the window of a
+      // widget that takes the focus, and one the user closed stays closed.
+      if (refocus_ == &control) {
+        refocus_ = nullptr;
+        if (window_->shown() && (Fl::focus() == nullptr || Fl::focus() == window_.get())) child->take_focus();
+      }
+    }
+  }
+}
+
+Fl_Cursor FormWindow::ShapeOfCursor(TCursor cursor) noexcept {
+  // The arrow, as a Windows window class gives its windows, rather than
+  // whatever the desktop shows outside the program's windows.
+  return cursor == TCursor::crHourGlass ? FL_CURSOR_WAIT : FL_CURSOR_ARROW;
 }
 
 FormWindow* FormWindow::Of(const TForm* form) noexcept {

@@ -11,7 +11,7 @@
 
 #include "Display.h"
 #include "FormWindow.h"
-#include "vcl/Dialogs.h"
+#include "MessageBox.h"
 #include "vcl/Forms.h"
 
 namespace {
@@ -55,7 +55,7 @@ void OkPressed(Fl_Widget* button, void*) { button->window()->hide(); }
 
 }  // namespace
 
-void ShowMessage(const OleString& text) {
+void ShowMessageBox(const OleString& text) {
   OpenDisplay();  // measuring text needs the display's fonts
   const std::string utf8 = ToUtf8(text);
   int textWidth = 0, textHeight = 0;

@@ -27,3 +27,14 @@ void TApplication::FormCreated(TForm* form) {
 void TApplication::Run() {
   if (mainForm_ != nullptr) Backend::RunUntilClosed(*mainForm_);
 }
+
+void TApplication::ProcessMessages(std::chrono::milliseconds wait) {
+  if (mainForm_ == nullptr || terminated_) return;
+  terminated_ = !Backend::ProcessEvents(*mainForm_, wait);
+}
+
+void TApplication::SetCursor(TCursor cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  Backend::ShowProgramCursor(cursor);
+}

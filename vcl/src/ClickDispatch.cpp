@@ -4,6 +4,10 @@
 #include "vcl/Dialogs.h"
 
 void DispatchClick(TBitBtn& button) noexcept {
+  // However the press reached it (a click message another program sent it
+  // included), a button that is not enabled runs nothing: its form's
+  // command is still under way.
+  if (!button.Enabled()) return;
   try {
     try {
       button.Click();

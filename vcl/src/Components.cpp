@@ -24,6 +24,12 @@ TControl::~TControl() {
   if (parent_ != nullptr) std::erase(parent_->controls_, this);
 }
 
+void TControl::SetEnabled(bool enabled) {
+  if (enabled == enabled_) return;
+  enabled_ = enabled;
+  if (parent_ != nullptr && parent_->Native) parent_->Native->EnabledChanged(*this);
+}
+
 void TBitBtn::Click() {
   if (OnClick) OnClick(this);
 }

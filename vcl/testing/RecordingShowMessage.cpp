@@ -1,10 +1,10 @@
 #include "ShownMessages.h"
 
-#include "vcl/Dialogs.h"
+#include "MessageBox.h"
 
 std::vector<OleString>& ShownMessages() {
   static std::vector<OleString> shown;
   return shown;
 }
 
-void ShowMessage(const OleString& text) { ShownMessages().push_back(text); }
+void ShowMessageBox(const OleString& text) { ShownMessages().push_back(text); }

@@ -24,6 +24,17 @@ TEST_F(ClickDispatch, RunsTheHandlerAndShowsNothingOfItsOwn) {
   EXPECT_TRUE(ShownMessages().empty());
 }
 
+TEST_F(ClickDispatch, ADisabledButtonRunsNothingAndAnEnabledOneAgain) {
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  button->SetEnabled(false);
+  DispatchClick(*button);
+  EXPECT_EQ(clicks, 0);
+  button->SetEnabled(true);
+  DispatchClick(*button);
+  EXPECT_EQ(clicks, 1);
+}
+
 struct EscapingError {
   const char* Name;
   std::function<void()> Raise;

@@ -222,6 +222,25 @@ void FormWindow::TrackFocus() {
   defaultLook_ = focus;
 }
 
+void FormWindow::EnabledChanged(const TControl& control) {
+  for (const Button& button : buttons_) {
+    if (button.Control != &control) continue;
+    if (!control.Enabled()) {
+      if (GetFocus() == button.Hwnd) refocus_ = button.Hwnd;
+      EnableWindow(button.Hwnd, FALSE);
+    } else {
+      EnableWindow(button.Hwnd, TRUE);
+      if (refocus_ == button.Hwnd) {
+        refocus_ = nullptr;
+        if (GetActiveWindow() == window_.get() && ButtonOf(GetFocus()) == nullptr)
+          SetFocus(button.Hwnd);
+        else
+          lastFocus_ = button.Hwnd;
+      }
+    }
+  }
+}
+
 FormWindow* FormWindow::Of(const TForm* form) noexcept {
   return form == nullptr ? nullptr : dynamic_cast<FormWindow*>(form->Native.get());
 }
@@ -261,6 +280,14 @@ LRESULT FormWindow::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
       }
       break;
+    case WM_SETCURSOR:
+      // The application's cursor, when it is not the default, over the whole
+      // window and its buttons (whose own WM_SETCURSOR asks their parent first).
+      if (Application != nullptr && Application->Cursor() == TCursor::crHourGlass) {
+        SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+        return TRUE;
+      }
+      break;
     case WM_SETFONT:
       // Kept so that WM_GETFONT answers as a control does; the font is ours.
       shownFont_ = reinterpret_cast<HFONT>(wParam);
@@ -286,7 +313,7 @@ LRESULT FormWindow::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
       SetWindowLongPtrW(window, GWLP_USERDATA, 0);
       (void)window_.release();
       buttons_.clear();
-      lastFocus_ = defaultLook_ = nullptr;
+      lastFocus_ = defaultLook_ = refocus_ = nullptr;
       break;
     default:
       break;

@@ -23,6 +23,7 @@ class FormWindow final : public TForm::NativeWindow {
   bool PreTranslate(const MSG& message);
   // Keeps the default-button look on the focused button, as dialogs do.
   void TrackFocus();
+  void EnabledChanged(const TControl& control) override;
 
   static FormWindow* Of(const TForm* form) noexcept;
 
@@ -49,5 +50,8 @@ class FormWindow final : public TForm::NativeWindow {
   std::vector<Button> buttons_;  // in tab order
   HWND lastFocus_ = nullptr;
   HWND defaultLook_ = nullptr;
+  // The button that had the focus when it was disabled: it gets it back
+  // when enabled.
+  HWND refocus_ = nullptr;
   HFONT shownFont_ = nullptr;  // what WM_GETFONT answers
 };

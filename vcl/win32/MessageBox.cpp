@@ -2,10 +2,10 @@
 #include <windows.h>
 
 #include "FormWindow.h"
-#include "vcl/Dialogs.h"
+#include "MessageBox.h"
 #include "vcl/Forms.h"
 
-void ShowMessage(const OleString& text) {
+void ShowMessageBox(const OleString& text) {
   const TForm* mainForm = Application != nullptr ? Application->MainForm() : nullptr;
   const FormWindow* owner = FormWindow::Of(mainForm);
   const OleString title = Application != nullptr ? Application->Title() : OleString();

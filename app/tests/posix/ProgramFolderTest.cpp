@@ -16,9 +16,11 @@
 #include "SuiteRules.h"
 #include "ProgramWindow.h"
 #include "X11Session.h"
+#include "base/Utf16.h"
 #include "process/testing/ChildProcess.h"
 #include "process/testing/Fwstore.h"
 #include "process/testing/Unprivileged.h"
+#include "rulesets/ManagedPrograms.h"
 
 namespace {
 
@@ -149,7 +151,7 @@ TEST_F(ProgramFolder, LongerThan255CharactersTitlesTheBoxesAndNamesTheSuiteThere
   }
   std::vector<std::string> expected;
   // The program knows its folder as the system resolves it.
-  for (const char* name : SuitePrograms) expected.push_back((fs::canonical(folder) / name).string());
+  for (const OLECHAR* name : ManagedPrograms) expected.push_back((fs::canonical(folder) / ToUtf8(name)).string());
   std::sort(blocked.begin(), blocked.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(blocked, expected);

@@ -76,7 +76,7 @@ void ProgramWindowTest::TearDown() {
 }
 
 ChildOptions ProgramWindowTest::ProgramOptions(ChildOptions options) const {
-  options.environment["FWSTORE_PATH"] = store_;
+  options.environment.try_emplace("FWSTORE_PATH", store_);  // unless the test gives one of its own
   options.environment["DISPLAY"] = X().DisplayName();
   options.environment["HOME"] = folder_->Path().string();
   return options;
@@ -108,4 +108,21 @@ std::vector<ScreenRect> ProgramWindowTest::Buttons(Window window, std::size_t co
 void ProgramWindowTest::ClickClient(Window window, Point p) const {
   const ScreenRect client = X().ClientRect(window);
   X().ClickAt(client.Left + p.X, client.Top + p.Y);
+}
+
+WindowPicture ProgramWindowTest::Picture(Window window) const {
+  const ScreenRect client = X().ClientRect(window);
+  return X().Grab(window, {0, 0, client.Width, client.Height});
+}
+
+std::optional<WindowPicture> ProgramWindowTest::SettledChange(Window window, const WindowPicture& before) const {
+  const auto deadline = std::chrono::steady_clock::now() + Appear;
+  std::optional<WindowPicture> last;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(200ms);
+    WindowPicture now = Picture(window);
+    if (now.Pixels != before.Pixels && last && last->Pixels == now.Pixels) return now;
+    last = std::move(now);
+  }
+  return std::nullopt;
 }

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -54,7 +55,8 @@ class ProgramWindowTest : public ::testing::Test {
 
   // The store named, for fwstore and the program.
   ChildOptions StoreOptions() const { return {.environment = {{"FWSTORE_PATH", store_}}}; }
-  // The program's: the store, this display, and the test's folder as its home.
+  // The program's: the test's store (unless `options` names another), this
+  // display, and the test's folder as its home.
   ChildOptions ProgramOptions(ChildOptions options = {}) const;
 
   // Starts `program` with ProgramOptions(options) beside the test and waits
@@ -66,6 +68,14 @@ class ProgramWindowTest : public ::testing::Test {
   // once all `count` are drawn; fails the test when they are not.
   std::vector<ScreenRect> Buttons(Window window, std::size_t count = 3) const;
   void ClickClient(Window window, Point p) const;
+
+  // What the window's client area shows.
+  WindowPicture Picture(Window window) const;
+  // What it shows once it has settled into looking otherwise than `before`
+  // (the same in two pictures in a row): a window that took a click and
+  // shows what came of it. Nothing when it did not within the time a
+  // window takes to appear.
+  std::optional<WindowPicture> SettledChange(Window window, const WindowPicture& before) const;
 
   // The programs started, the last last.
   std::vector<std::unique_ptr<ChildProcess>> programs_;

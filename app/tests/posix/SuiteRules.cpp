@@ -4,7 +4,9 @@
 
 #include <set>
 
+#include "base/Utf16.h"
 #include "process/testing/Fwstore.h"
+#include "rulesets/ManagedPrograms.h"
 
 void PrintTo(const SuiteRules& r, std::ostream* os) {
   *os << "{allow " << r.Allowing << ", block " << r.Blocking << ", other " << r.Other << "}";
@@ -12,7 +14,7 @@ void PrintTo(const SuiteRules& r, std::ostream* os) {
 
 SuiteRules CountSuiteRules(const std::string& programFolder, const ChildOptions& options) {
   std::set<std::string> suite;
-  for (const char* name : SuitePrograms) suite.insert(programFolder + name);
+  for (const OLECHAR* name : ManagedPrograms) suite.insert(programFolder + ToUtf8(name));
   SuiteRules rules;
   for (ListedRule& rule : ListedRules(options)) {
     if (suite.count(rule["ApplicationName"]) == 0)

@@ -9,10 +9,6 @@
 
 #include "process/testing/ChildProcess.h"
 
-// The suite's programs, which the program looks for beside itself.
-inline constexpr const char* SuitePrograms[] = {"Beacon.exe", "BeaconCourier.exe", "Tallis2.exe", "Orbel2.exe",
-                                                "Quint2.exe"};
-
 struct SuiteRules {
   int Allowing = 0;
   int Blocking = 0;

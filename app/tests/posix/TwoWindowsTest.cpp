@@ -1,17 +1,23 @@
 // Two windows of the program on one machine, over one rule store with many
-// other rules in it, clicked at once: the commands must not interleave.
+// other rules in it, clicked at once: the commands must not interleave. The
+// test holds the commands' lock while it clicks both, as a third window's
+// command would, so that both wait and then run at the same moment.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "CommandLock.h"
 #include "OtherRules.h"
 #include "SuiteRules.h"
 #include "ProgramWindow.h"
@@ -53,6 +59,21 @@ class TwoWindows : public ProgramWindowTest {
     ASSERT_NE(X().ClientRect(windows_[1]).Top, first.Top) << "the second window did not move";
   }
 
+  // Clicks the buttons (left to right: Allow, Block, Remove) of both
+  // windows while the lock is held, and lets it go once both show that they
+  // wait: both commands then run at once.
+  void ClickBothAtOnce(std::size_t firstButton, std::size_t secondButton) {
+    const std::vector<ScreenRect> first = Buttons(windows_[0]), second = Buttons(windows_[1]);
+    const WindowPicture idle[] = {Picture(windows_[0]), Picture(windows_[1])};
+    std::optional<CommandLock> held(std::in_place, SystemLock::KeepWaiting{});
+    Click(windows_[0], first[firstButton]);
+    Click(windows_[1], second[secondButton]);
+    for (std::size_t i = 0; i < 2; ++i)
+      EXPECT_TRUE(SettledChange(windows_[i], idle[i])) << "window " << i + 1 << " shows no sign of waiting";
+    EXPECT_TRUE(X().WindowsTitled(BoxTitle).empty()) << "a command ran while the lock was held";
+    held.reset();
+  }
+
   // The window is given the focus first: a message box that took it is
   // gone, and its program may still be leaving the box's modal loop, where
   // a click on its window is dropped.
@@ -91,9 +112,7 @@ TEST_F(TwoWindows, AllowClickedInBothAtOnceLeavesFiveRulesAndOneRemoveTakesThemA
   const std::vector<ScreenRect> first = Buttons(windows_[0]), second = Buttons(windows_[1]);
   for (int round = 1; round <= Rounds; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
-    Click(windows_[0], first[0]);
-    Click(windows_[1], second[0]);
-    // The second command runs while the first one's summary waits for a click.
+    ClickBothAtOnce(0, 0);
     ASSERT_TRUE(CloseBoxesOpenAtOnce(2)) << "both summaries, open at once";
     EXPECT_EQ(Counts(), (SuiteRules{5, 0, OtherRuleCount}));
 
@@ -101,6 +120,56 @@ TEST_F(TwoWindows, AllowClickedInBothAtOnceLeavesFiveRulesAndOneRemoveTakesThemA
     ASSERT_TRUE(CloseBoxesOpenAtOnce(1));
     EXPECT_EQ(Counts(), (SuiteRules{0, 0, OtherRuleCount}));
   }
+}
+
+TEST_F(TwoWindows, AllowAndRemoveAtOnceEndAsOneAfterTheOtherWouldInEitherOrder) {
+  for (int round = 1; round <= Rounds; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    ClickBothAtOnce(0, 2);
+    ASSERT_TRUE(CloseBoxesOpenAtOnce(2)) << "both summaries, open at once";
+    // Allow then Remove leaves none; Remove then Allow the five. Anything
+    // else is a command that ran into the other.
+    const SuiteRules end = Counts();
+    EXPECT_TRUE(end == (SuiteRules{0, 0, OtherRuleCount}) || end == (SuiteRules{5, 0, OtherRuleCount}))
+        << testing::PrintToString(end);
+  }
+}
+
+// What `nobody` can reach of the places a lock could be: the lock folder
+// every user may write (a folder, a FIFO, a link and a file it holds, under
+// the lock's name) and the folder of root's lock, should it be missing.
+class PlantedByNobody {
+ public:
+  explicit PlantedByNobody(const RunAs& nobody) {
+    const std::string name = "Quorvex.FirewallCommands";
+    const ChildResult planted = RunForked(nobody, [&name](int) {
+      (void)::mkdir(("/run/lock/" + name + ".lock").c_str(), 0777);
+      (void)::mkfifo(("/run/lock/" + name).c_str(), 0666);
+      (void)::symlink("/run/lock", ("/run/lock/" + name + ".link").c_str());
+      (void)::mkdir("/run/quorvex", 0777);  // refused: only root writes /run
+      return 0;
+    });
+    EXPECT_EQ(planted.exitStatus, 0);
+    holder_ = std::make_unique<ChildProcess>(
+        std::vector<std::string>{"flock", "/run/lock/" + name + ".held", "sleep", "600"},
+        ChildOptions{.environment = {}, .user = nobody}, ChildProcess::Output::Discarded);
+  }
+
+ private:
+  std::unique_ptr<ChildProcess> holder_;
+};
+
+TEST_F(TwoWindows, WhatAnotherUserPlantsNeitherStopsNorHoldsUpRootsCommands) {
+  const UnprivilegedUser unprivileged = FindUnprivilegedUser();
+  if (!unprivileged.user) GTEST_SKIP() << unprivileged.whyNot;
+  const PlantedByNobody planted(*unprivileged.user);
+  const std::vector<ScreenRect> first = Buttons(windows_[0]), second = Buttons(windows_[1]);
+  ClickBothAtOnce(0, 0);
+  ASSERT_TRUE(CloseBoxesOpenAtOnce(2)) << "both summaries, open at once";
+  EXPECT_EQ(Counts(), (SuiteRules{5, 0, OtherRuleCount}));
+  Click(windows_[1], second[2]);
+  ASSERT_TRUE(CloseBoxesOpenAtOnce(1));
+  EXPECT_EQ(Counts(), (SuiteRules{0, 0, OtherRuleCount}));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -136,6 +137,35 @@ WindowPicture X11Session::Grab(Window window, const ScreenRect& area) const {
     for (int x = 0; x < area.Width; ++x) picture.Pixels.push_back(XGetPixel(image, x, y));
   XDestroyImage(image);
   return picture;
+}
+
+std::vector<unsigned long> X11Session::CursorAt(int x, int y) const {
+  Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+  XSync(display_, False);
+  std::vector<unsigned long> pixels;
+  XFixesCursorImage* cursor = XFixesGetCursorImage(display_);
+  if (cursor == nullptr) return pixels;
+  pixels.assign(cursor->pixels, cursor->pixels + static_cast<std::size_t>(cursor->width) * cursor->height);
+  XFree(cursor);
+  return pixels;
+}
+
+std::shared_ptr<void> X11Session::Cover(const ScreenRect& area) const {
+  const int screen = DefaultScreen(display_);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixel = BlackPixel(display_, screen);
+  const Window cover =
+      XCreateWindow(display_, DefaultRootWindow(display_), area.Left, area.Top, static_cast<unsigned>(area.Width),
+                    static_cast<unsigned>(area.Height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                    CWOverrideRedirect | CWBackPixel, &attributes);
+  XMapRaised(display_, cover);
+  XSync(display_, False);
+  Display* display = display_;
+  return std::shared_ptr<void>(nullptr, [display, cover](void*) {
+    XDestroyWindow(display, cover);
+    XSync(display, False);
+  });
 }
 
 std::string X11Session::DesktopResources() const {

@@ -64,6 +64,13 @@ class X11Session {
   // What the window shows in `area` (client coordinates); empty if it cannot be read.
   WindowPicture Grab(Window window, const ScreenRect& area) const;
 
+  // The cursor as the screen shows it with the pointer moved to (x, y), in
+  // ARGB pixels row by row; empty if it cannot be read.
+  std::vector<unsigned long> CursorAt(int x, int y) const;
+  // A plain window over `area` of the screen while the returned value lives,
+  // as another program's window covers part of the screen.
+  std::shared_ptr<void> Cover(const ScreenRect& area) const;
+
   // The desktop's settings for programs (the X resources, as xrdb keeps
   // them), read by each program when it connects.
   std::string DesktopResources() const;

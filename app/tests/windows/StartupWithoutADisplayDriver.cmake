@@ -15,8 +15,9 @@ if(NOT display)
   message(FATAL_ERROR "every display from :977 on is served")
 endif()
 
-execute_process(COMMAND ${CMAKE_COMMAND} -E env DISPLAY=${display} WINEPREFIX=${WINEPREFIX} WINEDEBUG=-all
-                        WINEDLLOVERRIDES=mscoree,mshtml= ${WINE_LOADER} ${QUORVEX_EXE}
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/WineEnvironment.cmake)
+quorvex_wine_env(wine_env ${WINEPREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DISPLAY=${display} ${wine_env} ${WINE_LOADER} ${QUORVEX_EXE}
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 240)
 set(expected "Quorvex: CreateWindowExW failed, and the system gave no reason (no window can be made on this desktop now)\n")
 if(NOT status EQUAL 1 OR NOT err STREQUAL expected)

@@ -19,9 +19,11 @@
 
 #include "MessageBoxes.h"
 #include "ProgramUnderTest.h"
+#include "WindowsPath.h"
 #include "fwstore/FirewallClasses.h"
 #include "fwstore/RuleStore.h"
 #include "fwstore/testing/TemporaryStore.h"
+#include "rulesets/ManagedPrograms.h"
 
 namespace {
 
@@ -29,8 +31,6 @@ using namespace std::chrono_literals;
 
 const std::wstring Caption = L"Velmora - Allow or Block through firewall";
 const std::wstring Administrator = L"This program must be run as administrator.";
-const wchar_t* const ManagedPrograms[] = {L"Beacon.exe", L"BeaconCourier.exe", L"Tallis2.exe", L"Orbel2.exe",
-                                          L"Quint2.exe"};
 const std::wstring Group = L"Velmora 2000";
 constexpr auto Appear = 30s;
 constexpr auto NoReaction = 1500ms;
@@ -39,14 +39,6 @@ std::wstring Wide(const std::string& text) {
   std::wstring wide;
   for (unsigned char c : text) wide += static_cast<wchar_t>(c);  // the paths here are ASCII
   return wide;
-}
-
-// A build path (Z:/...) as Windows writes it.
-std::wstring WindowsPath(const char* path) {
-  std::wstring windows = Wide(path);
-  for (wchar_t& c : windows)
-    if (c == L'/') c = L'\\';
-  return windows;
 }
 
 std::string Narrow(const std::wstring& text) {

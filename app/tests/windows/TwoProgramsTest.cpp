@@ -1,6 +1,8 @@
 // Two copies of the shipped Quorvex.exe from one folder, over one rule store
 // with many other rules in it, clicked at once under Wine: the commands must
-// not interleave.
+// not interleave. The test holds the commands' lock while it clicks, as a
+// third window's command would: the clicked commands wait, their windows
+// alive, and run at the same moment once it is let go.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -13,31 +15,24 @@
 #include <vector>
 
 #include "../OtherRules.h"
+#include "CommandLock.h"
 #include "MessageBoxes.h"
 #include "ProgramUnderTest.h"
+#include "WindowsPath.h"
 #include "fwstore/RuleStore.h"
 #include "fwstore/testing/TemporaryStore.h"
+#include "rulesets/ManagedPrograms.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
 const std::wstring Caption = L"Velmora - Allow or Block through firewall";
-const wchar_t* const ManagedPrograms[] = {L"Beacon.exe", L"BeaconCourier.exe", L"Tallis2.exe", L"Orbel2.exe",
-                                          L"Quint2.exe"};
 constexpr auto Appear = 30s;
 // Both commands over the whole store, one after the other.
 constexpr auto BothCommandsDone = 600s;
 constexpr int OtherRuleCount = 20000;
 constexpr int Rounds = 3;
-
-// A build path (Z:/...) as Windows writes it; the paths here are ASCII.
-std::wstring WindowsPath(const char* path) {
-  std::wstring windows(path, path + std::char_traits<char>::length(path));
-  for (wchar_t& c : windows)
-    if (c == L'/') c = L'\\';
-  return windows;
-}
 
 struct StoreCounts {
   int Allowing = 0;
@@ -121,6 +116,19 @@ class TwoPrograms : public ::testing::Test {
     return counts;
   }
 
+  // The lock taken as another window's command takes it, and let go.
+  void HoldTheLock() { holder_.emplace(SystemLock::KeepWaiting{}); }
+  void LetGo() { holder_.reset(); }
+
+  // Whether the copy's window shows that its command waits (its buttons
+  // take no click) within the time a window takes to appear.
+  static bool ShowsItWaits(const RunningCopy& copy) {
+    const auto disabled = [&copy] { return !IsWindowEnabled(copy.Allow) && !IsWindowEnabled(copy.Remove); };
+    for (int i = 0; i < 600 && !disabled(); ++i) Sleep(50);
+    return disabled();
+  }
+
+  std::optional<CommandLock> holder_;
   std::wstring suite_;
   std::string store_;
   std::optional<StorePathSetting> named_;
@@ -130,8 +138,12 @@ class TwoPrograms : public ::testing::Test {
 TEST_F(TwoPrograms, AllowClickedInBothAtOnceLeavesFiveRulesAndOneRemoveTakesThemAll) {
   for (int round = 1; round <= Rounds; ++round) {
     SCOPED_TRACE(testing::Message() << "round " << round);
+    HoldTheLock();
     PostMessageW(copies_[0].Allow, BM_CLICK, 0, 0);
     PostMessageW(copies_[1].Allow, BM_CLICK, 0, 0);
+    EXPECT_TRUE(ShowsItWaits(copies_[0]));
+    EXPECT_TRUE(ShowsItWaits(copies_[1]));
+    LetGo();
     // The second command runs while the first one's summary waits for a click.
     EXPECT_EQ(SummariesOpenAtOnce({&copies_[0], &copies_[1]}),
               (std::vector<std::wstring>{L"OK, Allowed.", L"OK, Allowed."}));
@@ -142,6 +154,43 @@ TEST_F(TwoPrograms, AllowClickedInBothAtOnceLeavesFiveRulesAndOneRemoveTakesThem
     EXPECT_EQ(SummariesOpenAtOnce({&removing}), std::vector<std::wstring>{L"OK, Removed."});
     EXPECT_EQ(Counts(), (StoreCounts{0, 0, OtherRuleCount}));
   }
+}
+
+// Longer than the time after which a window that takes no message is shown
+// as not responding.
+constexpr auto LongerThanHung = 6s;
+
+TEST_F(TwoPrograms, AWaitingWindowAnswersMessagesTakesNoClickAndChangesNothingUntilTheLockIsLetGo) {
+  HoldTheLock();
+  const RunningCopy& waiting = copies_[0];
+  PostMessageW(waiting.Allow, BM_CLICK, 0, 0);
+  ASSERT_TRUE(ShowsItWaits(waiting));
+  PostMessageW(waiting.Remove, BM_CLICK, 0, 0);
+  Sleep(static_cast<DWORD>(std::chrono::milliseconds(LongerThanHung).count()));
+  DWORD_PTR answer = 0;
+  EXPECT_NE(SendMessageTimeoutW(waiting.Main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer), 0)
+      << "the waiting window is taken for hung";
+  EXPECT_EQ(Counts(), (StoreCounts{0, 0, OtherRuleCount})) << "changed while another held the lock";
+  EXPECT_EQ(waiting.Program->WaitForMessageBox(0ms), nullptr);
+
+  LetGo();
+  EXPECT_EQ(SummariesOpenAtOnce({&waiting}), std::vector<std::wstring>{L"OK, Allowed."});
+  EXPECT_EQ(waiting.Program->WaitForMessageBox(2s), nullptr) << "the click on Remove was taken while it waited";
+  EXPECT_EQ(Counts(), (StoreCounts{5, 0, OtherRuleCount}));
+  EXPECT_TRUE(IsWindowEnabled(waiting.Allow) && IsWindowEnabled(waiting.Remove)) << "its buttons stay disabled";
+}
+
+TEST_F(TwoPrograms, AWindowClosedWhileItWaitsEndsWithNothingChanged) {
+  HoldTheLock();
+  const RunningCopy& waiting = copies_[0];
+  PostMessageW(waiting.Allow, BM_CLICK, 0, 0);
+  ASSERT_TRUE(ShowsItWaits(waiting));
+  PostMessageW(waiting.Main, WM_CLOSE, 0, 0);
+  DWORD exitCode = 1;
+  EXPECT_TRUE(waiting.Program->WaitForExit(Appear, exitCode)) << "still running while the lock is held";
+  EXPECT_EQ(exitCode, 0u);
+  LetGo();
+  EXPECT_EQ(Counts(), (StoreCounts{0, 0, OtherRuleCount}));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "FontReport.h"
 #include "MessageBoxes.h"
 #include "ProgramUnderTest.h"
+#include "base/UnderWine.h"
 #include "Screenshot.h"
 
 namespace {
@@ -41,8 +42,6 @@ std::wstring BesideThisProgram(const wchar_t* relative) {
   path.resize(GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size())));
   return path.substr(0, path.find_last_of(L"\\/") + 1) + relative;
 }
-
-bool UnderWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
 
 const std::wstring Administrator = L"This program must be run as administrator.";
 

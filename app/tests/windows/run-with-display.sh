@@ -33,7 +33,10 @@ if [ -n "$QUORVEX_WINE_LOADER" ] && [ -n "$QUORVEX_WINESERVER" ] && [ -n "$WINEP
   session=started
   # Starts the desktop; being the first process of the session, it also has
   # wineboot finish with the prefix first. It stays until the end.
-  WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml= "$QUORVEX_WINE_LOADER" explorer.exe /desktop >/dev/null 2>&1 &
+  set -a
+  . "$(dirname "$0")/../../../cmake/wine.env"
+  set +a
+  "$QUORVEX_WINE_LOADER" explorer.exe /desktop >/dev/null 2>&1 &
   # The desktop is ready once its window, drawn by this prefix's explorer,
   # is on the display.
   ready=

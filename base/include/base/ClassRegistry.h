@@ -14,6 +14,7 @@
 
 #include <oleplatform.h>
 
+#include "base/ComFailure.h"
 #include "base/Win32Handles.h"
 
 enum class RegistrationScope { CurrentUser, Machine };
@@ -21,13 +22,10 @@ enum class RegistrationScope { CurrentUser, Machine };
 // HKEY_CURRENT_USER or HKEY_LOCAL_MACHINE.
 HKEY RootOf(RegistrationScope scope) noexcept;
 
-class RegistryError {
+// Its code is the status as an HRESULT.
+class RegistryError : public EComFailure {
  public:
-  explicit RegistryError(LSTATUS status) noexcept : status_(status) {}
-  HRESULT Code() const noexcept { return HRESULT_FROM_WIN32(status_); }
-
- private:
-  LSTATUS status_;
+  explicit RegistryError(LSTATUS status) : EComFailure(HRESULT_FROM_WIN32(status)) {}
 };
 
 // The key, made with every missing key above it; open to read and write.

@@ -8,15 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "ShownMessages.h"
+#include "base/UnderWine.h"
 #include "firewall/FireWall.h"
 
 namespace {
 
 const OleString Path = OLESTR("C:\\Suite\\Beacon.exe");
-
-bool UnderWine() {
-  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
 
 bool Elevated() {
   HANDLE token = nullptr;

@@ -141,25 +141,6 @@ void FakeDispatch::ClearLog() {
   lookups_.clear();
 }
 
-HRESULT STDMETHODCALLTYPE FakeDispatch::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDispatch)) {
-    AddRef();
-    *ppv = static_cast<IDispatch*>(this);
-    return S_OK;
-  }
-  *ppv = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE FakeDispatch::AddRef() { return references_.Increment(); }
-
-ULONG STDMETHODCALLTYPE FakeDispatch::Release() {
-  const ULONG left = references_.Decrement();
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT STDMETHODCALLTYPE FakeDispatch::GetTypeInfoCount(UINT* pctinfo) {
   if (!pctinfo) return E_POINTER;
   *pctinfo = 0;

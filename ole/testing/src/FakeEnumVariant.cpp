@@ -23,25 +23,6 @@ void FakeEnumVariant::FailAt(std::size_t position, HRESULT status, bool deliver)
   failDelivers_ = deliver;
 }
 
-HRESULT STDMETHODCALLTYPE FakeEnumVariant::QueryInterface(REFIID riid, void** ppv) {
-  if (!ppv) return E_POINTER;
-  if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IEnumVARIANT)) {
-    AddRef();
-    *ppv = static_cast<IEnumVARIANT*>(this);
-    return S_OK;
-  }
-  *ppv = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG STDMETHODCALLTYPE FakeEnumVariant::AddRef() { return references_.Increment(); }
-
-ULONG STDMETHODCALLTYPE FakeEnumVariant::Release() {
-  const ULONG left = references_.Decrement();
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT STDMETHODCALLTYPE FakeEnumVariant::Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) {
   ++nextCalls_;
   if (!rgVar || (!pCeltFetched && celt != 1)) return E_INVALIDARG;

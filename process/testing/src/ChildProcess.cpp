@@ -17,19 +17,6 @@ extern char** environ;
 
 namespace {
 
-// Both ends close on exec, so that a child started meanwhile by another
-// thread holds neither and the reader still sees the end of the output.
-struct Pipe {
-  FileDescriptor read;
-  FileDescriptor write;
-  Pipe() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    read.reset(fds[0]);
-    write.reset(fds[1]);
-  }
-};
-
 std::vector<std::string> MergedEnvironment(const std::map<std::string, std::string>& changes) {
   std::vector<std::string> merged;
   for (char** entry = environ; *entry != nullptr; ++entry) {

@@ -13,17 +13,6 @@
 
 namespace {
 
-struct Pipe {
-  FileDescriptor read;
-  FileDescriptor write;
-  Pipe() {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    read.reset(fds[0]);
-    write.reset(fds[1]);
-  }
-};
-
 // Blocks until the other end is closed.
 void AwaitClose(int fd) {
   char c;

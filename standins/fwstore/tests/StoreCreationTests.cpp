@@ -22,7 +22,7 @@
 #include "StoreFailures.h"
 #include "StoreFixture.h"
 #include "ThisProcess.h"
-#include "fwstore/testing/TemporaryFolder.h"
+#include "base/testing/TemporaryFolder.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "ServerRegistration.h"
 #include "Usage.h"
+#include "base/UnderWine.h"
 #include "base/Win32Handles.h"
 #include "ole/Errors.h"
 #include "ole/OleString.h"
@@ -19,11 +20,6 @@ constexpr char Refusal[] =
     "program of this user that asks for the Windows Firewall's objects\n"
     "(HNetCfg.FwPolicy2, HNetCfg.FWRule) this test store instead, which never touches\n"
     "the Windows Firewall. Give --force to register all the same.\n";
-
-bool UnderWine() {
-  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
 
 OleString ServerBesideThisProgram() {
   std::vector<wchar_t> path(MAX_PATH);

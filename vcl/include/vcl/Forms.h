@@ -4,6 +4,7 @@
 // builds the native window from them when the form is created.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -83,8 +84,14 @@ class TControl : public TComponent {
   int Height = 0;
   int TabOrder = 0;
 
+  // A control that is not enabled takes no click and no key, and looks so;
+  // one that had the focus when it was disabled gets it back when enabled.
+  bool Enabled() const noexcept { return enabled_; }
+  void SetEnabled(bool enabled);
+
  private:
   TForm* parent_;
+  bool enabled_ = true;
 };
 
 // A push button with a caption (no picture).
@@ -122,6 +129,8 @@ class TForm : public TComponent {
   // The backend's window for this form; created by TApplication::CreateForm.
   struct NativeWindow {
     virtual ~NativeWindow() = default;
+    // The control's Enabled has changed: its native control follows.
+    virtual void EnabledChanged(const TControl& control) = 0;
   };
   std::unique_ptr<NativeWindow> Native;
 
@@ -129,6 +138,9 @@ class TForm : public TComponent {
   friend class TControl;
   std::vector<TControl*> controls_;
 };
+
+// crHourGlass: the program is busy, and its windows take no new work.
+enum class TCursor { crDefault, crHourGlass };
 
 class TApplication : public TComponent {
  public:
@@ -152,6 +164,19 @@ class TApplication : public TComponent {
   // The event loop; returns when the main form has been closed.
   void Run();
 
+  // Handles the events that have come, waiting up to `wait` for the first.
+  // Work that waits for something outside the program calls it between its
+  // looks, so that the windows keep repainting and answering the system.
+  // Does nothing once the main form has been closed.
+  void ProcessMessages(std::chrono::milliseconds wait = std::chrono::milliseconds(0));
+  // Whether the main form has been closed (during ProcessMessages): the
+  // event loop ends, and work under way ends without doing more.
+  bool Terminated() const noexcept { return terminated_; }
+
+  // The cursor shown over every window of the program.
+  TCursor Cursor() const noexcept { return cursor_; }
+  void SetCursor(TCursor cursor);
+
   const OleString& Title() const noexcept { return title_; }
   TForm* MainForm() const noexcept { return mainForm_; }
 
@@ -161,9 +186,12 @@ class TApplication : public TComponent {
   TForm* mainForm_ = nullptr;
   bool oleInitialized_ = false;
   bool comInitialized_ = false;
+  bool terminated_ = false;
+  TCursor cursor_ = TCursor::crDefault;
 };
 
 extern TApplication* Application;
+
 
 // The program block. The library's process entry creates `Application`,
 // calls ProgramMain, then destroys the application and ends the process with

@@ -2,14 +2,12 @@
 // the code that becomes EXCEPINFO.scode and the text of its description.
 #pragma once
 
-#include <exception>
-#include <string>
-
 #include <oleplatform.h>
 
+#include "base/ComFailure.h"
 #include "base/Utf16.h"
 
-class EFirewallFailure : public std::exception {
+class EFirewallFailure : public EComFailure {
  public:
   EFirewallFailure(HRESULT code, Utf16String description);
   // With the system's text for the code ("Access is denied.", ...).
@@ -17,13 +15,4 @@ class EFirewallFailure : public std::exception {
   // E_INVALIDARG, "The parameter is incorrect." followed by `what` (which
   // names the refused property and what it takes).
   static EFirewallFailure InvalidArgument(const OLECHAR* what);
-
-  HRESULT Code() const noexcept { return code_; }
-  const Utf16String& Description() const noexcept { return description_; }
-  const char* what() const noexcept override { return utf8_.c_str(); }
-
- private:
-  HRESULT code_;
-  Utf16String description_;
-  std::string utf8_;
 };

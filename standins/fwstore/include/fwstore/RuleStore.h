@@ -14,14 +14,8 @@
 #include <vector>
 
 #include "fwstore/RuleValues.h"
+#include "fwstore/StorePlace.h"
 #include "fwstore/StoreName.h"
-
-// /var/lib/fwstore/rules.db on POSIX, %ProgramData%\fwstore\rules.db on
-// Windows. File names are UTF-8 throughout, as SQLite takes them.
-std::string DefaultRuleStorePath();
-
-// The environment's FWSTORE_PATH when set and not empty, else DefaultRuleStorePath().
-std::string RuleStorePath();
 
 class RuleStore {
  public:

@@ -13,18 +13,16 @@
 // walk begins: a store of fewer rules than a block is walked as it was at
 // that moment.
 //
-// The texts of a block's rules are kept together, in a few large pieces of
-// memory rather than one allocation per text: a rule taken from the walk
-// shares them with the other rules of its block, and they stay as long as
-// any of those rules does.
+// Each rule read owns its values: taken from the walk, it keeps nothing of
+// the walk or of its block alive.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "fwstore/EFirewallFailure.h"
 #include "fwstore/RuleValues.h"
@@ -47,11 +45,14 @@ class RuleWalk {
   std::size_t Ready(std::size_t count);
   // Set once the walk has met damage (or any failure) past the ready rules.
   const std::optional<EFirewallFailure>& Failure() const noexcept { return failure_; }
-  // The next ready rule, its texts kept with its block's; Ready() must have
-  // counted it.
-  std::shared_ptr<const RuleValuesView> Take() { return std::move(ready_[next_++]); }
+  // The next ready rule; Ready() must have counted it.
+  RuleValues Take() {
+    RuleValues rule = std::move(ready_.front());
+    ready_.pop_front();
+    return rule;
+  }
   // Passes over the next ready rule.
-  void Drop() { ++next_; }
+  void Drop() { ready_.pop_front(); }
 
   // How many rules one read takes: enough that a walk of the largest
   // stores costs few reads, few enough that what it holds stays small.
@@ -59,7 +60,6 @@ class RuleWalk {
 
  private:
   struct File;
-  struct Block;
   // True when the read failed on a journal left by a writer that died,
   // which SQLite meets as the read takes its lock, before any row.
   bool ReadBlock();
@@ -67,9 +67,7 @@ class RuleWalk {
   std::shared_ptr<File> file_;  // none for a store that does not exist
   std::int64_t lastSeq_ = 0;    // of the last rule read
   bool atEnd_ = false;
-  // The rules read and not yet passed on start at next_; each keeps its
-  // block alive.
-  std::vector<std::shared_ptr<const RuleValuesView>> ready_;
-  std::size_t next_ = 0;
+  // The rules read and not yet passed on, in the order added.
+  std::deque<RuleValues> ready_;
   std::optional<EFirewallFailure> failure_;
 };

@@ -1,41 +1,18 @@
-// IUnknown and IDispatch for the firewall's objects: a real reference count
-// (the object deletes itself with the last Release) and IDispatch through a
-// DispatchTable. `Interface` is IDispatch or an interface derived from it.
+// The firewall's objects: IUnknown of base/ComObject.h, the object counted
+// among the live ones (LiveObject), and IDispatch through a DispatchTable.
+// `Interface` is IDispatch or an interface derived from it, whose own id
+// comes among `MoreIds`.
 #pragma once
-
-#include <atomic>
 
 #include <oleplatform.h>
 
 #include "DispatchTable.h"
 #include "LiveObject.h"
+#include "base/ComObject.h"
 
-template <typename Interface>
-class DispatchObject : public Interface, protected MemberHandler {
+template <typename Interface, const IID&... MoreIds>
+class DispatchObject : public ComObject<Interface, IID_IDispatch, MoreIds...>, protected MemberHandler {
  public:
-  DispatchObject(const DispatchObject&) = delete;
-  DispatchObject& operator=(const DispatchObject&) = delete;
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IDispatch) {
-      *object = static_cast<IDispatch*>(this);
-    } else if (void* other = OtherInterface(riid)) {
-      *object = other;
-    } else {
-      return E_NOINTERFACE;
-    }
-    AddRef();
-    return S_OK;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
-  }
-
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
     if (!count) return E_POINTER;
     *count = 0;
@@ -56,12 +33,8 @@ class DispatchObject : public Interface, protected MemberHandler {
 
  protected:
   explicit DispatchObject(DispatchTable table) : table_(table) {}
-  virtual ~DispatchObject() = default;
-  // Interfaces beyond IUnknown and IDispatch (without AddRef).
-  virtual void* OtherInterface(REFIID) noexcept { return nullptr; }
 
  private:
-  std::atomic<ULONG> references_{1};
   DispatchTable table_;
   LiveObject live_;
 };

@@ -1,19 +1,8 @@
 #include "DispatchTable.h"
 
-#include <new>
-
 #include "base/AsciiCase.h"
-#include "fwstore/EFirewallFailure.h"
 
 namespace {
-
-void FillExceptionInfo(EXCEPINFO* info, const EFirewallFailure& failure) noexcept {
-  if (!info) return;
-  *info = EXCEPINFO{};
-  info->scode = failure.Code();
-  const Utf16String& text = failure.Description();
-  if (!text.empty()) info->bstrDescription = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-}
 
 bool ParamsAreWellFormed(const DISPPARAMS& params) noexcept {
   return (params.cArgs == 0 || params.rgvarg) && (params.cNamedArgs == 0 || params.rgdispidNamedArgs) &&
@@ -76,15 +65,7 @@ HRESULT DispatchTable::Invoke(MemberHandler& handler, DISPID id, REFIID riid, WO
     handler.GetMember(id, DispatchArguments(*params), value);
     if (result) *result = value.release();
     return S_OK;
-  } catch (const EArgumentMismatch& mismatch) {
-    if (argumentError) *argumentError = mismatch.Slot();
-    return mismatch.Code();
-  } catch (const EFirewallFailure& failure) {
-    FillExceptionInfo(exception, failure);
-    return DISP_E_EXCEPTION;
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
   } catch (...) {
-    return E_UNEXPECTED;
+    return HResultOfCaughtException(InvokeReport{exception, argumentError});
   }
 }

@@ -2,13 +2,15 @@
 // the case of a to z, and the checks Invoke makes (interface id, member kind,
 // argument count, the named argument of a put) before a member runs. A
 // member reports a failure by throwing EFirewallFailure (it becomes
-// DISP_E_EXCEPTION with EXCEPINFO filled) or EArgumentMismatch.
+// DISP_E_EXCEPTION with EXCEPINFO filled) or EArgumentMismatch (the
+// argument's slot in puArgErr), both from base/ComFailure.h.
 #pragma once
 
 #include <span>
 
 #include <oleplatform.h>
 
+#include "base/ComFailure.h"
 #include "base/OwnedVariant.h"
 #include "base/Utf16.h"
 
@@ -37,19 +39,6 @@ class DispatchArguments {
 
  private:
   const DISPPARAMS& params_;
-};
-
-// A value of a type the member cannot take: Invoke returns the coercion's
-// status (DISP_E_TYPEMISMATCH, DISP_E_OVERFLOW) and the argument's slot.
-class EArgumentMismatch {
- public:
-  EArgumentMismatch(HRESULT code, UINT slot) : code_(code), slot_(slot) {}
-  HRESULT Code() const noexcept { return code_; }
-  UINT Slot() const noexcept { return slot_; }
-
- private:
-  HRESULT code_;
-  UINT slot_;
 };
 
 class MemberHandler {

@@ -1,10 +1,8 @@
 #include "fwstore/FirewallClasses.h"
 
-#include <new>
-
 #include "PolicyObject.h"
 #include "RuleObject.h"
-#include "fwstore/EFirewallFailure.h"
+#include "base/ComFailure.h"
 #include "fwstore/RuleStore.h"
 
 namespace {
@@ -23,12 +21,9 @@ HRESULT CreateFirewallObject(REFCLSID clsid, REFIID riid, void** object) noexcep
     if (clsid == CLSID_FwStorePolicy2) return HandOut(PolicyObject::Create(RuleStorePath()), riid, object);
     if (clsid == CLSID_FwStoreRule) return HandOut(RuleObject::Create(RuleValues::Defaults()), riid, object);
     return E_INVALIDARG;
-  } catch (const EFirewallFailure& failure) {
-    // The store's place cannot be named (FWSTORE_PATH that no file name can hold).
-    return failure.Code();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
   } catch (...) {
-    return E_UNEXPECTED;
+    // The store's place cannot be named (FWSTORE_PATH that no file name can
+    // hold): the firewall's code, as a class factory has no EXCEPINFO.
+    return HResultOfCaughtException();
   }
 }

@@ -2,10 +2,7 @@
 // (LiveFirewallObjects in fwstore/FirewallClasses.h).
 #pragma once
 
-class LiveObject {
- public:
-  LiveObject() noexcept;
-  ~LiveObject();
-  LiveObject(const LiveObject&) = delete;
-  LiveObject& operator=(const LiveObject&) = delete;
-};
+#include "base/LiveCount.h"
+
+struct FirewallObjectKind;
+using LiveObject = LiveCount<FirewallObjectKind>;

@@ -1,50 +1,10 @@
 #include "RuleEnumerator.h"
 
-#include <algorithm>
-#include <new>
-
 #include "RuleObject.h"
-#include "fwstore/EFirewallFailure.h"
-
-namespace {
-
-// What a failure inside a member becomes: IEnumVARIANT has no EXCEPINFO, so
-// the firewall's code alone.
-HRESULT CodeOfCurrentFailure() noexcept {
-  try {
-    throw;
-  } catch (const EFirewallFailure& failure) {
-    return failure.Code();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
-
-}  // namespace
+#include "base/ComFailure.h"
 
 ComPtr<RuleEnumerator> RuleEnumerator::Create(const std::string& storeFileName) {
   return ComPtr<RuleEnumerator>(new RuleEnumerator(storeFileName, std::make_unique<RuleWalk>(storeFileName)));
-}
-
-HRESULT RuleEnumerator::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  *object = nullptr;
-  if (riid != IID_IUnknown && riid != IID_IEnumVARIANT) return E_NOINTERFACE;
-  *object = static_cast<IEnumVARIANT*>(this);
-  AddRef();
-  return S_OK;
-}
-
-ULONG RuleEnumerator::AddRef() {
-  return ++references_;
-}
-
-ULONG RuleEnumerator::Release() {
-  const ULONG left = --references_;
-  if (left == 0) delete this;
-  return left;
 }
 
 // A caller that met the end would take the rules before it for the whole
@@ -57,7 +17,7 @@ HRESULT RuleEnumerator::Reach(ULONG count, ULONG& reached) noexcept {
     reached = static_cast<ULONG>(ready);
     return S_OK;
   } catch (...) {
-    return CodeOfCurrentFailure();
+    return HResultOfCaughtException();
   }
 }
 
@@ -80,7 +40,7 @@ HRESULT RuleEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetched) {
     // The rules taken are gone from the walk with their objects: the walk
     // goes on after them, as after rules handed out.
     for (ULONG i = 0; i < made; ++i) VariantClear(&elements[i]);
-    return CodeOfCurrentFailure();
+    return HResultOfCaughtException();
   }
   if (fetched) *fetched = made;
   return made == count ? S_OK : S_FALSE;
@@ -98,7 +58,7 @@ HRESULT RuleEnumerator::Reset() {
     walk_ = std::make_unique<RuleWalk>(storeFileName_);
     return S_OK;
   } catch (...) {
-    return CodeOfCurrentFailure();
+    return HResultOfCaughtException();
   }
 }
 
@@ -109,6 +69,6 @@ HRESULT RuleEnumerator::Clone(IEnumVARIANT** copy) {
     *copy = ComPtr<RuleEnumerator>(new RuleEnumerator(storeFileName_, std::make_unique<RuleWalk>(*walk_))).release();
     return S_OK;
   } catch (...) {
-    return CodeOfCurrentFailure();
+    return HResultOfCaughtException();
   }
 }

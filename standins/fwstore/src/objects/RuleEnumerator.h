@@ -8,25 +8,21 @@
 // original stands.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
 
 #include <oleplatform.h>
 
-#include "base/ComPtr.h"
 #include "LiveObject.h"
+#include "base/ComObject.h"
+#include "base/ComPtr.h"
 #include "fwstore/RuleWalk.h"
 
-class RuleEnumerator final : public IEnumVARIANT {
+class RuleEnumerator final : public ComObject<IEnumVARIANT, IID_IEnumVARIANT> {
  public:
   // Throws EFirewallFailure.
   static ComPtr<RuleEnumerator> Create(const std::string& storeFileName);
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
   HRESULT STDMETHODCALLTYPE Next(ULONG count, VARIANT* elements, ULONG* fetched) override;
   HRESULT STDMETHODCALLTYPE Skip(ULONG count) override;
@@ -36,12 +32,11 @@ class RuleEnumerator final : public IEnumVARIANT {
  private:
   RuleEnumerator(std::string storeFileName, std::unique_ptr<RuleWalk> walk)
       : storeFileName_(std::move(storeFileName)), walk_(std::move(walk)) {}
-  ~RuleEnumerator() = default;
+  ~RuleEnumerator() override = default;
   // How many of `count` rules there are left to go; the store's code when
   // going that far would pass the point where it failed.
   HRESULT Reach(ULONG count, ULONG& reached) noexcept;
 
-  std::atomic<ULONG> references_{1};
   LiveObject live_;
   const std::string storeFileName_;
   std::unique_ptr<RuleWalk> walk_;

@@ -24,29 +24,10 @@ ComPtr<RuleObject> RuleObject::Create(RuleValues&& values) {
   return ComPtr<RuleObject>(new RuleObject(std::move(values)));
 }
 
-ComPtr<RuleObject> RuleObject::Create(std::shared_ptr<const RuleValuesView> stored) {
-  return ComPtr<RuleObject>(new RuleObject(std::move(stored)));
-}
-
-RuleObject::RuleObject(RuleValues&& values) : DispatchObject(DispatchTable(RuleMembers)), own_(std::move(values)) {}
-
-RuleObject::RuleObject(std::shared_ptr<const RuleValuesView> stored)
-    : DispatchObject(DispatchTable(RuleMembers)), stored_(std::move(stored)) {}
-
-void* RuleObject::OtherInterface(REFIID riid) noexcept {
-  return riid == IID_IFwStoreRule ? static_cast<IFwStoreRule*>(this) : nullptr;
-}
+RuleObject::RuleObject(RuleValues&& values) : DispatchObject(DispatchTable(RuleMembers)), values_(std::move(values)) {}
 
 RuleValues RuleObject::Values() {
-  return stored_ ? RuleValues::CopyOf(*stored_) : *own_;
-}
-
-RuleValues& RuleObject::Own() {
-  if (stored_) {
-    own_ = RuleValues::CopyOf(*stored_);
-    stored_.reset();
-  }
-  return *own_;
+  return values_;
 }
 
 void RuleObject::GetMember(DISPID id, const DispatchArguments&, OwnedVariant& result) {
@@ -58,20 +39,16 @@ void RuleObject::PutMember(DISPID id, const VARIANT& value) {
 }
 
 OwnedVariant RuleObject::Read(RuleText field) const {
-  if (stored_) {
-    const auto& text = stored_->Text(field);
-    return text ? TextVariant(*text) : NullVariant();
-  }
-  const auto& text = own_->Text(field);
+  const auto& text = values_.Text(field);
   return text ? TextVariant(*text) : NullVariant();
 }
 
 OwnedVariant RuleObject::Read(RuleNumber field) const {
-  return Int32Variant(stored_ ? stored_->Number(field) : own_->Number(field));
+  return Int32Variant(values_.Number(field));
 }
 
 OwnedVariant RuleObject::Read(RuleFlag field) const {
-  return BoolVariant(stored_ ? stored_->Flag(field) : own_->Flag(field));
+  return BoolVariant(values_.Flag(field));
 }
 
 OwnedVariant RuleObject::Read(InterfaceList) const {
@@ -79,28 +56,26 @@ OwnedVariant RuleObject::Read(InterfaceList) const {
 }
 
 void RuleObject::Write(RuleText field, const VARIANT& value) {
-  RuleValues& values = Own();
   // A rule without a program: the null value stays null, so that it reads
   // back as a rule made elsewhere without one does.
   if (field == RuleText::ApplicationName && IsNullValue(value)) {
-    values.Text(field).reset();
+    values_.Text(field).reset();
     return;
   }
   Utf16String text = CoerceToText(value, 0);
-  CheckText(field, text, values);
-  values.Text(field) = std::move(text);
+  CheckText(field, text, values_);
+  values_.Text(field) = std::move(text);
 }
 
 void RuleObject::Write(RuleNumber field, const VARIANT& value) {
-  RuleValues& values = Own();
   const std::int32_t number = CoerceToInt32(value, 0);
-  CheckNumber(field, number, values);
-  values.Number(field) = number;
+  CheckNumber(field, number, values_);
+  values_.Number(field) = number;
 }
 
 void RuleObject::Write(RuleFlag field, const VARIANT& value) {
   const bool flag = CoerceToBool(value, 0);
-  Own().Flag(field) = flag;
+  values_.Flag(field) = flag;
 }
 
 void RuleObject::Write(InterfaceList, const VARIANT& value) {

@@ -2,9 +2,6 @@
 // checked as each is written, as the firewall checks them.
 #pragma once
 
-#include <memory>
-#include <optional>
-
 #include <oleplatform.h>
 
 #include "DispatchObject.h"
@@ -24,22 +21,17 @@ struct IFwStoreRule : IDispatch {
   ~IFwStoreRule() = default;
 };
 
-class RuleObject final : public DispatchObject<IFwStoreRule> {
+class RuleObject final : public DispatchObject<IFwStoreRule, IID_IFwStoreRule> {
  public:
-  // A new rule, with one reference, owned by the result.
+  // A rule with these values, with one reference, owned by the result: a
+  // new one, or one the store handed out, which holds its whole row so that
+  // nothing it answers is read from the store again.
   static ComPtr<RuleObject> Create(RuleValues&& values);
-  // A rule the store handed out: it holds its whole row, kept where the walk
-  // read it (shared with the other rules of its block), so nothing it
-  // answers is read from the store again. Its first change gives it a copy
-  // of its own.
-  static ComPtr<RuleObject> Create(std::shared_ptr<const RuleValuesView> stored);
 
   RuleValues Values() override;
 
  private:
   explicit RuleObject(RuleValues&& values);
-  explicit RuleObject(std::shared_ptr<const RuleValuesView> stored);
-  void* OtherInterface(REFIID riid) noexcept override;
   void GetMember(DISPID id, const DispatchArguments& arguments, OwnedVariant& result) override;
   void PutMember(DISPID id, const VARIANT& value) override;
 
@@ -53,11 +45,5 @@ class RuleObject final : public DispatchObject<IFwStoreRule> {
   void Write(RuleFlag field, const VARIANT& value);
   void Write(InterfaceList, const VARIANT& value);
 
-  // The values to change: the rule's own, copied from the stored ones first.
-  RuleValues& Own();
-
-  // One or the other: the stored values until the first change, then the
-  // rule's own (a new rule has only its own).
-  std::shared_ptr<const RuleValuesView> stored_;
-  std::optional<RuleValues> own_;
+  RuleValues values_;
 };

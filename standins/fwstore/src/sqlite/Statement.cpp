@@ -1,6 +1,7 @@
 #include "Statement.h"
 
 #include <limits>
+#include <string>
 
 #include "SqliteError.h"
 
@@ -34,12 +35,22 @@ bool Statement::Step() {
 }
 
 void Statement::Run() {
-  while (Step()) {
-  }
+  if (Step()) throw SqliteError(SQLITE_MISUSE, std::string("a command yielded a row: ") + sqlite3_sql(statement_.get()));
 }
 
-void Statement::Reset() noexcept {
-  sqlite3_reset(statement_.get());
+void Statement::Reset() {
+  const int rc = TryReset();
+  if (rc != SQLITE_OK) database_.Fail(rc);
+}
+
+int Statement::TryReset() noexcept {
+  return sqlite3_reset(statement_.get());
+}
+
+int Statement::ColumnCount() const noexcept { return sqlite3_column_count(statement_.get()); }
+
+const char* Statement::ColumnName(int column) const noexcept {
+  return sqlite3_column_name(statement_.get(), column);
 }
 
 int Statement::ColumnType(int column) const {

@@ -29,12 +29,20 @@ class Statement {
 
   // True while a row is available; false when done. Throws SqliteError.
   bool Step();
-  // Steps a statement that returns no rows.
+  // Runs a statement that is a command: one that yields a row was meant to
+  // be read, and throws SqliteError (SQLITE_MISUSE) rather than lose it.
   void Run();
   // Ends the statement's read (and the lock SQLite holds for it), so that it
-  // can run again with new parameters.
-  void Reset() noexcept;
+  // can run again with new parameters. Throws SqliteError with the failure
+  // of the last step, if it failed.
+  void Reset();
+  // The same where nothing may be thrown (an end of read on every path):
+  // SQLite's code, SQLITE_OK or the last step's failure.
+  int TryReset() noexcept;
 
+  // How many columns a row has, and each one's name as the query gives it.
+  int ColumnCount() const noexcept;
+  const char* ColumnName(int column) const noexcept;
   // Columns count from 0. SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT,
   // SQLITE_BLOB or SQLITE_NULL: what the row holds, before any conversion.
   int ColumnType(int column) const;

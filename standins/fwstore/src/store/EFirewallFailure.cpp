@@ -12,7 +12,7 @@ Utf16String SystemText(HRESULT code) {
 }  // namespace
 
 EFirewallFailure::EFirewallFailure(HRESULT code, Utf16String description)
-    : code_(code), description_(std::move(description)), utf8_(ToUtf8(description_)) {}
+    : EComFailure(code, std::move(description)) {}
 
 EFirewallFailure::EFirewallFailure(HRESULT code) : EFirewallFailure(code, SystemText(code)) {}
 

@@ -1,7 +1,6 @@
 #include "RuleValueChecks.h"
 
 #include <array>
-#include <cstring>
 #include <string>
 
 #include "base/AsciiCase.h"
@@ -262,27 +261,6 @@ const OLECHAR* PropertyName(RuleFlag field) noexcept {
   return OLESTR("?");
 }
 
-namespace {
-
-// Whether every unit lies below U+8000, where no surrogate lies: nearly all
-// text does, and a walk checks every text it reads, so this looks at four
-// units at a time, with nothing but the top bit of each to test.
-bool AllBelowU8000(Utf16View text) noexcept {
-  static_assert(sizeof(OLECHAR) == 2);
-  constexpr std::uint64_t TopBitOfEachUnit = 0x8000'8000'8000'8000;
-  std::uint64_t seen = 0;
-  std::size_t i = 0;
-  for (; i + 4 <= text.size(); i += 4) {
-    std::uint64_t units;
-    std::memcpy(&units, text.data() + i, sizeof units);
-    seen |= units;
-  }
-  for (; i < text.size(); ++i) seen |= static_cast<std::uint16_t>(text[i]);
-  return (seen & TopBitOfEachUnit) == 0;
-}
-
-}  // namespace
-
 bool IsWellFormed(Utf16View text) noexcept {
-  return AllBelowU8000(text) || FindUnpairedSurrogate(text) == Utf16View::npos;
+  return FindUnpairedSurrogate(text) == Utf16View::npos;
 }

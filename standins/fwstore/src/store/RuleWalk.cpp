@@ -24,39 +24,6 @@ struct RuleWalk::File {
   std::mutex reading;
 };
 
-// The rules of one read, with their texts. A text is copied once, into the
-// current piece of memory; a piece is never resized, so the texts seen in
-// it stay where they are for as long as the block lives.
-struct RuleWalk::Block {
-  std::vector<RuleValuesView> rules;
-  std::vector<std::unique_ptr<OLECHAR[]>> pieces;
-  std::size_t pieceSize = 0;
-  std::size_t pieceUsed = 0;
-
-  // Large enough for the texts of most blocks in a few pieces.
-  static constexpr std::size_t PieceSize = 16384;
-
-  Utf16View Keep(Utf16View text) {
-    if (pieces.empty() || pieceSize - pieceUsed < text.size()) {
-      pieceSize = std::max(PieceSize, text.size());
-      pieces.push_back(std::make_unique_for_overwrite<OLECHAR[]>(pieceSize));
-      pieceUsed = 0;
-    }
-    OLECHAR* kept = pieces.back().get() + pieceUsed;
-    std::copy(text.begin(), text.end(), kept);
-    pieceUsed += text.size();
-    return Utf16View(kept, text.size());
-  }
-
-  // The rule a row holds, checked, with its texts kept here.
-  void Add(const Statement& row, const StoreName& store) {
-    RuleValuesView rule = ReadRuleInRow(row, store);
-    for (auto& text : rule.texts)
-      if (text) text = Keep(*text);
-    rules.push_back(rule);
-  }
-};
-
 RuleWalk::RuleWalk(const std::string& fileName) {
   for (int attempt = 1;; ++attempt) {
     std::optional<StoreConnection> database = OpenStoreForWalk(fileName);
@@ -87,8 +54,8 @@ RuleWalk::RuleWalk(const std::string& fileName) {
 RuleWalk::~RuleWalk() = default;
 
 std::size_t RuleWalk::Ready(std::size_t count) {
-  while (ready_.size() - next_ < count && !atEnd_ && !failure_) ReadBlock();
-  return std::min(count, ready_.size() - next_);
+  while (ready_.size() < count && !atEnd_ && !failure_) ReadBlock();
+  return std::min(count, ready_.size());
 }
 
 // The read ends (and with it the lock SQLite holds for it) before this
@@ -96,21 +63,19 @@ std::size_t RuleWalk::Ready(std::size_t count) {
 bool RuleWalk::ReadBlock() {
   const std::lock_guard<std::mutex> lock(file_->reading);
   Statement& statement = file_->block;
+  // A failure of the read is caught below, as the walk's failure; resetting
+  // would only report it again.
   struct EndOfRead {
     Statement& statement;
-    ~EndOfRead() { statement.Reset(); }
+    ~EndOfRead() { statement.TryReset(); }
   } endOfRead{statement};
-  ready_.erase(ready_.begin(), ready_.begin() + static_cast<std::ptrdiff_t>(next_));
-  next_ = 0;
-  const auto block = std::make_shared<Block>();
   bool hotJournal = false;
-  block->rules.reserve(BlockSize);
   try {
     statement.Bind(1, lastSeq_);
     statement.Bind(2, static_cast<std::int64_t>(BlockSize));
     std::size_t read = 0;
     while (statement.Step()) {
-      block->Add(statement, file_->database.Name());
+      ready_.push_back(ReadRule(statement, file_->database.Name()));
       lastSeq_ = statement.ColumnInt64(0);
       ++read;
     }
@@ -121,9 +86,5 @@ bool RuleWalk::ReadBlock() {
   } catch (const EFirewallFailure& failure) {
     failure_ = failure;
   }
-  // The block is complete: its rules no longer move, and each one handed
-  // out keeps the whole block alive.
-  ready_.reserve(ready_.size() + block->rules.size());
-  for (const RuleValuesView& rule : block->rules) ready_.emplace_back(block, &rule);
   return hotJournal;
 }

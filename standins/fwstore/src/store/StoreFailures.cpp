@@ -61,8 +61,13 @@ void ThrowWriteAheadLog(const StoreName& store) {
                          OLESTR("left as it is."));
 }
 
+// Not ERROR_FILE_NOT_FOUND: that is what Item answers for a name no rule has,
+// and a caller must be able to tell a missing rule from a store it cannot
+// reach by the code alone. ERROR_CANT_RESOLVE_FILENAME, Windows' code for a
+// link it cannot follow to a file, which the POSIX platform has no name for.
 void ThrowDanglingLink(const StoreName& store) {
-  throw StoreFailure(ERROR_FILE_NOT_FOUND, store,
+  constexpr DWORD CantResolveFileName = 1921;
+  throw StoreFailure(CantResolveFileName, store,
                      OLESTR(" is a symbolic link to a file that does not exist; a store is neither read nor ")
                          OLESTR("created through such a link."));
 }

@@ -1,6 +1,6 @@
 #include <utility>
 
-#include "fwstore/testing/TemporaryFolder.h"
+#include "fwstore/testing/Environment.h"
 
 EnvironmentSetting::EnvironmentSetting(std::string name, const std::optional<std::string>& value)
     : name_(std::move(name)), before_(EnvironmentValue(name_)) {

@@ -28,7 +28,7 @@ namespace {
 
 constexpr SCODE FileCorrupt = static_cast<SCODE>(0x80070570);
 constexpr SCODE NotSupported = static_cast<SCODE>(0x80070032);
-constexpr SCODE FileNotFound = static_cast<SCODE>(0x80070002);
+constexpr SCODE NameUnresolved = static_cast<SCODE>(0x80070781);  // ERROR_CANT_RESOLVE_FILENAME
 constexpr SCODE FilenameTooLong = static_cast<SCODE>(0x800700CE);
 constexpr char NotAStore[] = " is not a rule store.";
 constexpr char NewerStore[] = " is a rule store of a newer version than this system reads; it is left as it is.";
@@ -187,18 +187,18 @@ TEST_F(BadStoreTest, LinkToAMissingFile_IsRefusedByEveryCommand) {
     EXPECT_EQ(child.err, refusal) << command[0];
     EXPECT_EQ(child.out, "") << command[0];
   }
-  // The code is the one Item gives a name no rule has; the description,
-  // naming the store, is what tells the two apart.
+  // Not the code Item gives a name no rule has: a caller tells the two
+  // apart by the code alone.
   for (const auto& [operation, call] : CallEveryCollectionMember()) {
     EXPECT_EQ(call.hr, DISP_E_EXCEPTION) << operation;
-    EXPECT_EQ(call.scode, FileNotFound) << operation;
+    EXPECT_EQ(call.scode, NameUnresolved) << operation;
     EXPECT_EQ(ToUtf8(call.description), described) << operation;
   }
   try {
     RuleStore(StorePath()).SetCurrentProfileTypes(4);
     ADD_FAILURE() << "a store was made through a link";
   } catch (const EFirewallFailure& failure) {
-    EXPECT_EQ(failure.Code(), FileNotFound);
+    EXPECT_EQ(failure.Code(), NameUnresolved);
   }
   EXPECT_FALSE(FileExists(target));
 }

@@ -89,6 +89,17 @@ TEST_F(ToolTest, TabAndBackslashT_AreTwoNamesAndEachRemovesItsOwn) {
   EXPECT_TRUE(EnumeratedNames().empty());
 }
 
+// The tab's printed name is also the other rule's name as typed: it is read
+// as printed first, so it removes the tab's rule while both are there.
+TEST_F(ToolTest, PrintedNameThatIsAlsoAnotherRulesTypedName_RemovesThePrintedRule) {
+  ASSERT_EQ(RunFwstore({"add", "Name=a\tb"}).exitStatus, 0);
+  ASSERT_EQ(RunFwstore({"add", "Name=a\\tb"}).exitStatus, 0);
+  ASSERT_EQ(RunFwstore({"remove", "a\\tb"}).exitStatus, 0);
+  EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("a\\tb")));
+  ASSERT_EQ(RunFwstore({"remove", "a\\\\tb"}).exitStatus, 0);
+  EXPECT_TRUE(EnumeratedNames().empty());
+}
+
 // Names made of the characters that escapes are made of, in every order:
 // every rule is listed on its own line of ten fields, and each printed name
 // removes exactly the rule it was printed for.

@@ -79,4 +79,21 @@ TEST_F(WalkProcessTest, DamagedPagesPartWayThrough_FailListWithoutPrintingAnythi
   EXPECT_TRUE(list.out.empty());
 }
 
+// Next has room for the code alone; list names the rule it stopped at, as
+// check does, wherever in the store it lies.
+TEST_F(WalkProcessTest, ValueNoRuleCanHave_FailsListNamingTheRuleAndTheProperty) {
+  for (const char* damaged : {"r 1", "r 3", "r 700"}) {
+    std::filesystem::remove(StorePath());
+    FillStore(StorePath(), "r ", 2 * RuleWalk::BlockSize);
+    RunSql(StorePath(), std::string("UPDATE rules SET direction = 7 WHERE name = '") + damaged + "';");
+    const ChildResult list = RunChild({FWSTORE_EXECUTABLE, "list"});
+    EXPECT_EQ(list.exitStatus, 1) << damaged;
+    EXPECT_EQ(list.err, "fwstore: The firewall rule store \"" + StorePath() + "\" is damaged: rule " +
+                            std::string(damaged).substr(2) + " (\"" + damaged +
+                            "\") holds a value no rule can have: Direction is 7; Direction takes 1 (in) or 2 (out).\n")
+        << damaged;
+    EXPECT_TRUE(list.out.empty()) << damaged;
+  }
+}
+
 }  // namespace

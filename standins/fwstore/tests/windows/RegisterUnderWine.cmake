@@ -1,9 +1,8 @@
 # fwstore.exe's register and unregister say what they did, in the prefix
 # where fwstore.dll is registered; the registration is put back at the end.
 # Run with cmake -P; WINE_LOADER, WINE_SERVER, WINEPREFIX, FWSTORE_EXE.
-set(ENV{WINEPREFIX} ${WINEPREFIX})
-set(ENV{WINEDEBUG} -all)
-set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
+include(${CMAKE_CURRENT_LIST_DIR}/../../../../cmake/WineEnvironment.cmake)
+quorvex_set_wine_env(${WINEPREFIX})
 set(ENV{LC_ALL} C.UTF-8)
 
 set(failures "")

@@ -10,15 +10,12 @@
 #include <oleplatform.h>
 
 #include "ServerRegistration.h"
+#include "base/UnderWine.h"
 #include "base/Win32Handles.h"
 #include "fwstore/FirewallClasses.h"
 #include "ole/OleString.h"
 
 namespace {
-
-bool UnderWine() {
-  return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-}
 
 std::optional<CLSID> ClassOf(const OLECHAR* progId) {
   CLSID clsid{};

@@ -6,9 +6,8 @@
 # WINE_LOADER, WINEPREFIX, FWSTORE_EXE, WORK (a scratch folder).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-set(ENV{WINEPREFIX} ${WINEPREFIX})
-set(ENV{WINEDEBUG} -all)
-set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")
+include(${CMAKE_CURRENT_LIST_DIR}/../../../../cmake/WineEnvironment.cmake)
+quorvex_set_wine_env(${WINEPREFIX})
 set(ENV{LC_ALL} C.UTF-8)
 
 set(failures "")

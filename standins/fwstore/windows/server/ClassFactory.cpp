@@ -2,28 +2,19 @@
 
 #include <atomic>
 
+#include "base/ComObject.h"
+#include "base/LiveCount.h"
 #include "fwstore/FirewallClasses.h"
 
 namespace {
 
-std::atomic<long> serverLocks{0};
+std::atomic<long> locks{0};
 
-class FirewallClassFactory final : public IClassFactory {
+struct ClassObjectKind;
+
+class FirewallClassFactory final : public ComObject<IClassFactory, IID_IClassFactory> {
  public:
-  explicit FirewallClassFactory(const CLSID& clsid) : clsid_(clsid) {}
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override {
-    if (!object) return E_POINTER;
-    *object = nullptr;
-    if (riid != IID_IUnknown && riid != IID_IClassFactory) return E_NOINTERFACE;
-    *object = static_cast<IClassFactory*>(this);
-    AddRef();
-    return S_OK;
-  }
-  // The object itself lives as long as the module; its references only
-  // keep the module loaded.
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++serverLocks); }
-  ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--serverLocks); }
+  explicit FirewallClassFactory(const CLSID& clsid) noexcept : clsid_(clsid) {}
 
   HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID riid, void** object) override {
     if (!object) return E_POINTER;
@@ -33,28 +24,27 @@ class FirewallClassFactory final : public IClassFactory {
   }
   HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
     if (lock) {
-      ++serverLocks;
+      ++locks;
     } else {
-      --serverLocks;
+      --locks;
     }
     return S_OK;
   }
 
  private:
-  const CLSID& clsid_;
-};
+  ~FirewallClassFactory() override = default;
 
-FirewallClassFactory policyFactory(CLSID_FwStorePolicy2);
-FirewallClassFactory ruleFactory(CLSID_FwStoreRule);
+  const CLSID clsid_;
+  LiveCount<ClassObjectKind> live_;
+};
 
 }  // namespace
 
-IClassFactory* ClassFactoryOf(REFCLSID clsid) noexcept {
-  if (clsid == CLSID_FwStorePolicy2) return &policyFactory;
-  if (clsid == CLSID_FwStoreRule) return &ruleFactory;
-  return nullptr;
+ComPtr<IClassFactory> ClassFactoryOf(REFCLSID clsid) {
+  if (clsid != CLSID_FwStorePolicy2 && clsid != CLSID_FwStoreRule) return ComPtr<IClassFactory>();
+  return ComPtr<IClassFactory>(new FirewallClassFactory(clsid));
 }
 
 long ServerLocks() noexcept {
-  return serverLocks.load();
+  return LiveCount<ClassObjectKind>::Now() + locks.load();
 }

@@ -1,12 +1,14 @@
-// The class objects fwstore.dll hands out, one per class, living as long as
-// the module. A reference to either, like LockServer, keeps the module
-// loaded (ServerLocks).
+// The class objects fwstore.dll hands out. Each one, while it exists, keeps
+// the module loaded, as LockServer does (ServerLocks).
 #pragma once
 
 #include <oleplatform.h>
 
-// The class object of the policy or the rule; none for any other class id.
-IClassFactory* ClassFactoryOf(REFCLSID clsid) noexcept;
+#include "base/ComPtr.h"
 
-// References to the class objects plus LockServer's locks.
+// A new class object of the policy or the rule, with one reference; none for
+// any other class id. Throws std::bad_alloc.
+ComPtr<IClassFactory> ClassFactoryOf(REFCLSID clsid);
+
+// Class objects alive plus LockServer's locks.
 long ServerLocks() noexcept;

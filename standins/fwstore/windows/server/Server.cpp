@@ -5,6 +5,7 @@
 
 #include "ClassFactory.h"
 #include "ServerRegistration.h"
+#include "base/ComFailure.h"
 #include "fwstore/FirewallClasses.h"
 
 namespace {
@@ -34,9 +35,13 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID) {
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, LPVOID* object) {
   if (!object) return E_POINTER;
   *object = nullptr;
-  IClassFactory* factory = ClassFactoryOf(clsid);
-  if (!factory) return CLASS_E_CLASSNOTAVAILABLE;
-  return factory->QueryInterface(riid, object);
+  try {
+    const ComPtr<IClassFactory> factory = ClassFactoryOf(clsid);
+    if (!factory) return CLASS_E_CLASSNOTAVAILABLE;
+    return factory->QueryInterface(riid, object);
+  } catch (...) {
+    return HResultOfCaughtException();
+  }
 }
 
 STDAPI DllCanUnloadNow() {
@@ -49,7 +54,7 @@ STDAPI DllRegisterServer() {
     if (path.empty()) return HRESULT_FROM_WIN32(GetLastError());
     return RegisterServer(path);
   } catch (...) {
-    return E_OUTOFMEMORY;
+    return HResultOfCaughtException();
   }
 }
 

@@ -2,9 +2,9 @@
 
 #include <olectl.h>
 
-#include <new>
 #include <optional>
 
+#include "base/ComFailure.h"
 #include "fwstore/FirewallClasses.h"
 
 namespace {
@@ -69,18 +69,6 @@ bool ProgIdsResolveToOurs() {
   return true;
 }
 
-HRESULT CodeOfCurrentFailure() noexcept {
-  try {
-    throw;
-  } catch (const RegistryError& error) {
-    return error.Code();
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
-
 }  // namespace
 
 HRESULT RegisterServer(const Utf16String& serverPath) noexcept {
@@ -92,7 +80,7 @@ HRESULT RegisterServer(const Utf16String& serverPath) noexcept {
     const auto write = [&](HKEY root) { WriteClasses(root, serverPath); };
     return RegisterPerUserThenMachine(write, RemoveClasses, ProgIdsResolveToOurs) ? S_OK : SELFREG_E_CLASS;
   } catch (...) {
-    return CodeOfCurrentFailure();
+    return HResultOfCaughtException();
   }
 }
 
@@ -102,7 +90,7 @@ HRESULT UnregisterServer() noexcept {
     RemoveClasses(RootOf(RegistrationScope::Machine));
     return S_OK;
   } catch (...) {
-    return CodeOfCurrentFailure();
+    return HResultOfCaughtException();
   }
 }
 

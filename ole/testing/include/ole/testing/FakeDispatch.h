@@ -74,7 +74,7 @@ struct RecordedCall {
   bool resultRequested = false;
 };
 
-class FakeDispatch final : public IDispatch {
+class FakeDispatch final : public FakeObject<IDispatch, IID_IDispatch> {
  public:
   // Arguments of a method handler run first to last, named ones left out.
   using Getter = std::function<HRESULT(Variant& result)>;
@@ -109,15 +109,9 @@ class FakeDispatch final : public IDispatch {
   const std::vector<OleString>& LookedUpNames() const noexcept { return lookups_; }
   void ClearLog();
 
-  ULONG RefCount() const noexcept { return references_.Value(); }
-
   // Deferred fill-ins handed out and not called yet, over all fakes.
   static std::size_t PendingDeferredFillIns();
 
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   // IDispatch
   HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* pctinfo) override;
   HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
@@ -147,12 +141,11 @@ class FakeDispatch final : public IDispatch {
   };
 
   FakeDispatch() = default;
-  ~FakeDispatch() = default;
+  ~FakeDispatch() override = default;
   Member& MemberNamed(OleStringView name);
   const Member* Find(OleStringView name) const;
   HRESULT Dispatch(Member& member, WORD flags, const DISPPARAMS& params, Variant& result);
 
-  FakeRefCount references_;
   std::deque<Member> members_;  // id = index + 1; handlers may add members while running
   std::vector<RecordedCall> calls_;
   std::vector<OleString> lookups_;

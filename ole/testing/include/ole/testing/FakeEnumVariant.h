@@ -20,7 +20,7 @@
 #include "ole/Variant.h"
 #include "ole/testing/FakeObjects.h"
 
-class FakeEnumVariant final : public IEnumVARIANT {
+class FakeEnumVariant final : public FakeObject<IEnumVARIANT, IID_IEnumVARIANT> {
  public:
   static ComPtr<FakeEnumVariant> Create(std::vector<Variant> items);
 
@@ -32,12 +32,7 @@ class FakeEnumVariant final : public IEnumVARIANT {
 
   std::size_t NextCalls() const noexcept { return nextCalls_; }
   std::size_t Position() const noexcept { return position_; }
-  ULONG RefCount() const noexcept { return references_.Value(); }
 
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
   // IEnumVARIANT
   HRESULT STDMETHODCALLTYPE Next(ULONG celt, VARIANT* rgVar, ULONG* pCeltFetched) override;
   HRESULT STDMETHODCALLTYPE Skip(ULONG celt) override;
@@ -46,9 +41,8 @@ class FakeEnumVariant final : public IEnumVARIANT {
 
  private:
   explicit FakeEnumVariant(std::vector<Variant> items) : items_(std::move(items)) {}
-  ~FakeEnumVariant() = default;
+  ~FakeEnumVariant() override = default;
 
-  FakeRefCount references_;
   std::vector<Variant> items_;
   std::size_t position_ = 0;
   std::size_t nextCalls_ = 0;

@@ -1,5 +1,6 @@
-// Reference counting shared by the test fakes, and a count of the fakes
-// alive, so that a test can prove every path released what it acquired:
+// What the test fakes share: IUnknown (base/ComObject.h) with the
+// references a fake holds readable, and a count of the fakes alive, so that
+// a test can prove every path released what it acquired:
 //
 //   { ...exercise the code under test... }
 //   EXPECT_EQ(LiveFakeObjects(), 0);
@@ -7,22 +8,26 @@
 
 #include <oleplatform.h>
 
+#include "base/ComObject.h"
+#include "base/LiveCount.h"
+
+// Counts the fake holding it for as long as it exists.
+struct FakeObjectKind;
+using LiveFake = LiveCount<FakeObjectKind>;
+
 // Fakes created and not yet destroyed (FakeDispatch, FakeEnumVariant,
 // FakeUnknown together).
-long LiveFakeObjects() noexcept;
+inline long LiveFakeObjects() noexcept {
+  return LiveFake::Now();
+}
 
-// The counting part of a fake; the fake deletes itself when Release returns 0.
-class FakeRefCount {
+// A fake of `Interface` answering the ids listed; it deletes itself when
+// Release returns 0.
+template <typename Interface, const IID&... Ids>
+class FakeObject : public ComObject<Interface, Ids...> {
  public:
-  FakeRefCount() noexcept;
-  ~FakeRefCount();
-  FakeRefCount(const FakeRefCount&) = delete;
-  FakeRefCount& operator=(const FakeRefCount&) = delete;
-
-  ULONG Increment() noexcept { return ++count_; }
-  ULONG Decrement() noexcept { return --count_; }
-  ULONG Value() const noexcept { return count_; }
+  ULONG RefCount() const noexcept { return this->References(); }
 
  private:
-  ULONG count_ = 1;  // the creator's reference
+  LiveFake live_;
 };

@@ -6,18 +6,12 @@
 #include "base/ComPtr.h"
 #include "ole/testing/FakeObjects.h"
 
-class FakeUnknown final : public IUnknown {
+class FakeUnknown final : public FakeObject<IUnknown> {
  public:
   static ComPtr<FakeUnknown> Create();
 
-  ULONG RefCount() const noexcept { return references_.Value(); }
-
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
 
  private:
   FakeUnknown() = default;
-  ~FakeUnknown() = default;
-  FakeRefCount references_;
+  ~FakeUnknown() override = default;
 };

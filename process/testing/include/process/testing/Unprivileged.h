@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fwstore/testing/TemporaryFolder.h"
+#include "base/testing/TemporaryFolder.h"
 #include "process/testing/ChildProcess.h"
 
 // `nobody`, when this test may become it: only root can run a program as

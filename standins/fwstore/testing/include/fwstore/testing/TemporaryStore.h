@@ -6,7 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "fwstore/testing/TemporaryFolder.h"
+#include "base/testing/TemporaryFolder.h"
+#include "fwstore/testing/Environment.h"
 
 // FWSTORE_PATH naming `path` (UTF-8), or not set for nothing, for as long as
 // this lives, then what it named before: for a store at a place a test makes

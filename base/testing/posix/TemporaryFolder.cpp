@@ -1,4 +1,4 @@
-#include "fwstore/testing/TemporaryFolder.h"
+#include "base/testing/TemporaryFolder.h"
 
 #include <sys/stat.h>
 
@@ -47,15 +47,4 @@ TemporaryFolder::TemporaryFolder(const std::string& prefix) {
 TemporaryFolder::~TemporaryFolder() {
   std::error_code ignored;
   fs::remove_all(path_, ignored);
-}
-
-void SetEnvironmentValue(const std::string& name, const std::string& value) {
-  ::setenv(name.c_str(), value.c_str(), 1);
-}
-
-void RemoveEnvironmentValue(const std::string& name) { ::unsetenv(name.c_str()); }
-
-std::optional<std::string> EnvironmentValue(const std::string& name) {
-  const char* value = ::getenv(name.c_str());
-  return value ? std::optional<std::string>(value) : std::nullopt;
 }

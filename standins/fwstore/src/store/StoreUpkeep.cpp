@@ -1,0 +1,25 @@
+#include "fwstore/StoreUpkeep.h"
+
+#include "RuleColumns.h"
+#include "StoreAccess.h"
+#include "fwstore/RuleStore.h"
+
+std::vector<Utf16String> FindStoreDamage(const std::string& fileName) {
+  return RuleStore(fileName).Damage();
+}
+
+std::optional<Utf16String> FirstDamagedRule(const std::string& fileName) {
+  std::optional<Utf16String> described;
+  ReadStore(fileName, [&](const StoreConnection& database) {
+    Statement rules(database, SelectRulesInOrder);
+    while (!described && rules.Step()) {
+      const StoredRule rule = ReadStoredRule(rules);
+      if (!rule.faults.empty()) described = DamagedRuleText(database.Name(), rule, rule.faults.front());
+    }
+  });
+  return described;
+}
+
+void SetStoreProfileTypes(const std::string& fileName, std::int32_t profileTypes) {
+  RuleStore(fileName).SetCurrentProfileTypes(profileTypes);
+}

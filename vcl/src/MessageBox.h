@@ -1,0 +1,7 @@
+// The box that ShowMessage shows, one per executable: the backend's own
+// (vcl_message_box) or the tests' recorder (vcl_message_recorder).
+#pragma once
+
+#include "ole/OleString.h"
+
+void ShowMessageBox(const OleString& text);
