@@ -1,5 +1,6 @@
 #include "FieldText.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "ole/Automation.h"
@@ -59,6 +60,23 @@ bool BackslashNeedsEscape(OleStringView text, std::size_t at) {
   if (at + 1 >= text.size()) return false;
   const OLECHAR next = text[at + 1];
   return next == OLESTR('\\') || IsControl(next) || LetterEscape(next) || HexEscapeAt(text, at);
+}
+
+bool IsPrintableAscii(OLECHAR c) {
+  return c >= 0x20 && c < 0x7F;
+}
+
+// EscapeField's text in UTF-8. Printable ASCII, nearly every field whole,
+// escapes to itself but for a backslash and narrows unit for unit.
+std::string EscapedUtf8(OleStringView text) {
+  if (!std::all_of(text.begin(), text.end(), IsPrintableAscii)) return ToUtf8(EscapeField(text));
+  std::string escaped;
+  escaped.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == OLESTR('\\') && BackslashNeedsEscape(text, i)) escaped += '\\';
+    escaped += static_cast<char>(text[i]);
+  }
+  return escaped;
 }
 
 }  // namespace
@@ -123,8 +141,10 @@ std::string FieldText(const VARIANT& value) {
       return std::to_string(value.iVal);
     case VT_I4:
       return std::to_string(value.lVal);
+    case VT_BSTR:
+      return EscapedUtf8(OleStringView(value.bstrVal, SysStringLen(value.bstrVal)));
     default:
-      return ToUtf8(EscapeField(VariantToText(value)));
+      return EscapedUtf8(VariantToText(value));
   }
 }
 
