@@ -84,7 +84,7 @@ void ListRules(std::ostream& out) {
     }
     for (std::size_t i = 0; i < properties.size(); ++i) {
       if (i) listing += '\t';
-      listing += FieldText(GetPropertyById(rule.get(), (*members)[i]).get());
+      AppendFieldText(listing, GetPropertyById(rule.get(), (*members)[i]).get());
     }
     listing += '\n';
   }

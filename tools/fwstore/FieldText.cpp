@@ -66,17 +66,17 @@ bool IsPrintableAscii(OLECHAR c) {
   return c >= 0x20 && c < 0x7F;
 }
 
-// EscapeField's text in UTF-8. Printable ASCII, nearly every field whole,
-// escapes to itself but for a backslash and narrows unit for unit.
-std::string EscapedUtf8(OleStringView text) {
-  if (!std::all_of(text.begin(), text.end(), IsPrintableAscii)) return ToUtf8(EscapeField(text));
-  std::string escaped;
-  escaped.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == OLESTR('\\') && BackslashNeedsEscape(text, i)) escaped += '\\';
-    escaped += static_cast<char>(text[i]);
+// EscapeField's text in UTF-8, appended. Printable ASCII, nearly every field
+// whole, escapes to itself but for a backslash and narrows unit for unit.
+void AppendEscapedUtf8(std::string& out, OleStringView text) {
+  if (!std::all_of(text.begin(), text.end(), IsPrintableAscii)) {
+    out += ToUtf8(EscapeField(text));
+    return;
   }
-  return escaped;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == OLESTR('\\') && BackslashNeedsEscape(text, i)) out += '\\';
+    out += static_cast<char>(text[i]);
+  }
 }
 
 }  // namespace
@@ -131,20 +131,30 @@ OleString UnescapeField(OleStringView field) {
 }
 
 std::string FieldText(const VARIANT& value) {
+  std::string text;
+  AppendFieldText(text, value);
+  return text;
+}
+
+void AppendFieldText(std::string& out, const VARIANT& value) {
   switch (value.vt) {
     case VT_EMPTY:
     case VT_NULL:
-      return {};
+      return;
     case VT_BOOL:
-      return value.boolVal != VARIANT_FALSE ? "true" : "false";
+      out += value.boolVal != VARIANT_FALSE ? "true" : "false";
+      return;
     case VT_I2:
-      return std::to_string(value.iVal);
+      out += std::to_string(value.iVal);
+      return;
     case VT_I4:
-      return std::to_string(value.lVal);
+      out += std::to_string(value.lVal);
+      return;
     case VT_BSTR:
-      return EscapedUtf8(OleStringView(value.bstrVal, SysStringLen(value.bstrVal)));
+      AppendEscapedUtf8(out, OleStringView(value.bstrVal, SysStringLen(value.bstrVal)));
+      return;
     default:
-      return EscapedUtf8(VariantToText(value));
+      AppendEscapedUtf8(out, VariantToText(value));
   }
 }
 
