@@ -66,6 +66,14 @@ bool IsPrintableAscii(OLECHAR c) {
   return c >= 0x20 && c < 0x7F;
 }
 
+// ASCII text, one byte a unit.
+void AppendNarrowed(std::string& out, OleStringView ascii) {
+  const std::size_t start = out.size();
+  out.resize(start + ascii.size());
+  std::transform(ascii.begin(), ascii.end(), out.begin() + static_cast<std::ptrdiff_t>(start),
+                 [](OLECHAR c) { return static_cast<char>(c); });
+}
+
 // EscapeField's text in UTF-8, appended. Printable ASCII, nearly every field
 // whole, escapes to itself but for a backslash and narrows unit for unit.
 void AppendEscapedUtf8(std::string& out, OleStringView text) {
@@ -73,10 +81,14 @@ void AppendEscapedUtf8(std::string& out, OleStringView text) {
     out += ToUtf8(EscapeField(text));
     return;
   }
+  std::size_t from = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == OLESTR('\\') && BackslashNeedsEscape(text, i)) out += '\\';
-    out += static_cast<char>(text[i]);
+    if (text[i] != OLESTR('\\') || !BackslashNeedsEscape(text, i)) continue;
+    AppendNarrowed(out, text.substr(from, i - from));
+    out += '\\';
+    from = i;
   }
+  AppendNarrowed(out, text.substr(from));
 }
 
 }  // namespace
