@@ -37,6 +37,16 @@ Variant GetProperty(const VARIANT& object, const OleString& name) {
   return InvokeByName(*dispatch.get(), name, ReadFlags, none, true);
 }
 
+DISPID MemberId(const VARIANT& object, const OleString& name) {
+  return LookUp(*DispatchOf(object).get(), name);
+}
+
+Variant GetPropertyById(const VARIANT& object, DISPID member) {
+  auto dispatch = DispatchOf(object);
+  DISPPARAMS none{nullptr, nullptr, 0, 0};
+  return InvokeById(*dispatch.get(), member, ReadFlags, none, true);
+}
+
 void SetProperty(const VARIANT& object, const OleString& name, const VARIANT& value) {
   auto dispatch = DispatchOf(object);
   // The callee only reads [in] arguments; a shallow copy hands it the value

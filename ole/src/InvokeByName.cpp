@@ -4,8 +4,6 @@
 #include "ExceptionInfo.h"
 #include "ole/Errors.h"
 
-namespace {
-
 DISPID LookUp(IDispatch& object, const OleString& name) {
   // GetIDsOfNames declares its names non-const; it only reads them.
   LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
@@ -17,10 +15,7 @@ DISPID LookUp(IDispatch& object, const OleString& name) {
   return dispid;
 }
 
-}  // namespace
-
-Variant InvokeByName(IDispatch& object, const OleString& name, WORD flags, DISPPARAMS& params, bool wantResult) {
-  const DISPID dispid = LookUp(object, name);
+Variant InvokeById(IDispatch& object, DISPID dispid, WORD flags, DISPPARAMS& params, bool wantResult) {
   ExceptionInfo exception;
   UINT argumentError = 0;
   Variant result;
@@ -31,4 +26,8 @@ Variant InvokeByName(IDispatch& object, const OleString& name, WORD flags, DISPP
   // a member that answers S_FALSE has not done what was asked.
   if (hr != S_OK) throw EOleSysError(SystemErrorText(hr), hr);
   return result;
+}
+
+Variant InvokeByName(IDispatch& object, const OleString& name, WORD flags, DISPPARAMS& params, bool wantResult) {
+  return InvokeById(object, LookUp(object, name), flags, params, wantResult);
 }

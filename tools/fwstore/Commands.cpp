@@ -19,7 +19,7 @@
 
 namespace {
 
-// Made once: every rule of a walk is asked for all ten by name.
+// Made once: every rule of a walk is asked for all ten.
 const std::array<OleString, 10>& ListedProperties() {
   static const std::array<OleString, 10> names{
       OLESTR("Name"),      OLESTR("Description"), OLESTR("ApplicationName"), OLESTR("Protocol"),
@@ -73,11 +73,18 @@ void ListRules(std::ostream& out) {
   std::string listing;
   for (std::size_t i = 0; i < properties.size(); ++i) listing += (i ? "\t" : "") + ToUtf8(properties[i]);
   listing += '\n';
+  // The rules are all of one class: their members' numbers, looked up on the
+  // first, serve for every other.
+  std::optional<std::array<DISPID, 10>> members;
   Variant rule;
   while (enumerator && NextRule(*enumerator, rule)) {
+    if (!members) {
+      members.emplace();
+      for (std::size_t i = 0; i < properties.size(); ++i) (*members)[i] = MemberId(rule.get(), properties[i]);
+    }
     for (std::size_t i = 0; i < properties.size(); ++i) {
       if (i) listing += '\t';
-      listing += FieldText(GetProperty(rule.get(), properties[i]).get());
+      AppendFieldText(listing, GetPropertyById(rule.get(), (*members)[i]).get());
     }
     listing += '\n';
   }

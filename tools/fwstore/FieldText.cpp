@@ -1,5 +1,6 @@
 #include "FieldText.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "ole/Automation.h"
@@ -61,6 +62,35 @@ bool BackslashNeedsEscape(OleStringView text, std::size_t at) {
   return next == OLESTR('\\') || IsControl(next) || LetterEscape(next) || HexEscapeAt(text, at);
 }
 
+bool IsPrintableAscii(OLECHAR c) {
+  return c >= 0x20 && c < 0x7F;
+}
+
+// ASCII text, one byte a unit.
+void AppendNarrowed(std::string& out, OleStringView ascii) {
+  const std::size_t start = out.size();
+  out.resize(start + ascii.size());
+  std::transform(ascii.begin(), ascii.end(), out.begin() + static_cast<std::ptrdiff_t>(start),
+                 [](OLECHAR c) { return static_cast<char>(c); });
+}
+
+// EscapeField's text in UTF-8, appended. Printable ASCII, nearly every field
+// whole, escapes to itself but for a backslash and narrows unit for unit.
+void AppendEscapedUtf8(std::string& out, OleStringView text) {
+  if (!std::all_of(text.begin(), text.end(), IsPrintableAscii)) {
+    out += ToUtf8(EscapeField(text));
+    return;
+  }
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != OLESTR('\\') || !BackslashNeedsEscape(text, i)) continue;
+    AppendNarrowed(out, text.substr(from, i - from));
+    out += '\\';
+    from = i;
+  }
+  AppendNarrowed(out, text.substr(from));
+}
+
 }  // namespace
 
 OleString EscapeField(OleStringView text) {
@@ -113,18 +143,30 @@ OleString UnescapeField(OleStringView field) {
 }
 
 std::string FieldText(const VARIANT& value) {
+  std::string text;
+  AppendFieldText(text, value);
+  return text;
+}
+
+void AppendFieldText(std::string& out, const VARIANT& value) {
   switch (value.vt) {
     case VT_EMPTY:
     case VT_NULL:
-      return {};
+      return;
     case VT_BOOL:
-      return value.boolVal != VARIANT_FALSE ? "true" : "false";
+      out += value.boolVal != VARIANT_FALSE ? "true" : "false";
+      return;
     case VT_I2:
-      return std::to_string(value.iVal);
+      out += std::to_string(value.iVal);
+      return;
     case VT_I4:
-      return std::to_string(value.lVal);
+      out += std::to_string(value.lVal);
+      return;
+    case VT_BSTR:
+      AppendEscapedUtf8(out, OleStringView(value.bstrVal, SysStringLen(value.bstrVal)));
+      return;
     default:
-      return ToUtf8(EscapeField(VariantToText(value)));
+      AppendEscapedUtf8(out, VariantToText(value));
   }
 }
 

@@ -24,6 +24,8 @@ OleString UnescapeField(OleStringView field);
 // Text escaped, numbers decimal, booleans true/false, empty and null as nothing.
 // Throws EOleSysError for a value that has no text.
 std::string FieldText(const VARIANT& value);
+// FieldText, appended to `out`: a listing is written field by field.
+void AppendFieldText(std::string& out, const VARIANT& value);
 
 // Bytes of unknown encoding for a message: printable ASCII as itself, a
 // backslash as \\, every other byte \xhh.
