@@ -1,7 +1,6 @@
 #include "CommandWait.h"
 
 #include <chrono>
-#include <thread>
 
 namespace {
 
@@ -27,13 +26,13 @@ void CommandWait::ShowWaiting() {
   }
 }
 
+SystemLock::KeepWaiting CommandWait::Between() {
+  if (Application == nullptr || Application->MainForm() == nullptr) return {};
+  return [this] { return KeepWaiting(); };
+}
+
 bool CommandWait::KeepWaiting() {
   if (!shown_) ShowWaiting();
-  if (Application == nullptr || Application->MainForm() == nullptr) {
-    // A form without an event loop (the commands' own tests): only the pause.
-    std::this_thread::sleep_for(BetweenLooks);
-    return true;
-  }
   Application->ProcessMessages(BetweenLooks);
   return !Application->Terminated();
 }

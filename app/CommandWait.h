@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "process/SystemLock.h"
 #include "vcl/Forms.h"
 
 class CommandWait {
@@ -17,11 +18,13 @@ class CommandWait {
   CommandWait(const CommandWait&) = delete;
   CommandWait& operator=(const CommandWait&) = delete;
 
-  // One pause between two looks at the lock; false once the window has
-  // been closed.
-  bool KeepWaiting();
+  // What the lock calls between two looks: the window's events handled for
+  // a moment, false once the window has been closed. Without an event loop
+  // (the commands' own tests) nothing: the lock just pauses between looks.
+  SystemLock::KeepWaiting Between();
 
  private:
+  bool KeepWaiting();
   void ShowWaiting();
 
   TForm& form_;

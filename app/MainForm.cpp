@@ -35,11 +35,10 @@ enum class CommandEnd { Done, Failed, GivenUp };
 // held only while they run; the window stays alive while it waits for it.
 // A lock that cannot be had fails the command, having changed nothing: its
 // box says why.
-template <typename Batches>
-CommandEnd OneAtATime(TForm& form, Batches batches) {
+CommandEnd OneAtATime(TForm& form, bool (*batches)()) {
   CommandWait wait(form);
   try {
-    const CommandLock lock([&wait] { return wait.KeepWaiting(); });
+    const CommandLock lock(wait.Between());
     if (lock.GivenUp()) return CommandEnd::GivenUp;
     return batches() ? CommandEnd::Done : CommandEnd::Failed;
   } catch (const ELockUnavailable& unavailable) {
@@ -52,8 +51,7 @@ CommandEnd OneAtATime(TForm& form, Batches batches) {
 // batches, then the summary) comes after the lock is let go, in that order:
 // a box waits for a click, and another window's command must not wait with
 // it. A command whose window was closed while it waited shows nothing.
-template <typename Batches>
-void RunCommand(TForm& form, Batches batches, const OLECHAR* done) {
+void RunCommand(TForm& form, bool (*batches)(), const OLECHAR* done) {
   const CommandApartment apartment;
   const TMessagesHeld boxes;
   switch (OneAtATime(form, batches)) {

@@ -1,19 +1,16 @@
 #include "firewall/ErrorDisplay.h"
 
-#include <cstdio>
 #include <exception>
 #include <new>
 
+#include "base/UpperHex.h"
 #include "ole/Errors.h"
 #include "vcl/Dialogs.h"
 
 namespace {
 
-OleString UpperHex(HRESULT code) {
-  char digits[16];
-  std::snprintf(digits, sizeof digits, "%X", static_cast<unsigned>(static_cast<DWORD>(code)));
-  return FromUtf8(digits);
-}
+// No prefix and no leading zeros: an access-denied code shows as 80070005.
+OleString CodeText(HRESULT code) { return FromUtf8(UpperHex(static_cast<DWORD>(code))); }
 
 OleString TypeAndMessage(const char* typeName, const OleString& message) {
   return FromUtf8(typeName) + OLECHAR(':') + message;
@@ -24,7 +21,7 @@ OleString TextOfCaughtError() {
   try {
     throw;
   } catch (const EOleException& error) {
-    return FromUtf8("EOleException ") + error.Message() + OLECHAR(' ') + UpperHex(error.ErrorCode());
+    return FromUtf8("EOleException ") + error.Message() + OLECHAR(' ') + CodeText(error.ErrorCode());
   } catch (const Exception& error) {
     return TypeAndMessage(error.ClassName(), error.Message());
   } catch (const std::bad_alloc&) {

@@ -1,10 +1,10 @@
 #include "ole/Errors.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "SystemMessage.h"
 #include "TrimTrailing.h"
+#include "base/UpperHex.h"
 
 Exception::Exception(OleString message) : message_(std::move(message)), utf8_(ToUtf8(message_)) {}
 
@@ -25,9 +25,7 @@ OleString SystemErrorText(HRESULT code) {
     OleString text = TrimTrailing(std::move(*message));
     if (!text.empty()) return text;
   }
-  char fallback[32];
-  std::snprintf(fallback, sizeof fallback, "OLE error %.8X", static_cast<unsigned>(static_cast<DWORD>(code)));
-  return FromUtf8(fallback);
+  return FromUtf8("OLE error " + UpperHex(static_cast<DWORD>(code), 8));
 }
 
 HRESULT OleCheck(HRESULT hr) {

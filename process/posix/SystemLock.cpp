@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -143,4 +144,9 @@ std::unique_ptr<LockPlace> OpenSessionLockPlace(std::string_view name) {
   struct stat status {};
   if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
   return std::make_unique<LockFile>(std::move(file), place);
+}
+
+void PauseBetweenLooks() noexcept {
+  const struct timespec pause {0, 10'000'000};
+  ::nanosleep(&pause, nullptr);
 }

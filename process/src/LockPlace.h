@@ -22,3 +22,7 @@ std::unique_ptr<LockPlace> OpenMachineLockPlace(std::string_view name);
 // The session's place; nothing where the session has none or it cannot be
 // had.
 std::unique_ptr<LockPlace> OpenSessionLockPlace(std::string_view name);
+
+// The pause between two looks when the caller has nothing of its own to do
+// meanwhile: about 10 ms.
+void PauseBetweenLooks() noexcept;

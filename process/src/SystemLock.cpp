@@ -1,18 +1,12 @@
 #include "process/SystemLock.h"
 
-#include <chrono>
-#include <thread>
-
 #include "LockPlace.h"
 
 namespace {
 
-// The pause between looks when the caller has nothing of its own to do.
-constexpr auto BetweenLooks = std::chrono::milliseconds(10);
-
 bool WaitOn(const SystemLock::KeepWaiting& keepWaiting) {
   if (keepWaiting) return keepWaiting();
-  std::this_thread::sleep_for(BetweenLooks);
+  PauseBetweenLooks();
   return true;
 }
 

@@ -155,10 +155,16 @@ PrivateNamespaceCalls SystemNamespaceCalls() {
           &CreatePrivateNamespaceW,   &OpenPrivateNamespaceW,      &ClosePrivateNamespace};
 }
 
-PrivateNamespaceCalls& NamespaceCalls() {
-  static PrivateNamespaceCalls calls = SystemNamespaceCalls();
-  return calls;
-}
+namespace {
+
+// Made as the program starts, not on first use: a function's own static
+// would bring the thread library's once-only machinery into the shipped
+// executable for this alone.
+PrivateNamespaceCalls CallsInForce = SystemNamespaceCalls();
+
+}  // namespace
+
+PrivateNamespaceCalls& NamespaceCalls() { return CallsInForce; }
 
 bool MayChangeMachineFirewall() {
   WellKnownSid administrators(WinBuiltinAdministratorsSid);
@@ -202,3 +208,5 @@ std::unique_ptr<LockPlace> OpenSessionLockPlace(std::string_view name) {
   if (mutex.get() == nullptr) return nullptr;  // refused, or the name is another kind of object's
   return std::make_unique<MutexPlace>(std::move(mutex), SessionLockPlace(name), std::nullopt);
 }
+
+void PauseBetweenLooks() noexcept { Sleep(10); }

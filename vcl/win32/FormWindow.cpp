@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 
 #include "ClickDispatch.h"
 #include "DesktopCentre.h"
+#include "ole/Errors.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ void ClearLastError() noexcept { SetLastError(ERROR_SUCCESS); }
   if (code == ERROR_SUCCESS)
     throw std::runtime_error(std::string(what) + " failed, and the system gave no reason (no window can be made on "
                                                  "this desktop now)");
-  throw std::system_error(static_cast<int>(code), std::system_category(), what);
+  // The system's text for the code, as every other failure is told.
+  throw std::runtime_error(std::string(what) + ": " + ToUtf8(SystemErrorText(HRESULT_FROM_WIN32(code))));
 }
 
 DesktopRect VirtualDesktop() {
