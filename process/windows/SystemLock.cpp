@@ -19,9 +19,9 @@
 
 #include "../src/LockPlace.h"
 #include "PrivateNamespace.h"
-#include "base/SystemMessageTable.h"
 #include "base/Utf16.h"
 #include "base/Win32Handles.h"
+#include "ole/Errors.h"
 
 namespace {
 
@@ -32,14 +32,8 @@ constexpr wchar_t NamespaceName[] = L"Quorvex";
 // What waiting for the mutex and letting it go take, and reading its owner.
 constexpr DWORD MutexAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE | READ_CONTROL;
 
-// The system's sentence for `error`, without its closing full stop and line end.
-std::string SystemText(DWORD error) {
-  const std::optional<std::wstring> message = LookUpSystemMessage(error);
-  std::string sentence = message ? ToUtf8(*message) : "system error " + std::to_string(error);
-  while (!sentence.empty() && (static_cast<unsigned char>(sentence.back()) <= 0x20u || sentence.back() == '.'))
-    sentence.pop_back();
-  return sentence;
-}
+// The system's text for `error`, as the program tells every system failure.
+std::string SystemText(DWORD error) { return ToUtf8(SystemErrorText(HRESULT_FROM_WIN32(error))); }
 
 [[noreturn]] void Refuse(const std::string& place, const std::string& why) {
   throw ELockUnavailable("The lock that keeps firewall changes one at a time, " + place +
