@@ -52,9 +52,9 @@ inline constexpr std::int32_t NET_FW_PROFILE2_ALL = 0x7FFFFFFF;
 }  // namespace fwstore
 
 // Everything a rule holds, with its texts as `TextType`: owned (RuleValues) or
-// seen where they lie (RuleValuesView: a row of the store, or the texts of a
-// block of rules read together), so that the checks of a rule's values serve
-// both without copying its texts.
+// seen where they lie (RuleValuesView: a row of the store as a statement
+// holds it), so that the checks of a rule's values serve both without
+// copying its texts.
 template <typename TextType>
 struct BasicRuleValues {
   std::array<std::optional<TextType>, RuleTextCount> texts;

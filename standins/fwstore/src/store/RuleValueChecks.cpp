@@ -228,38 +228,23 @@ const OLECHAR* ProfileTypesRefusal(std::int32_t profileTypes) noexcept {
              : nullptr;
 }
 
-const OLECHAR* PropertyName(RuleText field) noexcept {
-  switch (field) {
-#define QV_TEXT_NAME(field, member, ...) \
-  case RuleText::field:                  \
-    return OLESTR(member);
-    QV_RULE_TABLE(QV_TEXT_NAME, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED)
-#undef QV_TEXT_NAME
-  }
-  return OLESTR("?");
-}
+namespace {
 
-const OLECHAR* PropertyName(RuleNumber field) noexcept {
-  switch (field) {
-#define QV_NUMBER_NAME(field, member, ...) \
-  case RuleNumber::field:                  \
-    return OLESTR(member);
-    QV_RULE_TABLE(QV_RULE_ROW_IGNORED, QV_NUMBER_NAME, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED)
-#undef QV_NUMBER_NAME
-  }
-  return OLESTR("?");
-}
+// Each kind's member names in the order of its fields, as the rows give them.
+#define QV_MEMBER_NAME(field, member, ...) OLESTR(member),
+constexpr const OLECHAR* TextNames[] = {
+    QV_RULE_TABLE(QV_MEMBER_NAME, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED)};
+constexpr const OLECHAR* NumberNames[] = {
+    QV_RULE_TABLE(QV_RULE_ROW_IGNORED, QV_MEMBER_NAME, QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED)};
+constexpr const OLECHAR* FlagNames[] = {
+    QV_RULE_TABLE(QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED, QV_MEMBER_NAME, QV_RULE_ROW_IGNORED)};
+#undef QV_MEMBER_NAME
 
-const OLECHAR* PropertyName(RuleFlag field) noexcept {
-  switch (field) {
-#define QV_FLAG_NAME(field, member, ...) \
-  case RuleFlag::field:                  \
-    return OLESTR(member);
-    QV_RULE_TABLE(QV_RULE_ROW_IGNORED, QV_RULE_ROW_IGNORED, QV_FLAG_NAME, QV_RULE_ROW_IGNORED)
-#undef QV_FLAG_NAME
-  }
-  return OLESTR("?");
-}
+}  // namespace
+
+const OLECHAR* PropertyName(RuleText field) noexcept { return TextNames[static_cast<std::size_t>(field)]; }
+const OLECHAR* PropertyName(RuleNumber field) noexcept { return NumberNames[static_cast<std::size_t>(field)]; }
+const OLECHAR* PropertyName(RuleFlag field) noexcept { return FlagNames[static_cast<std::size_t>(field)]; }
 
 bool IsWellFormed(Utf16View text) noexcept {
   return FindUnpairedSurrogate(text) == Utf16View::npos;
