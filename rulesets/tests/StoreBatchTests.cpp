@@ -14,6 +14,8 @@
 
 #include "ShownMessages.h"
 #include "firewall/FireWall.h"
+#include "fwstore/testing/DamagedPage.h"
+#include "fwstore/testing/RuleRows.h"
 #include "fwstore/testing/StoreSql.h"
 #include "fwstore/testing/TemporaryStore.h"
 #include "process/testing/Fwstore.h"
@@ -225,6 +227,32 @@ TEST_F(StoreBatchTest, RemoveThatTakesTheOtherInstallsRuleOfTheNameSaysSoAndTheN
   EXPECT_TRUE(RemoveVelmoraRulesFromFirewall());
   EXPECT_TRUE(ListedRules().empty());
   EXPECT_TRUE(ShownMessages().empty());
+}
+
+// A leaf in the middle of the index of rule names, zeroed by the disk or
+// another program. Allow reads none of it: its walk reads the rules table,
+// and its removals and additions the index's first leaf, where the suite's
+// names sort before the others. Its first change refuses the store before
+// anything is written.
+TEST_F(StoreBatchTest, AllowOnAStoreWithAZeroedPageOfTheNameIndexLeavesItByteForByte) {
+  ASSERT_TRUE(AddVelmoraBlockedRulesToFirewall());
+  ASSERT_NO_THROW(RuleRows(3000).Set(RuleText::Name, "'by another program ' || i").InsertInto(store.string()));
+  std::string leaf;
+  ASSERT_NO_THROW(leaf = QuerySql(store.string(),
+                                  "SELECT pageno FROM dbstat WHERE name = 'rules_by_name' AND pagetype = 'leaf'"
+                                  " ORDER BY path LIMIT 1 OFFSET (SELECT count(*) / 2 FROM dbstat"
+                                  " WHERE name = 'rules_by_name' AND pagetype = 'leaf')"));
+  ASSERT_FALSE(leaf.empty());
+  std::string damaged;
+  ASSERT_NO_THROW(damaged = ZeroPage(store.string(), std::stoul(leaf)));
+  ShownMessages().clear();
+
+  EXPECT_FALSE(RemoveVelmoraRulesFromFirewall() && AddVelmoraRulesToFirewall());
+  ASSERT_EQ(ShownMessages().size(), 1u);
+  EXPECT_EQ(ToUtf8(ShownMessages()[0]),
+            "EOleException The firewall rule store \"" + store.string() + "\" is corrupted and unreadable 80070570");
+  EXPECT_TRUE(Slurp(store) == damaged) << "the damaged store was written to";
+  EXPECT_FALSE(fs::exists(store.string() + "-journal"));
 }
 
 struct Damage {

@@ -19,28 +19,6 @@ constexpr std::uint32_t FileCorrupt = 0x80070570u;  // HRESULT_FROM_WIN32(ERROR_
 
 class DamagedPageTest : public StoreFixture {
  protected:
-  // Rules "rule 2" to "rule 3000" added by another program to a store of ours.
-  void AddRulesFromOutside(const std::string& more = "") {
-    RunSql(StorePath(),
-           "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
-           " INSERT INTO rules (name, protocol, direction, action, profiles, enabled, edge_traversal)"
-           " SELECT 'rule ' || i, 256, 1, 1, 2147483647, 1, 0 FROM n;" +
-               more);
-  }
-
-  // Zeroes the page in the middle of the file: a leaf that neither a new
-  // rule's place nor the first and last entries of a table or index lead
-  // through. Returns the file as it is then.
-  std::string ZeroMiddlePage() {
-    std::string bytes = FileBytes(StorePath());
-    constexpr std::size_t PageSize = 4096;
-    EXPECT_GT(bytes.size(), 40 * PageSize);
-    const std::size_t middle = bytes.size() / PageSize / 2 * PageSize;
-    bytes.replace(middle, PageSize, std::string(PageSize, '\0'));
-    WriteFileBytes(StorePath(), bytes);
-    return bytes;
-  }
-
   void ExpectAddRefused(const char* name) {
     const Variant rules = NewRules();
     const Variant rule = NewRule();
@@ -55,8 +33,8 @@ class DamagedPageTest : public StoreFixture {
 
 TEST_F(DamagedPageTest, ZeroedMiddlePage_RefusesAddAndTheProfilesAndIsLeftAsItWas) {
   AddNamedRule(NewRules(), OLESTR("rule 1"));
-  AddRulesFromOutside();
-  const std::string damaged = ZeroMiddlePage();
+  AddRulesFromOutside(StorePath(), 2);
+  const std::string damaged = ZeroMiddlePage(StorePath());
 
   ExpectAddRefused("new");  // its name goes before every other
   ExpectAddRefused("zzz");  // and after
@@ -73,10 +51,10 @@ TEST_F(DamagedPageTest, ZeroedMiddlePage_RefusesAddAndTheProfilesAndIsLeftAsItWa
 // it after that, and the page was damaged meanwhile.
 TEST_F(DamagedPageTest, ChangeAfterAnotherProgramChangedTheStore_LooksAtItWholeAgain) {
   AddNamedRule(NewRules(), OLESTR("rule 1"));
-  AddRulesFromOutside();
+  AddRulesFromOutside(StorePath(), 2);
   AddNamedRule(NewRules(), OLESTR("ours, on a sound store"));
   RunSql(StorePath(), "UPDATE rules SET description = 'changed by another program' WHERE name = 'rule 2';");
-  const std::string damaged = ZeroMiddlePage();
+  const std::string damaged = ZeroMiddlePage(StorePath());
 
   ExpectAddRefused("zzz");
   EXPECT_TRUE(FileBytes(StorePath()) == damaged) << "the damaged store was written to";
@@ -87,7 +65,7 @@ TEST_F(DamagedPageTest, ChangeAfterAnotherProgramChangedTheStore_LooksAtItWholeA
 TEST_F(DamagedPageTest, SoundStore_TakesChangesFromHereAndAfterAnotherProgram) {
   const Variant rules = NewRules();
   AddNamedRule(rules, OLESTR("rule 1"));
-  AddRulesFromOutside();
+  AddRulesFromOutside(StorePath(), 2);
   AddNamedRule(rules, OLESTR("ours 1"));
   AddNamedRule(rules, OLESTR("ours 2"));
   RunSql(StorePath(), "UPDATE rules SET description = 'changed by another program' WHERE name = 'rule 2';");

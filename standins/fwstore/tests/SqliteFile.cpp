@@ -6,6 +6,10 @@
 #include "fwstore/RuleStore.h"
 #include "fwstore/testing/RuleRows.h"
 
+void AddRulesFromOutside(const std::string& path, long first) {
+  RuleRows(3000 - first + 1, first).Set(RuleText::Name, "'rule ' || i").InsertInto(path);
+}
+
 void MakeStoreDamagedHalfWay(const std::string& path) {
   RuleStore(path).SetCurrentProfileTypes(2);
   RuleRows(3000).Set(RuleText::Name, "'rule ' || i").Set(RuleText::Description, "printf('%.200c', 'x')").InsertInto(path);

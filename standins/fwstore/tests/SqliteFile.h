@@ -5,7 +5,12 @@
 
 #include <string>
 
+#include "fwstore/testing/DamagedPage.h"
 #include "fwstore/testing/StoreSql.h"
+
+// Rules "rule <first>" to "rule 3000", written into the store by another
+// program: past the objects, with every other value the rule table's default.
+void AddRulesFromOutside(const std::string& path, long first);
 
 // A store of 3,000 rules whose second half of pages is overwritten, so that
 // a walk meets the damage only part of the way through. Fails the test

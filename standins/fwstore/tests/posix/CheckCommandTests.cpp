@@ -83,16 +83,8 @@ TEST_F(CheckCommandTest, DamagedPageNoCommandReads_IsFoundAndNotWrittenInto) {
 // place nor the first and last entries of a table or index lead through.
 TEST_F(CheckCommandTest, ZeroedMiddlePage_RefusesAddAndProfilesAndStaysAsItWas) {
   AddRules(1);
-  RunSql(StorePath(),
-         "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
-         " INSERT INTO rules (name, protocol, direction, action, profiles, enabled, edge_traversal)"
-         " SELECT 'rule ' || i, 256, 1, 1, 2147483647, 1, 0 FROM n;");
-  std::string bytes = FileBytes(StorePath());
-  const std::size_t pageSize = 4096;
-  const std::size_t middle = bytes.size() / pageSize / 2 * pageSize;
-  ASSERT_GT(bytes.size(), 40 * pageSize);
-  bytes.replace(middle, pageSize, std::string(pageSize, '\0'));
-  WriteFileBytes(StorePath(), bytes);
+  AddRulesFromOutside(StorePath(), 2);
+  const std::string bytes = ZeroMiddlePage(StorePath());
 
   for (const std::vector<std::string>& change :
        {std::vector<std::string>{"profiles", "5"}, std::vector<std::string>{"add", "Name=new"},
