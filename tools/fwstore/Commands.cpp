@@ -2,6 +2,8 @@
 
 #include <array>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "FieldText.h"
 #include "PropertyValue.h"
@@ -28,6 +30,31 @@ const std::array<OleString, 10>& ListedProperties() {
   };
   return names;
 }
+
+// The listing held until the whole store has been read, in pieces of about
+// a mebibyte: one string that doubled as it grew would copy what it held
+// at every doubling and touch twice the memory it ends with.
+class HeldListing {
+ public:
+  HeldListing() { current_.reserve(PieceSize + PieceSize / 4); }
+  std::string& Text() { return current_; }
+  // Called after each line, so that no line is split between two pieces.
+  void LineEnded() {
+    if (current_.size() < PieceSize) return;
+    pieces_.push_back(std::move(current_));
+    current_ = std::string();
+    current_.reserve(PieceSize + PieceSize / 4);
+  }
+  void WriteTo(std::ostream& out) const {
+    for (const std::string& piece : pieces_) out << piece;
+    out << current_;
+  }
+
+ private:
+  static constexpr std::size_t PieceSize = std::size_t{1} << 20;
+  std::vector<std::string> pieces_;
+  std::string current_;
+};
 
 Variant Policy() {
   return NewStoreObject(CLSID_FwStorePolicy2);
@@ -70,7 +97,8 @@ void ListRules(std::ostream& out) {
   const Variant rules = Rules();
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(rules.get());
   const std::array<OleString, 10>& properties = ListedProperties();
-  std::string listing;
+  HeldListing held;
+  std::string& listing = held.Text();
   for (std::size_t i = 0; i < properties.size(); ++i) listing += (i ? "\t" : "") + ToUtf8(properties[i]);
   listing += '\n';
   // The rules are all of one class: their members' numbers, looked up on the
@@ -87,8 +115,9 @@ void ListRules(std::ostream& out) {
       AppendFieldText(listing, GetPropertyById(rule.get(), (*members)[i]).get());
     }
     listing += '\n';
+    held.LineEnded();
   }
-  out << listing;
+  held.WriteTo(out);
 }
 
 void ShowOrSetProfiles(const std::vector<std::string>& arguments, std::ostream& out) {
