@@ -33,11 +33,6 @@ constexpr int LockFileOpenFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY 
 
 std::string FileName(std::string_view name) { return std::string(name) + ".lock"; }
 
-[[noreturn]] void Refuse(const std::string& place, const std::string& why) {
-  throw ELockUnavailable("The lock that keeps firewall changes one at a time, " + place +
-                         ", cannot be had: " + why + ".");
-}
-
 std::string ErrorText(int error) { return std::strerror(error); }
 
 class LockFile final : public LockPlace {
@@ -48,7 +43,7 @@ class LockFile final : public LockPlace {
     for (;;) {
       if (::flock(file_.get(), LOCK_EX | LOCK_NB) == 0) return true;
       if (errno == EWOULDBLOCK) return false;
-      if (errno != EINTR) Refuse(place_, ErrorText(errno));
+      if (errno != EINTR) RefuseLock(place_, ErrorText(errno));
     }
   }
 
@@ -86,19 +81,19 @@ FileDescriptor OpenMachineFolder() {
   // 0700 first, whatever the umask: a process that opens it while it is
   // being made never sees a folder that others may write.
   const bool made = ::mkdir(MachineFolder, 0700) == 0;
-  if (!made && errno != EEXIST) Refuse(place, "the folder cannot be made: " + ErrorText(errno));
+  if (!made && errno != EEXIST) RefuseLock(place, "the folder cannot be made: " + ErrorText(errno));
   FileDescriptor folder(::open(MachineFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (folder.get() < 0) {
-    if (errno == ENOTDIR || errno == ELOOP) Refuse(place, "it is not a folder");
-    Refuse(place, ErrorText(errno));
+    if (errno == ENOTDIR || errno == ELOOP) RefuseLock(place, "it is not a folder");
+    RefuseLock(place, ErrorText(errno));
   }
   if (made && (::fchown(folder.get(), 0, 0) != 0 || ::fchmod(folder.get(), 0755) != 0))
-    Refuse(place, "the folder cannot be given to root: " + ErrorText(errno));
+    RefuseLock(place, "the folder cannot be given to root: " + ErrorText(errno));
   struct stat status {};
-  if (::fstat(folder.get(), &status) != 0) Refuse(place, ErrorText(errno));
-  if (!S_ISDIR(status.st_mode)) Refuse(place, "it is not a folder");
-  if (status.st_uid != 0) Refuse(place, "the folder belongs to another user than root");
-  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) Refuse(place, "others than root may change the folder");
+  if (::fstat(folder.get(), &status) != 0) RefuseLock(place, ErrorText(errno));
+  if (!S_ISDIR(status.st_mode)) RefuseLock(place, "it is not a folder");
+  if (status.st_uid != 0) RefuseLock(place, "the folder belongs to another user than root");
+  if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) RefuseLock(place, "others than root may change the folder");
   return folder;
 }
 
@@ -123,16 +118,16 @@ std::unique_ptr<LockPlace> OpenMachineLockPlace(std::string_view name) {
   // open it, and so nobody else may hold it.
   FileDescriptor file = OpenOrMake(folder.get(), FileName(name), 0600, made);
   if (file.get() < 0) {
-    if (errno == ELOOP) Refuse(place, "it is a link");
-    Refuse(place, ErrorText(errno));
+    if (errno == ELOOP) RefuseLock(place, "it is a link");
+    RefuseLock(place, ErrorText(errno));
   }
-  if (made && ::fchmod(file.get(), 0600) != 0) Refuse(place, ErrorText(errno));
+  if (made && ::fchmod(file.get(), 0600) != 0) RefuseLock(place, ErrorText(errno));
   struct stat status {};
-  if (::fstat(file.get(), &status) != 0) Refuse(place, ErrorText(errno));
-  if (!S_ISREG(status.st_mode)) Refuse(place, "it is not a plain file");
-  if (status.st_uid != 0) Refuse(place, "it belongs to another user than root");
-  if (status.st_nlink != 1) Refuse(place, "the file has other names beside it");
-  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) Refuse(place, "others than root may open it");
+  if (::fstat(file.get(), &status) != 0) RefuseLock(place, ErrorText(errno));
+  if (!S_ISREG(status.st_mode)) RefuseLock(place, "it is not a plain file");
+  if (status.st_uid != 0) RefuseLock(place, "it belongs to another user than root");
+  if (status.st_nlink != 1) RefuseLock(place, "the file has other names beside it");
+  if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) RefuseLock(place, "others than root may open it");
   return std::make_unique<LockFile>(std::move(file), place);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 class LockPlace {
@@ -14,6 +15,10 @@ class LockPlace {
   // taken at all.
   virtual bool TryTake() = 0;
 };
+
+// Raises ELockUnavailable for the lock at `place`, saying `why` it cannot be
+// had: the one wording of that refusal on every target.
+[[noreturn]] void RefuseLock(const std::string& place, const std::string& why);
 
 // The machine's place of the lock `name`; raises ELockUnavailable where it
 // cannot be had.

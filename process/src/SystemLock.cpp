@@ -10,22 +10,18 @@ bool WaitOn(const SystemLock::KeepWaiting& keepWaiting) {
   return true;
 }
 
-// A place the session cannot have only costs that process its guard: it can
-// change nothing but a store of its own.
-std::unique_ptr<LockPlace> OpenPlace(std::string_view name, bool machine) {
-  if (machine) return OpenMachineLockPlace(name);
-  try {
-    return OpenSessionLockPlace(name);
-  } catch (const ELockUnavailable&) {
-    return nullptr;
-  }
-}
-
 }  // namespace
+
+void RefuseLock(const std::string& place, const std::string& why) {
+  throw ELockUnavailable("The lock that keeps firewall changes one at a time, " + place +
+                         ", cannot be had: " + why + ".");
+}
 
 SystemLock::SystemLock(std::string_view name, const KeepWaiting& keepWaiting) {
   const bool machine = MayChangeMachineFirewall();
-  std::unique_ptr<LockPlace> place = OpenPlace(name, machine);
+  // A place the session cannot have only costs that process its guard: it
+  // can change nothing but a store of its own.
+  std::unique_ptr<LockPlace> place = machine ? OpenMachineLockPlace(name) : OpenSessionLockPlace(name);
   if (!place) return;
   for (;;) {
     bool taken = false;

@@ -35,11 +35,6 @@ constexpr DWORD MutexAccess = SYNCHRONIZE | MUTEX_MODIFY_STATE | READ_CONTROL;
 // The system's text for `error`, as the program tells every system failure.
 std::string SystemText(DWORD error) { return ToUtf8(SystemErrorText(HRESULT_FROM_WIN32(error))); }
 
-[[noreturn]] void Refuse(const std::string& place, const std::string& why) {
-  throw ELockUnavailable("The lock that keeps firewall changes one at a time, " + place +
-                         ", cannot be had: " + why + ".");
-}
-
 struct WellKnownSid {
   explicit WellKnownSid(WELL_KNOWN_SID_TYPE type) {
     DWORD size = sizeof bytes;
@@ -92,7 +87,7 @@ class MutexPlace final : public LockPlace {
       case WAIT_TIMEOUT:
         return false;
       default:
-        Refuse(place_, SystemText(GetLastError()));
+        RefuseLock(place_, SystemText(GetLastError()));
     }
   }
 
@@ -112,20 +107,20 @@ std::optional<PrivateNamespace> OpenAdministratorsNamespace(SECURITY_ATTRIBUTES&
   opened.boundary = calls.createBoundary(NamespaceName, 0);
   if (opened.boundary == nullptr) return std::nullopt;
   WellKnownSid administrators(WinBuiltinAdministratorsSid);
-  if (!administrators.valid) Refuse(place, SystemText(GetLastError()));
+  if (!administrators.valid) RefuseLock(place, SystemText(GetLastError()));
   // The call may put the boundary somewhere else, where it grew it.
   if (!calls.addSidToBoundary(&opened.boundary, administrators.get())) {
     const DWORD error = GetLastError();
     if (error == ERROR_CALL_NOT_IMPLEMENTED) return std::nullopt;
-    Refuse(place, SystemText(error));
+    RefuseLock(place, SystemText(error));
   }
   opened.ns = calls.createNamespace(&attributes, opened.boundary, NamespaceName);
   if (opened.ns == nullptr) {
     const DWORD error = GetLastError();
     if (error == ERROR_CALL_NOT_IMPLEMENTED) return std::nullopt;
-    if (error != ERROR_ALREADY_EXISTS) Refuse(place, SystemText(error));
+    if (error != ERROR_ALREADY_EXISTS) RefuseLock(place, SystemText(error));
     opened.ns = calls.openNamespace(opened.boundary, NamespaceName);
-    if (opened.ns == nullptr) Refuse(place, SystemText(GetLastError()));
+    if (opened.ns == nullptr) RefuseLock(place, SystemText(GetLastError()));
   }
   return opened;
 }
@@ -136,7 +131,7 @@ bool OwnedByAdministratorsOrSystem(HANDLE object, const std::string& place) {
   SecurityDescriptor descriptor;
   const DWORD error = GetSecurityInfo(object, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr,
                                       nullptr, nullptr, descriptor.put());
-  if (error != ERROR_SUCCESS) Refuse(place, SystemText(error));
+  if (error != ERROR_SUCCESS) RefuseLock(place, SystemText(error));
   WellKnownSid administrators(WinBuiltinAdministratorsSid), system(WinLocalSystemSid);
   return owner != nullptr && ((administrators.valid && EqualSid(owner, administrators.get())) ||
                               (system.valid && EqualSid(owner, system.get())));
@@ -182,7 +177,7 @@ std::string SessionLockPlace(std::string_view name) { return "Local\\" + std::st
 std::unique_ptr<LockPlace> OpenMachineLockPlace(std::string_view name) {
   std::string place = "Quorvex\\" + std::string(name);
   const SecurityDescriptor descriptor = AdministratorsAndSystemOnly();
-  if (descriptor.get() == nullptr) Refuse(place, SystemText(GetLastError()));
+  if (descriptor.get() == nullptr) RefuseLock(place, SystemText(GetLastError()));
   SECURITY_ATTRIBUTES attributes{sizeof attributes, descriptor.get(), FALSE};
   std::optional<PrivateNamespace> ns = OpenAdministratorsNamespace(attributes, place);
   if (!ns) place = "Global\\" + std::string(name);
@@ -190,17 +185,17 @@ std::unique_ptr<LockPlace> OpenMachineLockPlace(std::string_view name) {
   // CreateMutexExW asks only for the rights it names: CreateMutexW would ask
   // for all of them.
   UniqueHandle mutex(CreateMutexExW(&attributes, wide.c_str(), 0, MutexAccess));
-  if (mutex.get() == nullptr) Refuse(place, SystemText(GetLastError()));
+  if (mutex.get() == nullptr) RefuseLock(place, SystemText(GetLastError()));
   if (!OwnedByAdministratorsOrSystem(mutex.get(), place))
-    Refuse(place, "another user made an object of that name, which is not the machine's lock");
+    RefuseLock(place, "another user made an object of that name, which is not the machine's lock");
   return std::make_unique<MutexPlace>(std::move(mutex), std::move(place), std::move(ns));
 }
 
 std::unique_ptr<LockPlace> OpenSessionLockPlace(std::string_view name) {
-  const std::wstring wide = FromUtf8(SessionLockPlace(name));
-  UniqueHandle mutex(CreateMutexExW(nullptr, wide.c_str(), 0, SYNCHRONIZE | MUTEX_MODIFY_STATE));
+  std::string place = SessionLockPlace(name);
+  UniqueHandle mutex(CreateMutexExW(nullptr, FromUtf8(place).c_str(), 0, SYNCHRONIZE | MUTEX_MODIFY_STATE));
   if (mutex.get() == nullptr) return nullptr;  // refused, or the name is another kind of object's
-  return std::make_unique<MutexPlace>(std::move(mutex), SessionLockPlace(name), std::nullopt);
+  return std::make_unique<MutexPlace>(std::move(mutex), std::move(place), std::nullopt);
 }
 
 void PauseBetweenLooks() noexcept { Sleep(10); }
