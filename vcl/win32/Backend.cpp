@@ -58,7 +58,7 @@ bool ProcessEvents(TForm& mainForm, std::chrono::milliseconds wait) {
 void ShowProgramCursor(TCursor cursor) {
   // Over the program's windows from now on (FormWindow answers
   // WM_SETCURSOR), and at once where the mouse is over one of them.
-  SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(cursor == TCursor::crHourGlass ? IDC_WAIT : IDC_ARROW)));
+  SetCursor(FormWindow::ShapeOfCursor(cursor));
 }
 
 }  // namespace Backend

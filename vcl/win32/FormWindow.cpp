@@ -92,7 +92,7 @@ FormWindow::FormWindow(TForm& form, bool onTaskBar)
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    windowClass.hCursor = ShapeOfCursor(TCursor::crDefault);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     windowClass.lpszClassName = FormClassName;
     ClearLastError();
@@ -242,6 +242,10 @@ void FormWindow::EnabledChanged(const TControl& control) {
   }
 }
 
+HCURSOR FormWindow::ShapeOfCursor(TCursor cursor) noexcept {
+  return LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(cursor == TCursor::crHourGlass ? IDC_WAIT : IDC_ARROW));
+}
+
 FormWindow* FormWindow::Of(const TForm* form) noexcept {
   return form == nullptr ? nullptr : dynamic_cast<FormWindow*>(form->Native.get());
 }
@@ -285,7 +289,7 @@ LRESULT FormWindow::OnMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
       // The application's cursor, when it is not the default, over the whole
       // window and its buttons (whose own WM_SETCURSOR asks their parent first).
       if (Application != nullptr && Application->Cursor() == TCursor::crHourGlass) {
-        SetCursor(LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_WAIT)));
+        SetCursor(ShapeOfCursor(TCursor::crHourGlass));
         return TRUE;
       }
       break;

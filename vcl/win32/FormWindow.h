@@ -27,6 +27,9 @@ class FormWindow final : public TForm::NativeWindow {
 
   static FormWindow* Of(const TForm* form) noexcept;
 
+  // The system's cursor shown for the application's `cursor`.
+  static HCURSOR ShapeOfCursor(TCursor cursor) noexcept;
+
  private:
   struct Button {
     HWND Hwnd;

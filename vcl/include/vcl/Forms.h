@@ -192,7 +192,6 @@ class TApplication : public TComponent {
 
 extern TApplication* Application;
 
-
 // The program block. The library's process entry creates `Application`,
 // calls ProgramMain, then destroys the application and ends the process with
 // exit code 0; or, when an error escapes ProgramMain, tells it (stderr and a
