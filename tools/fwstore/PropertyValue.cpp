@@ -38,7 +38,7 @@ namespace {
 // (the firewall's object spells one "serviceName").
 std::string ShownName(std::string_view member) {
   std::string name(member);
-  if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+  if (!name.empty()) name[0] = AsciiUpper(name[0]);
   return name;
 }
 
