@@ -113,3 +113,12 @@ Utf16String DamagedRuleText(const StoreName& store, const StoredRule& rule, cons
   return DamagedStoreText(store) + OLESTR("rule ") + FromUtf8(std::to_string(rule.seq)) + named +
          OLESTR(" holds a value no rule can have: ") + fault;
 }
+
+void ForEachRuleFault(const StoreConnection& database, const std::function<bool(Utf16String)>& found) {
+  Statement rules(database, SelectRulesInOrder);
+  while (rules.Step()) {
+    const StoredRule rule = ReadStoredRule(rules);
+    for (const Utf16String& fault : rule.faults)
+      if (!found(DamagedRuleText(database.Name(), rule, fault))) return;
+  }
+}

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "../sqlite/Statement.h"
+#include "StoreConnection.h"
 #include "fwstore/RuleValues.h"
 #include "fwstore/StoreName.h"
 
@@ -45,3 +47,8 @@ Utf16String StoredValueText(const Statement& row, int column);
 // "The firewall rule store "..." is damaged: rule 12 ("x") holds a value no
 // rule can have: " and the fault.
 Utf16String DamagedRuleText(const StoreName& store, const StoredRule& rule, const Utf16String& fault);
+
+// Each value of the store's rules that no rule can have, described as
+// DamagedRuleText describes it, rule by rule in the order added; `found`
+// returns false to hear of no more.
+void ForEachRuleFault(const StoreConnection& database, const std::function<bool(Utf16String)>& found);

@@ -4,6 +4,8 @@
 // rule or setting can have.
 #include "fwstore/RuleStore.h"
 
+#include <utility>
+
 #include "RuleColumns.h"
 #include "StoreAccess.h"
 #include "StoreFailures.h"
@@ -29,11 +31,10 @@ void CheckValues(const StoreConnection& database, std::vector<Utf16String>& dama
   } catch (const EFirewallFailure& failure) {
     damage.push_back(failure.Description());
   }
-  Statement rules(database, SelectRulesInOrder);
-  while (rules.Step()) {
-    const StoredRule rule = ReadStoredRule(rules);
-    for (const Utf16String& fault : rule.faults) damage.push_back(DamagedRuleText(database.Name(), rule, fault));
-  }
+  ForEachRuleFault(database, [&](Utf16String fault) {
+    damage.push_back(std::move(fault));
+    return true;
+  });
 }
 
 bool IsDamage(const EFirewallFailure& failure) {

@@ -1,5 +1,7 @@
 #include "fwstore/StoreUpkeep.h"
 
+#include <utility>
+
 #include "RuleColumns.h"
 #include "StoreAccess.h"
 #include "fwstore/RuleStore.h"
@@ -11,11 +13,10 @@ std::vector<Utf16String> FindStoreDamage(const std::string& fileName) {
 std::optional<Utf16String> FirstDamagedRule(const std::string& fileName) {
   std::optional<Utf16String> described;
   ReadStore(fileName, [&](const StoreConnection& database) {
-    Statement rules(database, SelectRulesInOrder);
-    while (!described && rules.Step()) {
-      const StoredRule rule = ReadStoredRule(rules);
-      if (!rule.faults.empty()) described = DamagedRuleText(database.Name(), rule, rule.faults.front());
-    }
+    ForEachRuleFault(database, [&](Utf16String fault) {
+      described = std::move(fault);
+      return false;
+    });
   });
   return described;
 }
