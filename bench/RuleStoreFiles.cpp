@@ -20,7 +20,7 @@ RuleValues SuiteRule(long i) {
   RuleValues rule = RuleValues::Defaults();
   rule.Text(RuleText::Name) = FromUtf8("C Suite Program" + std::to_string(i));
   rule.Text(RuleText::ApplicationName) = FromUtf8("C:\\Suite\\Program" + std::to_string(i) + ".exe");
-  rule.Text(RuleText::Grouping) = Utf16String(SuiteGroup);
+  rule.Text(RuleText::Grouping) = OleString(SuiteGroup);
   return rule;
 }
 
@@ -79,7 +79,7 @@ std::size_t WalkRules(const std::string& file) {
 namespace {
 
 std::u16string_view Column16(const Statement& statement, int column) {
-  const Utf16View text = statement.ColumnTextViewOf(column);
+  const OleStringView text = statement.ColumnTextViewOf(column);
   return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
 }
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 enum class Batch { Remove, AddAllow, AddBlock };
 

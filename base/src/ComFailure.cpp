@@ -8,7 +8,7 @@ namespace {
 void Describe(EXCEPINFO& info, const EComFailure& failure) noexcept {
   info = EXCEPINFO{};
   info.scode = failure.Code();
-  const Utf16String& text = failure.Description();
+  const OleString& text = failure.Description();
   if (!text.empty()) info.bstrDescription = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
 }
 
@@ -32,7 +32,7 @@ HRESULT Translate(const InvokeReport* report) noexcept {
 
 }  // namespace
 
-EComFailure::EComFailure(HRESULT code, Utf16String description)
+EComFailure::EComFailure(HRESULT code, OleString description)
     : code_(code), description_(std::move(description)), utf8_(ToUtf8(description_)) {}
 
 HRESULT HResultOfCaughtException() noexcept {

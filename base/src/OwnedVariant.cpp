@@ -10,7 +10,7 @@ VARIANT VariantTraits::Empty() noexcept {
 
 void VariantTraits::Close(VARIANT& value) noexcept { VariantClear(&value); }
 
-OwnedVariant TextVariant(Utf16View text) {
+OwnedVariant TextVariant(OleStringView text) {
   const BSTR copy = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
   if (!copy) throw std::bad_alloc();
   OwnedVariant value;

@@ -9,7 +9,7 @@ constexpr char32_t Replacement = 0xFFFD;
 
 // OLECHAR is wchar_t on one target and char16_t on the other; both hold
 // UTF-16 code units.
-char32_t UnitAt(Utf16View text, std::size_t i) { return static_cast<std::uint16_t>(text[i]); }
+char32_t UnitAt(OleStringView text, std::size_t i) { return static_cast<std::uint16_t>(text[i]); }
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -26,7 +26,7 @@ void AppendUtf8(std::string& out, char32_t code) {
     out += static_cast<char>(0x80 | ((code >> shift) & 0x3F));
 }
 
-void AppendUtf16(Utf16String& out, char32_t code) {
+void AppendUtf16(OleString& out, char32_t code) {
   if (code < 0x10000) {
     out += static_cast<OLECHAR>(code);
     return;
@@ -59,7 +59,7 @@ LeadByte Classify(unsigned char lead) {
 }  // namespace
 
 
-std::string ToUtf8(Utf16View text) {
+std::string ToUtf8(OleStringView text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -73,11 +73,11 @@ std::string ToUtf8(Utf16View text) {
   return out;
 }
 
-std::size_t FindUnpairedSurrogate(Utf16View text) noexcept {
+std::size_t FindUnpairedSurrogate(OleStringView text) noexcept {
   // Nearly all text has no surrogate at all, and every text a walk reads is
   // checked: one plain pass over the units settles that.
   if (std::none_of(text.begin(), text.end(), [](OLECHAR c) { return (static_cast<std::uint16_t>(c) & 0xF800) == 0xD800; }))
-    return Utf16View::npos;
+    return OleStringView::npos;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char32_t unit = UnitAt(text, i);
     if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(UnitAt(text, i + 1))) {
@@ -86,10 +86,10 @@ std::size_t FindUnpairedSurrogate(Utf16View text) noexcept {
       return i;
     }
   }
-  return Utf16View::npos;
+  return OleStringView::npos;
 }
 
-std::string DescribeUnpairedSurrogate(Utf16View text, std::size_t at) {
+std::string DescribeUnpairedSurrogate(OleStringView text, std::size_t at) {
   static constexpr char HexDigits[] = "0123456789ABCDEF";
   const char32_t unit = UnitAt(text, at);
   std::string described = "U+";
@@ -98,8 +98,8 @@ std::string DescribeUnpairedSurrogate(Utf16View text, std::size_t at) {
   return described + " after \"" + ToUtf8(text.substr(0, at)) + "\"";
 }
 
-Utf16String FromUtf8(std::string_view text) {
-  Utf16String out;
+OleString FromUtf8(std::string_view text) {
+  OleString out;
   out.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {

@@ -138,7 +138,7 @@ TEST_P(CaughtExceptionTest, BecomesTheCallersHResult) {
     EXPECT_EQ(info.wCode, 0) << "EXCEPINFO starts empty";
     EXPECT_EQ(info.scode, c.scode);
     if (c.description) {
-      EXPECT_EQ(BstrText(description.get().bstrVal), Utf16String(c.description));
+      EXPECT_EQ(BstrText(description.get().bstrVal), OleString(c.description));
     } else {
       EXPECT_EQ(description.get().bstrVal, nullptr);
     }

@@ -11,8 +11,8 @@
 
 namespace {
 
-Utf16String Units(std::initializer_list<unsigned> units) {
-  Utf16String text;
+OleString Units(std::initializer_list<unsigned> units) {
+  OleString text;
   for (unsigned u : units) text += static_cast<OLECHAR>(u);
   return text;
 }
@@ -22,12 +22,12 @@ constexpr unsigned R = 0xFFFD;
 struct ConversionCase {
   const char* what;
   std::string utf8;
-  Utf16String utf16;
+  OleString utf16;
 };
 
 // Both ways for well-formed text.
 const ConversionCase WellFormed[] = {
-    {"empty", "", Utf16String()},
+    {"empty", "", OleString()},
     {"ASCII", "C:\\Suite\\Program.exe", OLESTR("C:\\Suite\\Program.exe")},
     {"ASCII with a space", "C S", Units({'C', ' ', 'S'})},
     {"two bytes", "\xC3\xA9", Units({0xE9})},
@@ -40,7 +40,7 @@ const ConversionCase WellFormed[] = {
     {"highest code point", "\xF4\x8F\xBF\xBF", Units({0xDBFF, 0xDFFF})},
     {"embedded NUL", std::string("a\0b", 3), Units({'a', 0, 'b'})},
     {"lowest of each length", std::string("\x00\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80", 10),
-     Utf16String(OLESTR("\u0000\u0080\u0800\U00010000"), 5)},
+     OleString(OLESTR("\u0000\u0080\u0800\U00010000"), 5)},
 };
 
 TEST(Utf16Test, WellFormedText_ConvertsBothWaysExactly) {
@@ -88,26 +88,26 @@ TEST(Utf16Test, FindUnpairedSurrogate_FindsTheFirstHalfWithoutItsPartner) {
   const auto unit = [](unsigned u) { return static_cast<OLECHAR>(u); };
   const struct {
     const char* what;
-    Utf16String text;
+    OleString text;
     std::size_t at;
   } cases[] = {
-      {"empty", Utf16String(), Utf16View::npos},
-      {"a whole pair", OLESTR("a\U0001F525z"), Utf16View::npos},
-      {"U+FFFD itself", OLESTR("sur\uFFFD"), Utf16View::npos},
-      {"the units either side of the surrogates", Utf16String{unit(0xD7FF), unit(0xE000), unit(0xF800)}, Utf16View::npos},
-      {"high at the end", Utf16String(OLESTR("sur")) + unit(0xD800), 3},
-      {"low alone", Utf16String(OLESTR("sur")) + unit(0xDC00) + OLESTR('x'), 3},
-      {"high before a letter", Utf16String{unit(0xDBFF), OLESTR('x')}, 0},
-      {"pair reversed", Utf16String{unit(0xDC00), unit(0xD800)}, 0},
-      {"after a whole pair", Utf16String(OLESTR("\U0001F525")) + unit(0xDFFF), 2},
+      {"empty", OleString(), OleStringView::npos},
+      {"a whole pair", OLESTR("a\U0001F525z"), OleStringView::npos},
+      {"U+FFFD itself", OLESTR("sur\uFFFD"), OleStringView::npos},
+      {"the units either side of the surrogates", OleString{unit(0xD7FF), unit(0xE000), unit(0xF800)}, OleStringView::npos},
+      {"high at the end", OleString(OLESTR("sur")) + unit(0xD800), 3},
+      {"low alone", OleString(OLESTR("sur")) + unit(0xDC00) + OLESTR('x'), 3},
+      {"high before a letter", OleString{unit(0xDBFF), OLESTR('x')}, 0},
+      {"pair reversed", OleString{unit(0xDC00), unit(0xD800)}, 0},
+      {"after a whole pair", OleString(OLESTR("\U0001F525")) + unit(0xDFFF), 2},
   };
   for (const auto& c : cases) EXPECT_EQ(FindUnpairedSurrogate(c.text), c.at) << c.what;
-  EXPECT_EQ(DescribeUnpairedSurrogate(Utf16String(OLESTR("gr\u00FC")) + unit(0xDABC), 3),
+  EXPECT_EQ(DescribeUnpairedSurrogate(OleString(OLESTR("gr\u00FC")) + unit(0xDABC), 3),
             "U+DABC after \"gr\xC3\xBC\"");
 }
 
 TEST(Utf16Test, WellFormedText_RoundTripsThroughUtf8) {
-  const Utf16String text = Units({'C', ':', '\\', 0xE9, 0x20AC, 0xD83D, 0xDE00, 0});
+  const OleString text = Units({'C', ':', '\\', 0xE9, 0x20AC, 0xD83D, 0xDE00, 0});
   EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
 }
 

@@ -6,7 +6,7 @@
 #include <oleplatform.h>
 
 #include "base/ComPtr.h"
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 #include "ole/Variant.h"
 
 // The automation interface a value holds, with a reference of its own.

@@ -5,7 +5,7 @@
 
 #include <oleplatform.h>
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 // The message exactly as the system's lookup returns it, untrimmed; nothing
 // when the system has no message for the code.

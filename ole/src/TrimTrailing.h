@@ -2,7 +2,7 @@
 // breaks that the program's own messages must not repeat.
 #pragma once
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 // Removes every trailing character from U+0000 to U+0020 and every trailing
 // full stop, in any mix ("Denied. \r\n." becomes "Denied").

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 // The argument that makes the test program print ModuleFileName() (UTF-8,
 // nothing else), or "EOleSysError" and the error's code when it fails, and

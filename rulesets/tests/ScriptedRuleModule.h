@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 // A rule of the group whose name is not its path (renamed, or made by hand).
 struct NamedRule {

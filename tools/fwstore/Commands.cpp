@@ -66,7 +66,7 @@ Variant Rules() {
 
 // The damaged rule a walk stopped at, described as the store describes it;
 // nothing when the store cannot say (a damaged page names no rule).
-std::optional<Utf16String> DamagedRule() {
+std::optional<OleString> DamagedRule() {
   try {
     return FirstDamagedRule(RuleStorePath());
   } catch (const EFirewallFailure&) {
@@ -82,7 +82,7 @@ bool NextRule(IEnumVARIANT& enumerator, Variant& rule) {
     return NextElement(enumerator, rule);
   } catch (const EOleSysError& failure) {
     if (failure.ErrorCode() != HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT)) throw;
-    const std::optional<Utf16String> damaged = DamagedRule();
+    const std::optional<OleString> damaged = DamagedRule();
     if (!damaged) throw;
     throw EToolFailure(ToUtf8(*damaged));
   }

@@ -6,7 +6,7 @@
 
 #include <oleplatform.h>
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 // A tab, line feed or carriage return becomes \t, \n, \r, and every other
 // control character (U+0000 to U+001F, U+007F to U+009F) \xhh, its code in

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 #include "ole/Variant.h"
 
 struct PropertyAssignment {

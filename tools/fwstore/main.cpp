@@ -13,8 +13,8 @@
 #include "StoreMessages.h"
 #include "ToolPlatform.h"
 #include "Usage.h"
+#include "base/Utf16.h"
 #include "ole/Errors.h"
-#include "ole/OleString.h"
 
 namespace {
 

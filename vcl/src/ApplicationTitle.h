@@ -1,7 +1,7 @@
 // The application's default title, taken from the executable's name.
 #pragma once
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 // The file name of `modulePath` up to its first dot, with every unit after the
 // first in lower case.

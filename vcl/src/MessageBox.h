@@ -2,6 +2,6 @@
 // (vcl_message_box) or the tests' recorder (vcl_message_recorder).
 #pragma once
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 void ShowMessageBox(const OleString& text);

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 // Every text shown since the last Clear, oldest first.
 std::vector<OleString>& ShownMessages();

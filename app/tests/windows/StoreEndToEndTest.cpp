@@ -74,7 +74,7 @@ std::string FileBytes(const std::wstring& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-std::wstring TextOf(const std::optional<Utf16String>& text) {
+std::wstring TextOf(const std::optional<OleString>& text) {
   return text ? *text : L"(null)";
 }
 
@@ -187,7 +187,7 @@ class StoreEndToEnd : public ::testing::Test {
       SCOPED_TRACE(Narrow(path));
       std::vector<RuleValues> found;
       for (auto rule = rules.begin() + static_cast<std::ptrdiff_t>(others.size()); rule != rules.end(); ++rule)
-        if (rule->Text(RuleText::ApplicationName) == Utf16String(path)) found.push_back(*rule);
+        if (rule->Text(RuleText::ApplicationName) == OleString(path)) found.push_back(*rule);
       ASSERT_EQ(found.size(), 1u);
       const RuleValues& rule = found.front();
       EXPECT_EQ(TextOf(rule.Text(RuleText::Name)), EntryName(path));

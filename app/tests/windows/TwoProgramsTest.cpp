@@ -105,7 +105,7 @@ class TwoPrograms : public ::testing::Test {
     for (const wchar_t* program : ManagedPrograms) suite.insert(suite_ + L"\\" + program);
     StoreCounts counts;
     for (const RuleValues& rule : RuleStore(store_).Rules()) {
-      const std::optional<Utf16String>& program = rule.Text(RuleText::ApplicationName);
+      const std::optional<OleString>& program = rule.Text(RuleText::ApplicationName);
       if (!program || suite.count(std::wstring(program->begin(), program->end())) == 0)
         ++counts.Other;
       else if (rule.Number(RuleNumber::Action) == 1)

@@ -16,15 +16,15 @@
 // has EXCEPINFO, the text describing it (none when empty).
 class EComFailure : public std::exception {
  public:
-  explicit EComFailure(HRESULT code, Utf16String description = Utf16String());
+  explicit EComFailure(HRESULT code, OleString description = OleString());
 
   HRESULT Code() const noexcept { return code_; }
-  const Utf16String& Description() const noexcept { return description_; }
+  const OleString& Description() const noexcept { return description_; }
   const char* what() const noexcept override { return utf8_.c_str(); }
 
  private:
   HRESULT code_;
-  Utf16String description_;
+  OleString description_;
   std::string utf8_;
 };
 

@@ -19,7 +19,7 @@ struct VariantTraits {
 using OwnedVariant = Unique<VariantTraits>;
 
 // The plain values the firewall's objects answer with and callers hand them.
-OwnedVariant TextVariant(Utf16View text);  // VT_BSTR, a copy; throws std::bad_alloc
+OwnedVariant TextVariant(OleStringView text);  // VT_BSTR, a copy; throws std::bad_alloc
 OwnedVariant Int32Variant(std::int32_t value);  // VT_I4
 // VARIANT_TRUE (all bits set) or VARIANT_FALSE, as automation callers test them.
 OwnedVariant BoolVariant(bool value);

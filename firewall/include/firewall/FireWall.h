@@ -4,7 +4,7 @@
 // it acquired before returning; nothing raises to the caller.
 #pragma once
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 inline constexpr const OLECHAR* Velmora2000FireWallGroupName = OLESTR("Velmora 2000");
 

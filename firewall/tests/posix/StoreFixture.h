@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "ShownMessages.h"
+#include "base/Utf16.h"
 #include "fwstore/testing/TemporaryStore.h"
-#include "ole/OleString.h"
 #include "process/testing/Fwstore.h"
 
 class StoreTest : public testing::Test {

@@ -26,7 +26,7 @@
 #include <oleplatform.h>
 
 #include "base/ComPtr.h"
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 #include "ole/Variant.h"
 
 // CLSIDFromProgID, then CoCreateInstance (in-process or local server) for

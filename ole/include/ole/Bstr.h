@@ -7,7 +7,7 @@
 
 #include "base/BstrText.h"
 #include "base/Unique.h"
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 struct BstrTraits {
   using type = BSTR;

@@ -7,7 +7,7 @@
 
 #include <oleplatform.h>
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 // Root of the program's own errors: a type name and a UTF-16 message.
 class Exception : public std::exception {

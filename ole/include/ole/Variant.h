@@ -8,7 +8,7 @@
 #include <oleplatform.h>
 
 #include "base/OwnedVariant.h"
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 class Variant : public OwnedVariant {
  public:

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 // The whole path, however long, exactly as the system names the file. Throws
 // EOleSysError when the system cannot tell, or when the path cannot be held

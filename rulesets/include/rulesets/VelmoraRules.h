@@ -3,7 +3,7 @@
 // step fails (that step has already shown its error) and returns false.
 #pragma once
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 // The directory of the running executable, ending with its delimiter.
 // Raises EOleSysError when the system cannot tell the executable's path; a

@@ -6,8 +6,8 @@
 
 #include <oleplatform.h>
 
+#include "base/Utf16.h"
 #include "ole/Bstr.h"
-#include "ole/OleString.h"
 #include "ole/Variant.h"
 
 struct RawCall {

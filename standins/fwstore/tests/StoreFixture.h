@@ -13,11 +13,11 @@
 
 #include <oleplatform.h>
 
-#include "ole/OleString.h"
+#include "RawDispatch.h"
+#include "base/Utf16.h"
+#include "fwstore/testing/TemporaryStore.h"
 #include "ole/Variant.h"
 #include "ole/testing/Apartment.h"
-#include "RawDispatch.h"
-#include "fwstore/testing/TemporaryStore.h"
 
 class StoreFixture : public ::testing::Test {
  protected:

@@ -41,19 +41,19 @@ TEST_F(StoreFormatTest, AStoreWrittenInItsFormatElsewhereIsReadAndChanged) {
                           " 6, 2, 0, 4, 1, 1);");
   RuleStore store(StorePath());
   RuleValues rule = RuleValues::Defaults();
-  rule.Text(RuleText::Name) = Utf16String(OLESTR("added here"));
+  rule.Text(RuleText::Name) = OleString(OLESTR("added here"));
   store.Add(rule);
 
   const std::vector<RuleValues> rules = store.Rules();
   ASSERT_EQ(rules.size(), 2u);
   RuleValues expected = RuleValues::Defaults();
-  expected.Text(RuleText::Name) = Utf16String(OLESTR("written elsewhere"));
-  expected.Text(RuleText::Description) = Utf16String(OLESTR("d"));
+  expected.Text(RuleText::Name) = OleString(OLESTR("written elsewhere"));
+  expected.Text(RuleText::Description) = OleString(OLESTR("d"));
   expected.Text(RuleText::ApplicationName).reset();
-  expected.Text(RuleText::ServiceName) = Utf16String(OLESTR("s"));
-  expected.Text(RuleText::Grouping) = Utf16String(OLESTR("g"));
-  expected.Text(RuleText::LocalPorts) = Utf16String(OLESTR("80"));
-  expected.Text(RuleText::LocalAddresses) = Utf16String(OLESTR("10.0.0.1"));
+  expected.Text(RuleText::ServiceName) = OleString(OLESTR("s"));
+  expected.Text(RuleText::Grouping) = OleString(OLESTR("g"));
+  expected.Text(RuleText::LocalPorts) = OleString(OLESTR("80"));
+  expected.Text(RuleText::LocalAddresses) = OleString(OLESTR("10.0.0.1"));
   expected.Number(RuleNumber::Protocol) = 6;
   expected.Number(RuleNumber::Direction) = 2;
   expected.Number(RuleNumber::Action) = 0;

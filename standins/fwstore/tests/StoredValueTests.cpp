@@ -134,7 +134,7 @@ TEST_P(StoredSettingTest, RefusesEveryReadAndChangeButSettingItAnew) {
     EXPECT_EQ(ToUtf8(call.description), description) << operation;
   }
   EXPECT_EQ(FileBytes(StorePath()), original);
-  EXPECT_EQ(RuleStore(StorePath()).Damage(), std::vector<Utf16String>{FromUtf8(description)});
+  EXPECT_EQ(RuleStore(StorePath()).Damage(), std::vector<OleString>{FromUtf8(description)});
 
   RuleStore(StorePath()).SetCurrentProfileTypes(4);
   EXPECT_EQ(RuleStore(StorePath()).CurrentProfileTypes(), 4);

@@ -6,12 +6,12 @@
 
 #include <oleplatform.h>
 
-#include "base/Win32Handles.h"
 #include "base/Utf16.h"
+#include "base/Win32Handles.h"
 
 namespace {
 
-bool Exists(const Utf16String& path) noexcept {
+bool Exists(const OleString& path) noexcept {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
@@ -30,7 +30,7 @@ class WindowsCreationCalls final : public StoreCreationCalls {
   }
 
   CreationStep MakeFolder(const std::string& folder) const override {
-    const Utf16String name = FromUtf8(folder);
+    const OleString name = FromUtf8(folder);
     // Asked first: a drive's root that exists is refused with access denied
     // rather than reported as there.
     if (Exists(name)) return {CreationStep::Kind::NameTaken, ERROR_ALREADY_EXISTS};
@@ -78,7 +78,7 @@ class WindowsCreationCalls final : public StoreCreationCalls {
     const UniqueFindHandle search(FindFirstFileW((FromUtf8(folder) + L"\\*").c_str(), &found));
     if (search.get() == INVALID_HANDLE_VALUE) return names;
     do {
-      const Utf16String name = found.cFileName;
+      const OleString name = found.cFileName;
       if (name != L"." && name != L"..") names.push_back(ToUtf8(name));
     } while (FindNextFileW(search.get(), &found));
     return names;

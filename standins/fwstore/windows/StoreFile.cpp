@@ -2,8 +2,8 @@
 
 #include "StoreFailures.h"
 #include "SystemErrors.h"
-#include "base/Win32Handles.h"
 #include "base/Utf16.h"
+#include "base/Win32Handles.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ bool IsMissing(DWORD error) {
 // and a new one would replace the link. Wine shows such a (Unix) link to no
 // look but one: a search for its exact name ends with "no more files" where
 // a name that is not there is "not found".
-StoreFileStart NothingThere(const StoreName& store, const Utf16String& path) {
+StoreFileStart NothingThere(const StoreName& store, const OleString& path) {
   WIN32_FIND_DATAW found;
   const UniqueFindHandle search(FindFirstFileW(path.c_str(), &found));
   if (search.get() == INVALID_HANDLE_VALUE && GetLastError() == ERROR_NO_MORE_FILES) ThrowDanglingLink(store);
@@ -30,7 +30,7 @@ StoreFileStart NothingThere(const StoreName& store, const Utf16String& path) {
 // What a file is whose attributes the system refuses to give: under Wine a
 // named pipe, a socket or a device of the Unix file system. Opened for no
 // access at all, which Wine does without waiting for a pipe's writer.
-[[noreturn]] void ThrowNotAPlainFile(const StoreName& store, const Utf16String& path) {
+[[noreturn]] void ThrowNotAPlainFile(const StoreName& store, const OleString& path) {
   const UniqueFileHandle file(CreateFileW(path.c_str(), 0,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -54,7 +54,7 @@ StoreFileStart NothingThere(const StoreName& store, const Utf16String& path) {
 // reports a longer one as a file not found, so it is measured here.
 constexpr std::size_t LongestName = 255;
 
-bool HasNameTooLong(const Utf16String& path) {
+bool HasNameTooLong(const OleString& path) {
   std::size_t length = 0;
   for (const OLECHAR c : path) {
     length = c == L'\\' || c == L'/' ? 0 : length + 1;
@@ -74,7 +74,7 @@ StoreFileStart ReadStoreFileStart(const StoreName& store, std::size_t count) {
   // "x\" names the folder x: a store by that name is a folder, or would be
   // made as one.
   if (EndsInSeparator(store.Path())) ThrowNotAFile(store, EndsInSeparatorText);
-  const Utf16String path = FromUtf8(store.Path());
+  const OleString path = FromUtf8(store.Path());
   if (HasNameTooLong(path)) ThrowForSystemError(store, ERROR_FILENAME_EXCED_RANGE);
   // A folder cannot be opened as a file at all: tell it apart first.
   const DWORD attributes = GetFileAttributesW(path.c_str());

@@ -2,16 +2,16 @@
 
 #include <shlobj.h>
 
+#include "base/Utf16.h"
 #include "base/Win32Handles.h"
 #include "fwstore/EFirewallFailure.h"
 #include "fwstore/RuleStore.h"
-#include "base/Utf16.h"
 
 namespace {
 
 // The variable's value; empty when it is not set.
-Utf16String EnvironmentVariable(const wchar_t* name) {
-  Utf16String value(MAX_PATH, L'\0');
+OleString EnvironmentVariable(const wchar_t* name) {
+  OleString value(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = GetEnvironmentVariableW(name, value.data(), static_cast<DWORD>(value.size()));
     if (length < value.size()) {
@@ -22,8 +22,8 @@ Utf16String EnvironmentVariable(const wchar_t* name) {
   }
 }
 
-Utf16String ProgramDataFolder() {
-  Utf16String folder = EnvironmentVariable(L"ProgramData");
+OleString ProgramDataFolder() {
+  OleString folder = EnvironmentVariable(L"ProgramData");
   if (!folder.empty()) return folder;
   // Where the variable is missing, the folder it normally names.
   UniqueTaskMemory<wchar_t*> known;
@@ -39,11 +39,11 @@ std::string DefaultRuleStorePath() {
 }
 
 std::string RuleStorePath() {
-  const Utf16String configured = EnvironmentVariable(L"FWSTORE_PATH");
+  const OleString configured = EnvironmentVariable(L"FWSTORE_PATH");
   if (configured.empty()) return DefaultRuleStorePath();
   // Files are named in UTF-8 within the store; a lone half of a surrogate
   // pair has no UTF-8 form, and as U+FFFD it would name another file.
-  if (const std::size_t at = FindUnpairedSurrogate(configured); at != Utf16View::npos)
+  if (const std::size_t at = FindUnpairedSurrogate(configured); at != OleStringView::npos)
     throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_NO_UNICODE_TRANSLATION),
                            OLESTR("FWSTORE_PATH holds an unpaired UTF-16 surrogate (") +
                                FromUtf8(DescribeUnpairedSurrogate(configured, at)) +

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "SystemErrors.h"
-#include "base/Win32Handles.h"
 #include "base/Utf16.h"
+#include "base/Win32Handles.h"
 
 namespace {
 
 // 0 when the file or folder could be opened for `access`; the system's code otherwise.
-DWORD OpenError(const Utf16String& path, DWORD access, DWORD flags) noexcept {
+DWORD OpenError(const OleString& path, DWORD access, DWORD flags) noexcept {
   UniqueFileHandle opened(CreateFileW(path.c_str(), access,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                       OPEN_EXISTING, flags, nullptr));
@@ -24,22 +24,22 @@ DWORD OpenError(const Utf16String& path, DWORD access, DWORD flags) noexcept {
 
 // A folder is opened as itself (backup semantics) to ask for the right to
 // make files in it: SQLite's journal lives beside the store.
-DWORD FolderError(const Utf16String& folder, DWORD access) noexcept {
+DWORD FolderError(const OleString& folder, DWORD access) noexcept {
   return OpenError(folder, access, FILE_FLAG_BACKUP_SEMANTICS);
 }
 
-bool Exists(const Utf16String& path) noexcept {
+bool Exists(const OleString& path) noexcept {
   return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-Utf16String FolderOf(const Utf16String& path) {
+OleString FolderOf(const OleString& path) {
   const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-  return folder.empty() ? Utf16String(L".") : folder.native();
+  return folder.empty() ? OleString(L".") : folder.native();
 }
 
-Utf16String NearestExistingFolder(Utf16String folder) {
+OleString NearestExistingFolder(OleString folder) {
   while (!Exists(folder)) {
-    Utf16String parent = FolderOf(folder);
+    OleString parent = FolderOf(folder);
     if (parent == folder) break;
     folder = std::move(parent);
   }
@@ -48,8 +48,8 @@ Utf16String NearestExistingFolder(Utf16String folder) {
 
 DWORD WriteAccessError(const std::string& fileName, bool fileExists) noexcept {
   try {
-    const Utf16String file = FromUtf8(fileName);
-    const Utf16String folder = FolderOf(file);
+    const OleString file = FromUtf8(fileName);
+    const OleString folder = FolderOf(file);
     if (!fileExists) return FolderError(NearestExistingFolder(folder), FILE_ADD_FILE | FILE_ADD_SUBDIRECTORY);
     const DWORD attributes = GetFileAttributesW(file.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError();

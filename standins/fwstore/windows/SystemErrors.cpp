@@ -7,8 +7,8 @@ namespace {
 
 // The system's own sentence for the code, without its full stop and line end
 // (the description adds its own full stop).
-Utf16String SystemText(DWORD error) {
-  std::optional<Utf16String> sentence = LookUpSystemMessage(error);
+OleString SystemText(DWORD error) {
+  std::optional<OleString> sentence = LookUpSystemMessage(error);
   if (!sentence) return OLESTR("error ") + FromUtf8(std::to_string(error));
   while (!sentence->empty() && (sentence->back() == L'\r' || sentence->back() == L'\n' ||
                                 sentence->back() == L'.' || sentence->back() == L' '))

@@ -9,9 +9,9 @@
 #include "ServerRegistration.h"
 #include "Usage.h"
 #include "base/UnderWine.h"
+#include "base/Utf16.h"
 #include "base/Win32Handles.h"
 #include "ole/Errors.h"
-#include "ole/OleString.h"
 
 namespace {
 

@@ -14,18 +14,18 @@
 
 #include "RegisterCommands.h"
 #include "base/SystemMessageTable.h"
-#include "base/Win32Handles.h"
 #include "base/Utf16.h"
+#include "base/Win32Handles.h"
 
 std::vector<std::string> CommandLineArguments(int, char**) {
   int count = 0;
   const UniqueLocalMemory<LPWSTR*> list(CommandLineToArgvW(GetCommandLineW(), &count));
   std::vector<std::string> arguments;
   for (int i = 1; list.get() && i < count; ++i) {
-    const Utf16View argument = list.get()[i];
+    const OleStringView argument = list.get()[i];
     // Kept as U+FFFD, a lone half would stand for other text (in remove, for
     // example), as a byte that is not UTF-8 would on POSIX.
-    if (const std::size_t at = FindUnpairedSurrogate(argument); at != Utf16View::npos)
+    if (const std::size_t at = FindUnpairedSurrogate(argument); at != OleStringView::npos)
       throw std::runtime_error("argument " + std::to_string(i) + " holds an unpaired UTF-16 surrogate (" +
                                DescribeUnpairedSurrogate(argument, at) +
                                "); the store keeps text exactly, so it takes only whole characters");

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 void ShowMessage(const OleString& text);
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 class TObject {
  public:

@@ -9,7 +9,7 @@
 
 class EFirewallFailure : public EComFailure {
  public:
-  EFirewallFailure(HRESULT code, Utf16String description);
+  EFirewallFailure(HRESULT code, OleString description);
   // With the system's text for the code ("Access is denied.", ...).
   explicit EFirewallFailure(HRESULT code);
   // E_INVALIDARG, "The parameter is incorrect." followed by `what` (which

@@ -26,11 +26,11 @@ class RuleStore {
   std::vector<RuleValues> Rules() const;
   std::int64_t Count() const;
   // The oldest rule of that name (names compare exactly).
-  std::optional<RuleValues> Find(const Utf16String& name) const;
+  std::optional<RuleValues> Find(const OleString& name) const;
 
   void Add(const RuleValues& rule);
   // Removes the oldest rule of that name; none of that name: nothing happens.
-  void Remove(const Utf16String& name);
+  void Remove(const OleString& name);
 
   // NET_FW_PROFILE2_PRIVATE until set.
   std::int32_t CurrentProfileTypes() const;
@@ -44,7 +44,7 @@ class RuleStore {
   // for a value, the rule and the property); empty for a sound store or
   // none. Throws EFirewallFailure for a store that cannot be read at all for
   // any other reason than damage.
-  std::vector<Utf16String> Damage() const;
+  std::vector<OleString> Damage() const;
 
  private:
   StoreName name_;

@@ -71,9 +71,9 @@ struct BasicRuleValues {
   bool operator==(const BasicRuleValues&) const = default;
 };
 
-using RuleValuesView = BasicRuleValues<Utf16View>;
+using RuleValuesView = BasicRuleValues<OleStringView>;
 
-struct RuleValues : BasicRuleValues<Utf16String> {
+struct RuleValues : BasicRuleValues<OleString> {
   // What a new rule object holds before anything is written to it.
   static RuleValues Defaults();
 

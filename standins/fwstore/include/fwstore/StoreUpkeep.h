@@ -16,14 +16,14 @@
 // wrong with the store at `fileName`, one description each, naming the store
 // and, for a value, the rule and the property; empty for a sound store or
 // none.
-std::vector<Utf16String> FindStoreDamage(const std::string& fileName);
+std::vector<OleString> FindStoreDamage(const std::string& fileName);
 
 // The description, naming the store, the rule and the property, of the first
 // rule in the order added that holds a value no rule can have: the one a
 // walk stops at, which IEnumVARIANT::Next can report by its code alone.
 // Nothing when every rule's values are sound (the walk then stopped at a
 // damaged page, which names no rule).
-std::optional<Utf16String> FirstDamagedRule(const std::string& fileName);
+std::optional<OleString> FirstDamagedRule(const std::string& fileName);
 
 // A non-empty combination of domain, private and public, as the system
 // reports them; anything else is refused (E_INVALIDARG). The one change a

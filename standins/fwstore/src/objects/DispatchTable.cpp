@@ -24,7 +24,7 @@ HRESULT DispatchTable::GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, D
   HRESULT hr = S_OK;
   ids[0] = DISPID_UNKNOWN;
   if (names[0]) {
-    const Utf16View wanted(names[0]);
+    const OleStringView wanted(names[0]);
     for (const DispatchMember& member : members_) {
       if (AsciiEqualIgnoreCase(wanted, member.name)) {
         ids[0] = member.id;

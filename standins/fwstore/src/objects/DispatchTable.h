@@ -23,7 +23,7 @@ enum MemberAccess : unsigned {
 struct DispatchMember {
   // Its length kept with it: GetIDsOfNames runs for every property read by
   // name, over every member, and need not measure the names each time.
-  Utf16View name;
+  OleStringView name;
   DISPID id;
   unsigned access;
   UINT argumentCount;  // of a method or a property read

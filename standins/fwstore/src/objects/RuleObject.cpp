@@ -62,7 +62,7 @@ void RuleObject::Write(RuleText field, const VARIANT& value) {
     values_.Text(field).reset();
     return;
   }
-  Utf16String text = CoerceToText(value, 0);
+  OleString text = CoerceToText(value, 0);
   CheckText(field, text, values_);
   values_.Text(field) = std::move(text);
 }

@@ -31,8 +31,8 @@ RuleValues ValuesOfRule(const VARIANT& argument, UINT slot) {
 
 // A name that no rule can have is refused rather than looked for: turned
 // into U+FFFD it would find a rule of another name.
-Utf16String NameArgument(const OLECHAR* what, const DispatchArguments& arguments) {
-  Utf16String name = CoerceToText(arguments[0], arguments.SlotOf(0));
+OleString NameArgument(const OLECHAR* what, const DispatchArguments& arguments) {
+  OleString name = CoerceToText(arguments[0], arguments.SlotOf(0));
   CheckWholeCharacters(what, name);
   return name;
 }

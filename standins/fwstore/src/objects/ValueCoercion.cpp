@@ -24,10 +24,10 @@ OwnedVariant Converted(const VARIANT& value, VARTYPE type, UINT slot) {
 
 }  // namespace
 
-Utf16String CoerceToText(const VARIANT& value, UINT slot) {
+OleString CoerceToText(const VARIANT& value, UINT slot) {
   const OwnedVariant text = Converted(value, VT_BSTR, slot);
   const BSTR chars = text.get().bstrVal;
-  return chars ? Utf16String(chars, SysStringLen(chars)) : Utf16String();
+  return chars ? OleString(chars, SysStringLen(chars)) : OleString();
 }
 
 std::int32_t CoerceToInt32(const VARIANT& value, UINT slot) {

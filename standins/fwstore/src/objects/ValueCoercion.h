@@ -12,7 +12,7 @@
 #include "base/ComPtr.h"
 #include "base/Utf16.h"
 
-Utf16String CoerceToText(const VARIANT& value, UINT slot);
+OleString CoerceToText(const VARIANT& value, UINT slot);
 std::int32_t CoerceToInt32(const VARIANT& value, UINT slot);
 bool CoerceToBool(const VARIANT& value, UINT slot);
 

@@ -15,7 +15,7 @@ void Statement::Bind(int parameter, std::int64_t value) {
   if (rc != SQLITE_OK) database_.Fail(rc);
 }
 
-void Statement::Bind(int parameter, const std::optional<Utf16String>& text) {
+void Statement::Bind(int parameter, const std::optional<OleString>& text) {
   int rc;
   if (!text) {
     rc = sqlite3_bind_null(statement_.get(), parameter);
@@ -61,24 +61,24 @@ std::int64_t Statement::ColumnInt64(int column) const {
   return sqlite3_column_int64(statement_.get(), column);
 }
 
-std::optional<Utf16String> Statement::ColumnText(int column) const {
-  const std::optional<Utf16View> text = ColumnTextView(column);
+std::optional<OleString> Statement::ColumnText(int column) const {
+  const std::optional<OleStringView> text = ColumnTextView(column);
   if (!text) return std::nullopt;
-  return Utf16String(*text);
+  return OleString(*text);
 }
 
-std::optional<Utf16View> Statement::ColumnTextView(int column) const {
+std::optional<OleStringView> Statement::ColumnTextView(int column) const {
   if (sqlite3_column_type(statement_.get(), column) == SQLITE_NULL) return std::nullopt;
   return ColumnTextViewOf(column);
 }
 
-Utf16View Statement::ColumnTextViewOf(int column) const {
+OleStringView Statement::ColumnTextViewOf(int column) const {
   const void* text = sqlite3_column_text16(statement_.get(), column);
   const int bytes = sqlite3_column_bytes16(statement_.get(), column);
   if (!text) {
     // An empty text, or no memory for the conversion.
     if (sqlite3_errcode(database_.Handle()) == SQLITE_NOMEM) database_.Fail(SQLITE_NOMEM);
-    return Utf16View();
+    return OleStringView();
   }
-  return Utf16View(static_cast<const OLECHAR*>(text), static_cast<std::size_t>(bytes) / sizeof(OLECHAR));
+  return OleStringView(static_cast<const OLECHAR*>(text), static_cast<std::size_t>(bytes) / sizeof(OLECHAR));
 }

@@ -25,7 +25,7 @@ class Statement {
   // Parameters count from 1, as in SQL.
   void Bind(int parameter, std::int64_t value);
   // An empty optional binds NULL.
-  void Bind(int parameter, const std::optional<Utf16String>& text);
+  void Bind(int parameter, const std::optional<OleString>& text);
 
   // True while a row is available; false when done. Throws SqliteError.
   bool Step();
@@ -48,12 +48,12 @@ class Statement {
   int ColumnType(int column) const;
   // Only for a column that holds an integer: other values would be converted.
   std::int64_t ColumnInt64(int column) const;
-  std::optional<Utf16String> ColumnText(int column) const;
+  std::optional<OleString> ColumnText(int column) const;
   // The same text without a copy, valid until the statement steps again.
-  std::optional<Utf16View> ColumnTextView(int column) const;
+  std::optional<OleStringView> ColumnTextView(int column) const;
   // The same for a column whose type the caller has read already (any but
   // SQLITE_NULL), so that a row's walk asks for each type once.
-  Utf16View ColumnTextViewOf(int column) const;
+  OleStringView ColumnTextViewOf(int column) const;
 
  private:
   const Database& database_;

@@ -4,14 +4,14 @@
 
 namespace {
 
-Utf16String SystemText(HRESULT code) {
+OleString SystemText(HRESULT code) {
   const OLECHAR* text = FailureText(code);
-  return text ? Utf16String(text) : Utf16String();
+  return text ? OleString(text) : OleString();
 }
 
 }  // namespace
 
-EFirewallFailure::EFirewallFailure(HRESULT code, Utf16String description)
+EFirewallFailure::EFirewallFailure(HRESULT code, OleString description)
     : EComFailure(code, std::move(description)) {}
 
 EFirewallFailure::EFirewallFailure(HRESULT code) : EFirewallFailure(code, SystemText(code)) {}

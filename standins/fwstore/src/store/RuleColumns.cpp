@@ -5,26 +5,26 @@
 #include "RuleValueChecks.h"
 #include "StoreFailures.h"
 
-Utf16String StoredValueText(const Statement& row, int column) {
+OleString StoredValueText(const Statement& row, int column) {
   switch (row.ColumnType(column)) {
     case SQLITE_NULL:
       return OLESTR("no value (NULL)");
     case SQLITE_BLOB:
       return OLESTR("binary data (a BLOB)");
     case SQLITE_TEXT: {
-      const Utf16View text = row.ColumnTextView(column).value_or(Utf16View());
+      const OleStringView text = row.ColumnTextView(column).value_or(OleStringView());
       if (!IsWellFormed(text)) return OLESTR("text that is not well-formed UTF-16");
-      return OLESTR("\"") + Utf16String(text) + OLESTR("\"");
+      return OLESTR("\"") + OleString(text) + OLESTR("\"");
     }
     default:
-      return Utf16String(row.ColumnTextView(column).value_or(Utf16View()));
+      return OleString(row.ColumnTextView(column).value_or(OleStringView()));
   }
 }
 
 namespace {
 
-Utf16String Fault(const OLECHAR* property, const Utf16String& shown, const OLECHAR* takes) {
-  return Utf16String(property) + OLESTR(" is ") + shown + OLESTR("; ") + takes;
+OleString Fault(const OLECHAR* property, const OleString& shown, const OLECHAR* takes) {
+  return OleString(property) + OLESTR(" is ") + shown + OLESTR("; ") + takes;
 }
 
 void ReadText(const Statement& row, int column, RuleText field, StoredRule& rule) {
@@ -106,19 +106,19 @@ RuleValues ReadRule(const Statement& row, const StoreName& store) {
   return RuleValues::CopyOf(ReadRuleInRow(row, store));
 }
 
-Utf16String DamagedRuleText(const StoreName& store, const StoredRule& rule, const Utf16String& fault) {
+OleString DamagedRuleText(const StoreName& store, const StoredRule& rule, const OleString& fault) {
   const auto& name = rule.values.Text(RuleText::Name);
-  const Utf16String named =
-      name ? OLESTR(" (\"") + Utf16String(*name) + OLESTR("\")") : Utf16String(OLESTR(" (no name)"));
+  const OleString named =
+      name ? OLESTR(" (\"") + OleString(*name) + OLESTR("\")") : OleString(OLESTR(" (no name)"));
   return DamagedStoreText(store) + OLESTR("rule ") + FromUtf8(std::to_string(rule.seq)) + named +
          OLESTR(" holds a value no rule can have: ") + fault;
 }
 
-void ForEachRuleFault(const StoreConnection& database, const std::function<bool(Utf16String)>& found) {
+void ForEachRuleFault(const StoreConnection& database, const std::function<bool(OleString)>& found) {
   Statement rules(database, SelectRulesInOrder);
   while (rules.Step()) {
     const StoredRule rule = ReadStoredRule(rules);
-    for (const Utf16String& fault : rule.faults)
+    for (const OleString& fault : rule.faults)
       if (!found(DamagedRuleText(database.Name(), rule, fault))) return;
   }
 }

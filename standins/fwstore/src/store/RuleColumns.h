@@ -28,7 +28,7 @@ inline constexpr char SelectRulesInOrder[] = "SELECT " QV_SEQ_AND_RULE_COLUMNS "
 struct StoredRule {
   std::int64_t seq = 0;
   RuleValuesView values;
-  std::vector<Utf16String> faults;
+  std::vector<OleString> faults;
 };
 StoredRule ReadStoredRule(const Statement& row);
 
@@ -42,13 +42,13 @@ void ReadRule(const Statement& row, const StoreName& store, RuleValues& into);
 
 // What a column holds, for a message: numbers as SQLite writes them, text
 // quoted, and what it is for anything else ("binary data (a BLOB)").
-Utf16String StoredValueText(const Statement& row, int column);
+OleString StoredValueText(const Statement& row, int column);
 
 // "The firewall rule store "..." is damaged: rule 12 ("x") holds a value no
 // rule can have: " and the fault.
-Utf16String DamagedRuleText(const StoreName& store, const StoredRule& rule, const Utf16String& fault);
+OleString DamagedRuleText(const StoreName& store, const StoredRule& rule, const OleString& fault);
 
 // Each value of the store's rules that no rule can have, described as
 // DamagedRuleText describes it, rule by rule in the order added; `found`
 // returns false to hear of no more.
-void ForEachRuleFault(const StoreConnection& database, const std::function<bool(Utf16String)>& found);
+void ForEachRuleFault(const StoreConnection& database, const std::function<bool(OleString)>& found);

@@ -53,11 +53,11 @@ std::int64_t RuleStore::Count() const {
   return count;
 }
 
-std::optional<RuleValues> RuleStore::Find(const Utf16String& name) const {
+std::optional<RuleValues> RuleStore::Find(const OleString& name) const {
   std::optional<RuleValues> found;
   ReadStore(name_, [&](const StoreConnection& database) {
     Statement query(database, SelectRuleByNameSql);
-    query.Bind(1, std::optional<Utf16String>(name));
+    query.Bind(1, std::optional<OleString>(name));
     if (query.Step()) found = ReadRule(query, database.Name());
   });
   return found;
@@ -78,11 +78,11 @@ void RuleStore::Add(const RuleValues& rule) {
   });
 }
 
-void RuleStore::Remove(const Utf16String& name) {
+void RuleStore::Remove(const OleString& name) {
   ChangeStore(name_, false, StoreChange::Rules, [&](StoreConnection& database) {
     RequireSoundRules(database);
     Statement remove(database, DeleteOldestByNameSql);
-    remove.Bind(1, std::optional<Utf16String>(name));
+    remove.Bind(1, std::optional<OleString>(name));
     remove.Run();
   });
 }

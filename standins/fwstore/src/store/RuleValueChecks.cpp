@@ -15,11 +15,11 @@ constexpr std::int32_t HighestProtocol = fwstore::NET_FW_IP_PROTOCOL_ANY;
 constexpr std::int32_t HighestPort = 65535;
 constexpr std::int32_t EveryProfileBit =
     fwstore::NET_FW_PROFILE2_DOMAIN | fwstore::NET_FW_PROFILE2_PRIVATE | fwstore::NET_FW_PROFILE2_PUBLIC;
-constexpr Utf16View AnyPort = OLESTR("*");
+constexpr OleStringView AnyPort = OLESTR("*");
 
 // The local ports the system assigns itself, each meaningful for one protocol.
 struct PortKeyword {
-  Utf16View name;
+  OleStringView name;
   std::int32_t protocol;
 };
 constexpr std::array<PortKeyword, 4> LocalPortKeywords{{
@@ -34,7 +34,7 @@ bool HasPorts(std::int32_t protocol) {
 }
 
 // Decimal digits only, no sign, no spaces.
-bool ParsePort(Utf16View text, std::int32_t& port) {
+bool ParsePort(OleStringView text, std::int32_t& port) {
   if (text.empty() || text.size() > 5) return false;
   port = 0;
   for (const OLECHAR c : text) {
@@ -46,25 +46,25 @@ bool ParsePort(Utf16View text, std::int32_t& port) {
 
 // "80", "4000-4010", "80,443,8000-8080": every item a port or a range whose
 // low end comes first.
-bool IsPortList(Utf16View text) {
+bool IsPortList(OleStringView text) {
   for (;;) {
     const std::size_t comma = text.find(OLESTR(','));
-    const Utf16View item = text.substr(0, comma);
+    const OleStringView item = text.substr(0, comma);
     const std::size_t dash = item.find(OLESTR('-'));
     std::int32_t low = 0;
     std::int32_t high = 0;
-    if (dash == Utf16View::npos) {
+    if (dash == OleStringView::npos) {
       if (!ParsePort(item, low)) return false;
     } else if (!ParsePort(item.substr(0, dash), low) || !ParsePort(item.substr(dash + 1), high) || low > high) {
       return false;
     }
-    if (comma == Utf16View::npos) return true;
+    if (comma == OleStringView::npos) return true;
     text.remove_prefix(comma + 1);
   }
 }
 
 // Whether ports written while Protocol is `protocol` are taken.
-bool PortsFit(RuleText field, Utf16View ports, std::int32_t protocol) {
+bool PortsFit(RuleText field, OleStringView ports, std::int32_t protocol) {
   if (!HasPorts(protocol)) return false;
   if (ports == AnyPort) return true;
   if (field == RuleText::LocalPorts)
@@ -85,21 +85,21 @@ bool HeldPortsFit(const RuleValues& rule, std::int32_t protocol) {
 // Why a value is refused, or nullptr when it is taken: the same words for a
 // value being written and one read back. Each row of the rule table names
 // one of these; ports depend on the rule's protocol.
-const OLECHAR* AnyText(Utf16View, std::int32_t) {
+const OLECHAR* AnyText(OleStringView, std::int32_t) {
   return nullptr;
 }
 
-const OLECHAR* NameRefusal(Utf16View text, std::int32_t) {
-  return text.find(OLESTR('|')) != Utf16View::npos || AsciiEqualIgnoreCase(text, Utf16View(OLESTR("all")))
+const OLECHAR* NameRefusal(OleStringView text, std::int32_t) {
+  return text.find(OLESTR('|')) != OleStringView::npos || AsciiEqualIgnoreCase(text, OleStringView(OLESTR("all")))
              ? OLESTR("Name may not contain \"|\" nor be \"all\".")
              : nullptr;
 }
 
-const OLECHAR* DescriptionRefusal(Utf16View text, std::int32_t) {
-  return text.find(OLESTR('|')) != Utf16View::npos ? OLESTR("Description may not contain \"|\".") : nullptr;
+const OLECHAR* DescriptionRefusal(OleStringView text, std::int32_t) {
+  return text.find(OLESTR('|')) != OleStringView::npos ? OLESTR("Description may not contain \"|\".") : nullptr;
 }
 
-const OLECHAR* LocalPortsRefusal(Utf16View text, std::int32_t protocol) {
+const OLECHAR* LocalPortsRefusal(OleStringView text, std::int32_t protocol) {
   if (!HasPorts(protocol))
     return OLESTR("LocalPorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first.");
   if (!PortsFit(RuleText::LocalPorts, text, protocol))
@@ -108,7 +108,7 @@ const OLECHAR* LocalPortsRefusal(Utf16View text, std::int32_t protocol) {
   return nullptr;
 }
 
-const OLECHAR* RemotePortsRefusal(Utf16View text, std::int32_t protocol) {
+const OLECHAR* RemotePortsRefusal(OleStringView text, std::int32_t protocol) {
   if (!HasPorts(protocol))
     return OLESTR("RemotePorts can be set only when Protocol is TCP (6) or UDP (17); set Protocol first.");
   if (!PortsFit(RuleText::RemotePorts, text, protocol))
@@ -116,7 +116,7 @@ const OLECHAR* RemotePortsRefusal(Utf16View text, std::int32_t protocol) {
   return nullptr;
 }
 
-const OLECHAR* TextRefusal(RuleText field, Utf16View text, std::int32_t protocol) {
+const OLECHAR* TextRefusal(RuleText field, OleStringView text, std::int32_t protocol) {
   switch (field) {
 #define QV_TEXT_CHECK(field, member, id, column, fallback, refusal) \
   case RuleText::field:                                           \
@@ -167,18 +167,18 @@ const OLECHAR* NumberRange(RuleNumber field, std::int32_t number) {
 
 }  // namespace
 
-void CheckWholeCharacters(const OLECHAR* what, Utf16View text) {
+void CheckWholeCharacters(const OLECHAR* what, OleStringView text) {
   const std::size_t at = FindUnpairedSurrogate(text);
-  if (at == Utf16View::npos) return;
+  if (at == OleStringView::npos) return;
   // Kept as U+FFFD it would be the same text as a real U+FFFD, or as the
   // other half of the pair: the store keeps text exactly or not at all.
-  const Utf16String refusal = what + Utf16String(OLESTR(" holds an unpaired UTF-16 surrogate (")) +
+  const OleString refusal = what + OleString(OLESTR(" holds an unpaired UTF-16 surrogate (")) +
                               FromUtf8(DescribeUnpairedSurrogate(text, at)) +
                               OLESTR("); text is kept exactly, so only whole characters are taken.");
   Refuse(refusal.c_str());
 }
 
-void CheckText(RuleText field, Utf16View text, const RuleValues& rule) {
+void CheckText(RuleText field, OleStringView text, const RuleValues& rule) {
   CheckWholeCharacters(PropertyName(field), text);
   if (const OLECHAR* refusal = TextRefusal(field, text, rule.Number(RuleNumber::Protocol))) Refuse(refusal);
 }
@@ -212,7 +212,7 @@ std::vector<ValueFault> FaultsOfStoredRule(const RuleValuesView& rule) {
     const bool ports = field == RuleText::LocalPorts || field == RuleText::RemotePorts;
     if (ports && (*text == AnyPort || ProtocolRefusal(rule.Number(RuleNumber::Protocol)))) continue;
     if (const OLECHAR* refusal = TextRefusal(field, *text, rule.Number(RuleNumber::Protocol)))
-      faults.push_back({PropertyName(field), OLESTR("\"") + Utf16String(*text) + OLESTR("\""), refusal});
+      faults.push_back({PropertyName(field), OLESTR("\"") + OleString(*text) + OLESTR("\""), refusal});
   }
   for (std::size_t i = 0; i < RuleNumberCount; ++i) {
     const auto field = static_cast<RuleNumber>(i);
@@ -246,6 +246,6 @@ const OLECHAR* PropertyName(RuleText field) noexcept { return TextNames[static_c
 const OLECHAR* PropertyName(RuleNumber field) noexcept { return NumberNames[static_cast<std::size_t>(field)]; }
 const OLECHAR* PropertyName(RuleFlag field) noexcept { return FlagNames[static_cast<std::size_t>(field)]; }
 
-bool IsWellFormed(Utf16View text) noexcept {
-  return FindUnpairedSurrogate(text) == Utf16View::npos;
+bool IsWellFormed(OleStringView text) noexcept {
+  return FindUnpairedSurrogate(text) == OleStringView::npos;
 }

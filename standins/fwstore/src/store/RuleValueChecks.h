@@ -15,8 +15,8 @@
 
 // Every text the objects take: E_INVALIDARG naming `what` (a property, or
 // the argument of a method) when it holds a surrogate without its partner.
-void CheckWholeCharacters(const OLECHAR* what, Utf16View text);
-void CheckText(RuleText field, Utf16View text, const RuleValues& rule);
+void CheckWholeCharacters(const OLECHAR* what, OleStringView text);
+void CheckText(RuleText field, OleStringView text, const RuleValues& rule);
 void CheckNumber(RuleNumber field, std::int32_t number, const RuleValues& rule);
 
 // The same rules for values read back from the store, which another program
@@ -24,7 +24,7 @@ void CheckNumber(RuleNumber field, std::int32_t number, const RuleValues& rule);
 // its writes, is damage. Each fault names the property and what it takes.
 struct ValueFault {
   const OLECHAR* property;
-  Utf16String shown;  // the value, as a message shows it
+  OleString shown;  // the value, as a message shows it
   const OLECHAR* takes;
 };
 // Every fault of a rule; empty for a sound one.
@@ -45,4 +45,4 @@ const OLECHAR* PropertyName(RuleFlag field) noexcept;
 
 // Text the store keeps exactly must be well-formed UTF-16: no surrogate
 // without its partner.
-bool IsWellFormed(Utf16View text) noexcept;
+bool IsWellFormed(OleStringView text) noexcept;

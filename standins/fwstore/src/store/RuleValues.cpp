@@ -2,7 +2,7 @@
 
 RuleValues RuleValues::Defaults() {
   RuleValues values;
-#define QV_DEFAULT_TEXT(field, member, id, column, text, ...) values.Text(RuleText::field) = Utf16String(OLESTR(text));
+#define QV_DEFAULT_TEXT(field, member, id, column, text, ...) values.Text(RuleText::field) = OleString(OLESTR(text));
 #define QV_DEFAULT_NUMBER(field, member, id, column, number, ...) values.Number(RuleNumber::field) = number;
 #define QV_DEFAULT_FLAG(field, member, id, column, flag) values.Flag(RuleFlag::field) = flag;
   QV_RULE_TABLE(QV_DEFAULT_TEXT, QV_DEFAULT_NUMBER, QV_DEFAULT_FLAG, QV_RULE_ROW_IGNORED)

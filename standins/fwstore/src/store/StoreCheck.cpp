@@ -13,10 +13,10 @@
 
 namespace {
 
-void CheckPages(const StoreConnection& database, std::vector<Utf16String>& damage) {
+void CheckPages(const StoreConnection& database, std::vector<OleString>& damage) {
   Statement check(database, "PRAGMA integrity_check");
   while (check.Step()) {
-    Utf16String finding(check.ColumnTextView(0).value_or(Utf16View()));
+    OleString finding(check.ColumnTextView(0).value_or(OleStringView()));
     if (finding == OLESTR("ok")) return;
     for (OLECHAR& c : finding)
       if (c == OLESTR('\n')) c = OLESTR(' ');
@@ -25,13 +25,13 @@ void CheckPages(const StoreConnection& database, std::vector<Utf16String>& damag
   }
 }
 
-void CheckValues(const StoreConnection& database, std::vector<Utf16String>& damage) {
+void CheckValues(const StoreConnection& database, std::vector<OleString>& damage) {
   try {
     StoredProfileTypes(database);
   } catch (const EFirewallFailure& failure) {
     damage.push_back(failure.Description());
   }
-  ForEachRuleFault(database, [&](Utf16String fault) {
+  ForEachRuleFault(database, [&](OleString fault) {
     damage.push_back(std::move(fault));
     return true;
   });
@@ -43,8 +43,8 @@ bool IsDamage(const EFirewallFailure& failure) {
 
 }  // namespace
 
-std::vector<Utf16String> RuleStore::Damage() const {
-  std::vector<Utf16String> damage;
+std::vector<OleString> RuleStore::Damage() const {
+  std::vector<OleString> damage;
   try {
     ReadStoreAsItIs(name_, [&](const StoreConnection& database) {
       // A damaged page may stop either check part of the way: what it found

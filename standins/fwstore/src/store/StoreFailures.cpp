@@ -4,11 +4,11 @@
 
 namespace {
 
-Utf16String Quoted(const StoreName& store) {
+OleString Quoted(const StoreName& store) {
   return OLESTR("\"") + FromUtf8(store.Path()) + OLESTR("\"");
 }
 
-Utf16String AboutStore(const StoreName& store, const OLECHAR* what) {
+OleString AboutStore(const StoreName& store, const OLECHAR* what) {
   return OLESTR("The firewall rule store ") + Quoted(store) + what;
 }
 
@@ -18,7 +18,7 @@ EFirewallFailure StoreFailure(DWORD win32Error, const StoreName& store, const OL
   return EFirewallFailure(HRESULT_FROM_WIN32(win32Error), AboutStore(store, what));
 }
 
-EFirewallFailure CannotOpen(const StoreName& store, const Utf16String& reason) {
+EFirewallFailure CannotOpen(const StoreName& store, const OleString& reason) {
   return EFirewallFailure(E_FAIL, AboutStore(store, OLESTR(" cannot be opened: ")) + reason + OLESTR("."));
 }
 
@@ -82,11 +82,11 @@ EFirewallFailure CorruptedStore(const StoreName& store) {
   return StoreFailure(ERROR_FILE_CORRUPT, store, OLESTR(" is corrupted and unreadable."));
 }
 
-Utf16String DamagedStoreText(const StoreName& store) {
+OleString DamagedStoreText(const StoreName& store) {
   return AboutStore(store, OLESTR(" is damaged: "));
 }
 
-EFirewallFailure StoreDamage(Utf16String description) {
+EFirewallFailure StoreDamage(OleString description) {
   return EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT), std::move(description));
 }
 

@@ -15,7 +15,7 @@
 EFirewallFailure StoreFailure(DWORD win32Error, const StoreName& store, const OLECHAR* what);
 // E_FAIL naming the file, for a failure of the platform's file functions
 // that no other code fits; `reason` is the platform's text for it.
-EFirewallFailure CannotOpen(const StoreName& store, const Utf16String& reason);
+EFirewallFailure CannotOpen(const StoreName& store, const OleString& reason);
 EFirewallFailure DiskFull(const StoreName& store);
 // The failure for a code of the platform's own file functions (errno on
 // POSIX, GetLastError on Windows), as SQLite keeps it. One definition per
@@ -53,10 +53,10 @@ extern const OLECHAR EndsInSeparatorText[];
 // and unreadable." (HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT)).
 EFirewallFailure CorruptedStore(const StoreName& store);
 // "The firewall rule store "..." is damaged: ", for a description of what in it.
-Utf16String DamagedStoreText(const StoreName& store);
+OleString DamagedStoreText(const StoreName& store);
 // HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT) with that description, as the
 // store's other damage.
-EFirewallFailure StoreDamage(Utf16String description);
+EFirewallFailure StoreDamage(OleString description);
 [[noreturn]] void ThrowForSqlite(const StoreName& store, const SqliteError& error);
 // The same failure, for a caller that must keep it to report later.
 EFirewallFailure FailureForSqlite(const StoreName& store, const SqliteError& error);

@@ -44,7 +44,7 @@ void RequirePathWithinSqliteLimit(const StoreName& store, bool creating) {
     if (length && *length > longest) longest = *length;
   }
   if (longest <= limit) return;
-  const Utf16String what =
+  const OleString what =
       OLESTR(" cannot be opened. The filename or extension is too long. SQLite opens a file whose full path is at ")
       OLESTR("most ") +
       FromUtf8(std::to_string(limit)) + OLESTR(" bytes long, and ") +

@@ -11,15 +11,15 @@ namespace {
 
 constexpr char SelectSettingSql[] = "SELECT value FROM settings WHERE key = ?1";
 
-[[noreturn]] void ThrowDamagedSetting(const StoreName& store, const Utf16String& shown) {
+[[noreturn]] void ThrowDamagedSetting(const StoreName& store, const OleString& shown) {
   throw StoreDamage(DamagedStoreText(store) + OLESTR("its setting CurrentProfileTypes is ") + shown + OLESTR("; ") +
                     ProfileTypesRefusal(0));
 }
 
 }  // namespace
 
-const std::optional<Utf16String>& ProfileTypesKey() {
-  static const std::optional<Utf16String> key = Utf16String(OLESTR("CurrentProfileTypes"));
+const std::optional<OleString>& ProfileTypesKey() {
+  static const std::optional<OleString> key = OleString(OLESTR("CurrentProfileTypes"));
   return key;
 }
 

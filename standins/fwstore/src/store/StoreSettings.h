@@ -16,4 +16,4 @@
 std::optional<std::int32_t> StoredProfileTypes(const StoreConnection& database);
 
 // The key CurrentProfileTypes is stored under.
-const std::optional<Utf16String>& ProfileTypesKey();
+const std::optional<OleString>& ProfileTypesKey();

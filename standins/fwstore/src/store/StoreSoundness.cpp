@@ -68,8 +68,8 @@ StoreState CurrentState(const StoreConnection& database) {
 void CheckStructure(const StoreConnection& database) {
   Statement check(database, "PRAGMA quick_check(1)");
   if (!check.Step()) return;
-  const std::optional<Utf16View> finding = check.ColumnTextView(0);
-  if (!finding || *finding != Utf16View(OLESTR("ok")))
+  const std::optional<OleStringView> finding = check.ColumnTextView(0);
+  if (!finding || *finding != OleStringView(OLESTR("ok")))
     throw CorruptedStore(database.Name());
 }
 

@@ -6,14 +6,14 @@
 #include "StoreAccess.h"
 #include "fwstore/RuleStore.h"
 
-std::vector<Utf16String> FindStoreDamage(const std::string& fileName) {
+std::vector<OleString> FindStoreDamage(const std::string& fileName) {
   return RuleStore(fileName).Damage();
 }
 
-std::optional<Utf16String> FirstDamagedRule(const std::string& fileName) {
-  std::optional<Utf16String> described;
+std::optional<OleString> FirstDamagedRule(const std::string& fileName) {
+  std::optional<OleString> described;
   ReadStore(fileName, [&](const StoreConnection& database) {
-    ForEachRuleFault(database, [&](Utf16String fault) {
+    ForEachRuleFault(database, [&](OleString fault) {
       described = std::move(fault);
       return false;
     });

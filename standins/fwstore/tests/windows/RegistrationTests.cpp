@@ -11,9 +11,9 @@
 
 #include "ServerRegistration.h"
 #include "base/UnderWine.h"
+#include "base/Utf16.h"
 #include "base/Win32Handles.h"
 #include "fwstore/FirewallClasses.h"
-#include "ole/OleString.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <oleplatform.h>
 
 #include "base/ComPtr.h"
+#include "base/Utf16.h"
 #include "base/Win32Handles.h"
 #include "fwstore/FirewallClasses.h"
-#include "ole/OleString.h"
 
 namespace {
 

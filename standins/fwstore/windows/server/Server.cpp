@@ -13,12 +13,12 @@ namespace {
 HINSTANCE thisModule = nullptr;
 
 // The full path of this DLL, as the registry is to name it.
-Utf16String ThisModulePath() {
+OleString ThisModulePath() {
   std::vector<wchar_t> path(MAX_PATH);
   for (;;) {
     const DWORD length = GetModuleFileNameW(thisModule, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) return {};
-    if (length < path.size()) return Utf16String(path.data(), length);
+    if (length < path.size()) return OleString(path.data(), length);
     path.resize(path.size() * 2);
   }
 }
@@ -50,7 +50,7 @@ STDAPI DllCanUnloadNow() {
 
 STDAPI DllRegisterServer() {
   try {
-    const Utf16String path = ThisModulePath();
+    const OleString path = ThisModulePath();
     if (path.empty()) return HRESULT_FROM_WIN32(GetLastError());
     return RegisterServer(path);
   } catch (...) {

@@ -24,9 +24,9 @@ const ServerClass ServerClasses[] = {
 // Kept in the registry, as unregistering is another process's work.
 constexpr wchar_t ReplacedValue[] = L"fwstore.ReplacedClassId";
 
-void WriteClass(HKEY root, const ServerClass& serverClass, const Utf16String& serverPath) {
-  const Utf16String ours = ClassIdText(serverClass.clsid);
-  const Utf16String classPath = ClassKeyPath(serverClass.clsid);
+void WriteClass(HKEY root, const ServerClass& serverClass, const OleString& serverPath) {
+  const OleString ours = ClassIdText(serverClass.clsid);
+  const OleString classPath = ClassKeyPath(serverClass.clsid);
   const UniqueRegistryKey classKey = CreateRegistryKey(root, classPath);
   WriteRegistryText(classKey.get(), nullptr, serverClass.description);
   const UniqueRegistryKey server = CreateRegistryKey(root, classPath + L"\\InprocServer32");
@@ -37,23 +37,23 @@ void WriteClass(HKEY root, const ServerClass& serverClass, const Utf16String& se
 
   // Kept before the ProgID changes, so that a failure from here on still
   // finds the class to give it back to.
-  const std::optional<Utf16String> before = ProgIdClass(root, serverClass.progId);
+  const std::optional<OleString> before = ProgIdClass(root, serverClass.progId);
   if (before && *before != ours) WriteRegistryText(classKey.get(), ReplacedValue, *before);
   PointProgIdAt(root, serverClass.progId, ours);
 }
 
 void RemoveClass(HKEY root, const ServerClass& serverClass) {
-  const Utf16String classPath = ClassKeyPath(serverClass.clsid);
+  const OleString classPath = ClassKeyPath(serverClass.clsid);
   if (!OpenRegistryKey(root, classPath, KEY_READ)) return;
   if (ProgIdClass(root, serverClass.progId) == ClassIdText(serverClass.clsid)) {
     // With no class kept, the ProgID was ours alone.
-    const std::optional<Utf16String> replaced = ReadRegistryText(root, classPath, ReplacedValue);
+    const std::optional<OleString> replaced = ReadRegistryText(root, classPath, ReplacedValue);
     PutProgIdBack(root, serverClass.progId, ProgIdBefore{replaced.has_value(), replaced});
   }
   DeleteRegistryTree(root, classPath);
 }
 
-void WriteClasses(HKEY root, const Utf16String& serverPath) {
+void WriteClasses(HKEY root, const OleString& serverPath) {
   for (const ServerClass& serverClass : ServerClasses) WriteClass(root, serverClass, serverPath);
 }
 
@@ -71,7 +71,7 @@ bool ProgIdsResolveToOurs() {
 
 }  // namespace
 
-HRESULT RegisterServer(const Utf16String& serverPath) noexcept {
+HRESULT RegisterServer(const OleString& serverPath) noexcept {
   try {
     // An earlier registration of ours would answer for the scope tried
     // first: it goes before the system is asked which scope it reads.

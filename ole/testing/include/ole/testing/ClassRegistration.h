@@ -21,7 +21,7 @@
 
 #include <oleplatform.h>
 
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 
 // Makes a new object and hands out the interface asked for, with one
 // reference, as IClassFactory::CreateInstance does.

@@ -36,7 +36,7 @@
 #include <oleplatform.h>
 
 #include "base/ComPtr.h"
-#include "ole/OleString.h"
+#include "base/Utf16.h"
 #include "ole/Variant.h"
 #include "ole/testing/FakeObjects.h"
 
