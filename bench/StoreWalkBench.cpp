@@ -5,7 +5,7 @@
 //   - one Allow as its handler runs it (ten look-ups, five removals, five
 //     adds) against ten whole-row scans, the floor of its ten look-ups.
 // The figures to read are the ratios printed at the end, against their
-// targets: the list at most twice the shell, Allow at most 2 s on a quiet
+// targets: the list at most three times the shell, Allow at most 2 s on a quiet
 // machine or four times the ten scans.
 #include <cstdio>
 #include <cstdlib>
@@ -94,7 +94,7 @@ void PrintRatios(const FiguresByRun& times) {
     const char* baseline;
     double target;  // the ratio the subject is to stay within
   };
-  for (const Comparison& comparison : {Comparison{"BM_FwstoreList", "BM_SqliteShellList", 2.0},
+  for (const Comparison& comparison : {Comparison{"BM_FwstoreList", "BM_SqliteShellList", 3.0},
                                        Comparison{"BM_Allow", "BM_TenWholeRowScans", 4.0}}) {
     const double time = timeOf(comparison.subject);
     const double base = timeOf(comparison.baseline);

@@ -23,17 +23,11 @@ bool IsSuiteGroup(const VARIANT& grouping) {
   return TextMatches(grouping, [](OleStringView text) { return text == OleStringView(Velmora2000FireWallGroupName); });
 }
 
-// Made once, as the program starts: a look-up reads both of every rule in
-// the store. Not function-local statics, whose thread-safe first use would
-// bring the threads library's waits into the program.
-const OleString GroupingName(OLESTR("Grouping"));
-const OleString ApplicationNameName(OLESTR("ApplicationName"));
-
 // A rule of the group without a program (which anyone can make by hand) is
 // no rule for this path and must not hide a later one that is.
 bool IsRuleFor(const VARIANT& rule, OleStringView FullExeName) {
-  if (!IsSuiteGroup(GetProperty(rule, GroupingName).get())) return false;
-  Variant applicationName = GetProperty(rule, ApplicationNameName);
+  if (!IsSuiteGroup(GetProperty(rule, OLESTR("Grouping")).get())) return false;
+  Variant applicationName = GetProperty(rule, OLESTR("ApplicationName"));
   if (applicationName.Type() == VT_NULL) return false;
   return TextMatches(applicationName.get(),
                      [&](OleStringView text) { return AsciiEqualIgnoreCase<OLECHAR>(text, FullExeName); });

@@ -31,23 +31,13 @@ Variant CreateOleObject(const OleString& progId) {
   return result;
 }
 
-Variant GetProperty(const VARIANT& object, const OleString& name) {
+Variant GetProperty(const VARIANT& object, const OLECHAR* name) {
   auto dispatch = DispatchOf(object);
   DISPPARAMS none{nullptr, nullptr, 0, 0};
   return InvokeByName(*dispatch.get(), name, ReadFlags, none, true);
 }
 
-DISPID MemberId(const VARIANT& object, const OleString& name) {
-  return LookUp(*DispatchOf(object).get(), name);
-}
-
-Variant GetPropertyById(const VARIANT& object, DISPID member) {
-  auto dispatch = DispatchOf(object);
-  DISPPARAMS none{nullptr, nullptr, 0, 0};
-  return InvokeById(*dispatch.get(), member, ReadFlags, none, true);
-}
-
-void SetProperty(const VARIANT& object, const OleString& name, const VARIANT& value) {
+void SetProperty(const VARIANT& object, const OLECHAR* name, const VARIANT& value) {
   auto dispatch = DispatchOf(object);
   // The callee only reads [in] arguments; a shallow copy hands it the value
   // exactly as given, by-reference forms included.
@@ -57,7 +47,7 @@ void SetProperty(const VARIANT& object, const OleString& name, const VARIANT& va
   InvokeByName(*dispatch.get(), name, DISPATCH_PROPERTYPUT, params, false);
 }
 
-Variant CallMethod(const VARIANT& object, const OleString& name, std::initializer_list<VARIANT> arguments) {
+Variant CallMethod(const VARIANT& object, const OLECHAR* name, std::initializer_list<VARIANT> arguments) {
   auto dispatch = DispatchOf(object);
   std::vector<VARIANT> lastToFirst(arguments.begin(), arguments.end());
   std::reverse(lastToFirst.begin(), lastToFirst.end());

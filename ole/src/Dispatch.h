@@ -14,14 +14,9 @@
 // it holds no object.
 ComPtr<IDispatch> DispatchOf(const VARIANT& object);
 
-// A member's number: GetIDsOfNames with the thread's locale. EOleError for a
-// name the object does not know, EOleSysError for any other failure.
-DISPID LookUp(IDispatch& object, const OleString& name);
-
-// Invoke with the thread's locale. `params` is passed as it is; the result is
-// asked for only when `wantResult` is set. DISP_E_EXCEPTION raises
-// EOleException, any other status but S_OK EOleSysError.
-Variant InvokeById(IDispatch& object, DISPID dispid, WORD flags, DISPPARAMS& params, bool wantResult);
-
-// LookUp, then InvokeById.
-Variant InvokeByName(IDispatch& object, const OleString& name, WORD flags, DISPPARAMS& params, bool wantResult);
+// The member's number (GetIDsOfNames), then Invoke, both with the thread's
+// locale. `params` is passed as it is; the result is asked for only when
+// `wantResult` is set. A name the object does not know raises EOleError,
+// DISP_E_EXCEPTION EOleException, any other failing status of either call,
+// and any success status of Invoke but S_OK, EOleSysError.
+Variant InvokeByName(IDispatch& object, const OLECHAR* name, WORD flags, DISPPARAMS& params, bool wantResult);

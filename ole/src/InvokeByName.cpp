@@ -1,12 +1,12 @@
-#include <utility>
-
 #include "Dispatch.h"
 #include "ExceptionInfo.h"
 #include "ole/Errors.h"
 
-DISPID LookUp(IDispatch& object, const OleString& name) {
+namespace {
+
+DISPID LookUp(IDispatch& object, const OLECHAR* name) {
   // GetIDsOfNames declares its names non-const; it only reads them.
-  LPOLESTR names[] = {const_cast<LPOLESTR>(name.c_str())};
+  LPOLESTR names[] = {const_cast<LPOLESTR>(name)};
   DISPID dispid = DISPID_UNKNOWN;
   const HRESULT hr = object.GetIDsOfNames(IID_NULL, names, 1, GetThreadLocale(), &dispid);
   if (hr == DISP_E_UNKNOWNNAME)
@@ -15,7 +15,10 @@ DISPID LookUp(IDispatch& object, const OleString& name) {
   return dispid;
 }
 
-Variant InvokeById(IDispatch& object, DISPID dispid, WORD flags, DISPPARAMS& params, bool wantResult) {
+}  // namespace
+
+Variant InvokeByName(IDispatch& object, const OLECHAR* name, WORD flags, DISPPARAMS& params, bool wantResult) {
+  const DISPID dispid = LookUp(object, name);
   ExceptionInfo exception;
   UINT argumentError = 0;
   Variant result;
@@ -26,8 +29,4 @@ Variant InvokeById(IDispatch& object, DISPID dispid, WORD flags, DISPPARAMS& par
   // a member that answers S_FALSE has not done what was asked.
   if (hr != S_OK) throw EOleSysError(SystemErrorText(hr), hr);
   return result;
-}
-
-Variant InvokeByName(IDispatch& object, const OleString& name, WORD flags, DISPPARAMS& params, bool wantResult) {
-  return InvokeById(object, LookUp(object, name), flags, params, wantResult);
 }

@@ -134,37 +134,6 @@ TEST_F(AutomationCalls, ReadIsAMethodOrPropertyGetWithoutArgumentsAndTheCallerOw
   EXPECT_EQ(policy->LookedUpNames(), std::vector<OleString>{OLESTR("rules")});
 }
 
-TEST_F(AutomationCalls, AMemberLookedUpOnceIsReadOfEveryObjectOfTheClassWithoutAnotherLookUp) {
-  std::vector<ComPtr<FakeDispatch>> rules;
-  for (auto grouping : {OLESTR("Velmora 2000"), OLESTR("Core Networking")}) {
-    rules.push_back(FakeDispatch::Create());
-    rules.back()->AddProperty(OLESTR("Name"));
-    rules.back()->AddProperty(OLESTR("Grouping"), Variant::Text(grouping));
-  }
-  const Variant first = Variant::Dispatch(rules[0].get());
-  Variant second = Variant::Dispatch(rules[1].get());
-
-  const DISPID grouping = MemberId(first.get(), OLESTR("grouping"));
-  EXPECT_EQ(rules[0]->LookedUpNames(), std::vector<OleString>{OLESTR("grouping")});
-  EXPECT_TRUE(rules[0]->Calls().empty());
-
-  EXPECT_EQ(TextOf(GetPropertyById(first.get(), grouping)), OLESTR("Velmora 2000"));
-  EXPECT_EQ(TextOf(GetPropertyById(second.get(), grouping)), OLESTR("Core Networking"));
-  EXPECT_EQ(TextOf(GetPropertyById(VariantByRef(&second.get()), grouping)),
-            OLESTR("Core Networking"));
-  EXPECT_TRUE(rules[1]->LookedUpNames().empty());
-  for (const auto& rule : rules) {
-    const RecordedCall& call = rule->Calls().at(0);
-    EXPECT_EQ(call.name, OLESTR("Grouping"));
-    EXPECT_EQ(call.dispid, grouping);
-    EXPECT_EQ(call.flags, DISPATCH_METHOD | DISPATCH_PROPERTYGET);
-    EXPECT_TRUE(call.arguments.empty());
-    EXPECT_TRUE(call.resultRequested);
-    EXPECT_EQ(call.lcid, GetThreadLocale());
-  }
-  EXPECT_EQ(rules[0]->RefCount(), 2u);  // the test's and `first`'s
-}
-
 TEST_F(AutomationCalls, TheObjectMayBeHeldByReferenceOrAsIUnknown) {
   auto rule = FakeDispatch::Create();
   rule->AddProperty(OLESTR("Grouping"), Variant::Text(OLESTR("Velmora 2000")));

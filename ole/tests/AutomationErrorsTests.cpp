@@ -118,31 +118,6 @@ TEST_F(AutomationErrors, AnUnknownMemberNameIsEOleErrorNamingIt) {
   EXPECT_TRUE(object->Calls().empty());
 }
 
-TEST_F(AutomationErrors, ALookUpOnceFailsAsACallByNameAndAReadByNumberAsItsStatus) {
-  auto object = FakeDispatch::Create();
-  object->AddProperty(OLESTR("Name"));
-  object->FailWith(OLESTR("Grouping"), FakeException{E_ACCESSDENIED, OLESTR("Access is denied.")});
-  const Variant held = Variant::Dispatch(object.get());
-
-  const Caught unknown = CatchError([&] { MemberId(held.get(), OLESTR("CurrentProfileTypes")); });
-  EXPECT_EQ(unknown.className, "EOleError");
-  EXPECT_EQ(unknown.message, "Method 'CurrentProfileTypes' not supported by automation object");
-
-  const DISPID grouping = MemberId(held.get(), OLESTR("Grouping"));
-  const Caught failing = CatchError([&] { GetPropertyById(held.get(), grouping); });
-  EXPECT_EQ(failing.className, "EOleException");
-  EXPECT_EQ(failing.message, "Access is denied");
-  EXPECT_EQ(failing.code, E_ACCESSDENIED);
-
-  const DISPID missing = grouping + 100;
-  const Caught notFound = CatchError([&] { GetPropertyById(held.get(), missing); });
-  EXPECT_EQ(notFound.className, "EOleSysError");
-  EXPECT_EQ(notFound.code, DISP_E_MEMBERNOTFOUND);
-
-  const Caught noObject = CatchError([&] { GetPropertyById(Variant().get(), grouping); });
-  EXPECT_EQ(noObject.className, "EVariantInvalidOpError");
-}
-
 TEST_F(AutomationErrors, AnyOtherLookUpFailureIsEOleSysError) {
   auto object = FakeDispatch::Create();
   object->FailLookup(OLESTR("Grouping"), TYPE_E_ELEMENTNOTFOUND);

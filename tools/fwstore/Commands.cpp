@@ -1,6 +1,6 @@
 #include "Commands.h"
 
-#include <array>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,39 +21,10 @@
 
 namespace {
 
-// Made once: every rule of a walk is asked for all ten.
-const std::array<OleString, 10>& ListedProperties() {
-  static const std::array<OleString, 10> names{
-      OLESTR("Name"),      OLESTR("Description"), OLESTR("ApplicationName"), OLESTR("Protocol"),
-      OLESTR("LocalPorts"), OLESTR("Direction"),  OLESTR("Enabled"),         OLESTR("Grouping"),
-      OLESTR("Profiles"),  OLESTR("Action"),
-  };
-  return names;
-}
-
-// The listing held until the whole store has been read, in pieces of about
-// a mebibyte: one string that doubled as it grew would copy what it held
-// at every doubling and touch twice the memory it ends with.
-class HeldListing {
- public:
-  HeldListing() { current_.reserve(PieceSize + PieceSize / 4); }
-  std::string& Text() { return current_; }
-  // Called after each line, so that no line is split between two pieces.
-  void LineEnded() {
-    if (current_.size() < PieceSize) return;
-    pieces_.push_back(std::move(current_));
-    current_ = std::string();
-    current_.reserve(PieceSize + PieceSize / 4);
-  }
-  void WriteTo(std::ostream& out) const {
-    for (const std::string& piece : pieces_) out << piece;
-    out << current_;
-  }
-
- private:
-  static constexpr std::size_t PieceSize = std::size_t{1} << 20;
-  std::vector<std::string> pieces_;
-  std::string current_;
+// The columns of a listing, in their order.
+constexpr const OLECHAR* ListedProperties[] = {
+    OLESTR("Name"),       OLESTR("Description"), OLESTR("ApplicationName"), OLESTR("Protocol"), OLESTR("LocalPorts"),
+    OLESTR("Direction"),  OLESTR("Enabled"),     OLESTR("Grouping"),        OLESTR("Profiles"), OLESTR("Action"),
 };
 
 Variant Policy() {
@@ -96,28 +67,21 @@ bool NextRule(IEnumVARIANT& enumerator, Variant& rule) {
 void ListRules(std::ostream& out) {
   const Variant rules = Rules();
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(rules.get());
-  const std::array<OleString, 10>& properties = ListedProperties();
-  HeldListing held;
-  std::string& listing = held.Text();
-  for (std::size_t i = 0; i < properties.size(); ++i) listing += (i ? "\t" : "") + ToUtf8(properties[i]);
+  std::string listing;
+  for (std::size_t i = 0; i < std::size(ListedProperties); ++i) {
+    if (i) listing += '\t';
+    listing += ToUtf8(ListedProperties[i]);
+  }
   listing += '\n';
-  // The rules are all of one class: their members' numbers, looked up on the
-  // first, serve for every other.
-  std::optional<std::array<DISPID, 10>> members;
   Variant rule;
   while (enumerator && NextRule(*enumerator, rule)) {
-    if (!members) {
-      members.emplace();
-      for (std::size_t i = 0; i < properties.size(); ++i) (*members)[i] = MemberId(rule.get(), properties[i]);
-    }
-    for (std::size_t i = 0; i < properties.size(); ++i) {
+    for (std::size_t i = 0; i < std::size(ListedProperties); ++i) {
       if (i) listing += '\t';
-      AppendFieldText(listing, GetPropertyById(rule.get(), (*members)[i]).get());
+      AppendFieldText(listing, GetProperty(rule.get(), ListedProperties[i]).get());
     }
     listing += '\n';
-    held.LineEnded();
   }
-  held.WriteTo(out);
+  out << listing;
 }
 
 void ShowOrSetProfiles(const std::vector<std::string>& arguments, std::ostream& out) {
@@ -144,7 +108,7 @@ void AddRule(const std::vector<std::string>& assignments) {
   if (!named) throw EUsage("add needs Name=VALUE");
   const Variant rules = Rules();
   const Variant rule = NewStoreObject(CLSID_FwStoreRule);
-  for (const PropertyAssignment& property : properties) SetProperty(rule.get(), property.name, property.value.get());
+  for (const PropertyAssignment& property : properties) SetProperty(rule.get(), property.name.c_str(), property.value.get());
   CallMethod(rules.get(), OLESTR("Add"), {rule.get()});
 }
 

@@ -1,6 +1,5 @@
 #include "FieldText.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "ole/Automation.h"
@@ -60,35 +59,6 @@ bool BackslashNeedsEscape(OleStringView text, std::size_t at) {
   if (at + 1 >= text.size()) return false;
   const OLECHAR next = text[at + 1];
   return next == OLESTR('\\') || IsControl(next) || LetterEscape(next) || HexEscapeAt(text, at);
-}
-
-bool IsPrintableAscii(OLECHAR c) {
-  return c >= 0x20 && c < 0x7F;
-}
-
-// ASCII text, one byte a unit.
-void AppendNarrowed(std::string& out, OleStringView ascii) {
-  const std::size_t start = out.size();
-  out.resize(start + ascii.size());
-  std::transform(ascii.begin(), ascii.end(), out.begin() + static_cast<std::ptrdiff_t>(start),
-                 [](OLECHAR c) { return static_cast<char>(c); });
-}
-
-// EscapeField's text in UTF-8, appended. Printable ASCII, nearly every field
-// whole, escapes to itself but for a backslash and narrows unit for unit.
-void AppendEscapedUtf8(std::string& out, OleStringView text) {
-  if (!std::all_of(text.begin(), text.end(), IsPrintableAscii)) {
-    out += ToUtf8(EscapeField(text));
-    return;
-  }
-  std::size_t from = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != OLESTR('\\') || !BackslashNeedsEscape(text, i)) continue;
-    AppendNarrowed(out, text.substr(from, i - from));
-    out += '\\';
-    from = i;
-  }
-  AppendNarrowed(out, text.substr(from));
 }
 
 }  // namespace
@@ -163,10 +133,10 @@ void AppendFieldText(std::string& out, const VARIANT& value) {
       out += std::to_string(value.lVal);
       return;
     case VT_BSTR:
-      AppendEscapedUtf8(out, OleStringView(value.bstrVal, SysStringLen(value.bstrVal)));
+      out += ToUtf8(EscapeField(OleStringView(value.bstrVal, SysStringLen(value.bstrVal))));
       return;
     default:
-      AppendEscapedUtf8(out, VariantToText(value));
+      out += ToUtf8(EscapeField(VariantToText(value)));
   }
 }
 

@@ -1,7 +1,8 @@
 // Late binding: create automation objects by ProgID, and read, write and call
 // their members by name. Every call looks the name up with the thread's locale
-// (GetIDsOfNames) and invokes by the number returned; a member read of many
-// objects of one class may be looked up once instead (MemberId).
+// (GetIDsOfNames) and invokes by the number returned. A member's name is
+// handed on as given, NUL-terminated, so that a fixed name is written in
+// place as OLESTR("Grouping") and costs no string of its own.
 //
 // The object argument is a VARIANT, as a script would hold it:
 //  - VT_DISPATCH (non-null) is called directly;
@@ -35,25 +36,15 @@
 Variant CreateOleObject(const OleString& progId);
 
 // DISPATCH_METHOD | DISPATCH_PROPERTYGET, no arguments.
-Variant GetProperty(const VARIANT& object, const OleString& name);
-
-// A member's number, looked up once (GetIDsOfNames with the thread's locale,
-// failing as any call by name does) to read that member of many objects of
-// the same class: the objects of one class answer a name with one number.
-DISPID MemberId(const VARIANT& object, const OleString& name);
-
-// GetProperty by a number MemberId gave for an object of the same class; no
-// look-up. A number the object does not know: EOleSysError
-// (DISP_E_MEMBERNOTFOUND).
-Variant GetPropertyById(const VARIANT& object, DISPID member);
+Variant GetProperty(const VARIANT& object, const OLECHAR* name);
 
 // DISPATCH_PROPERTYPUT with the one named argument DISPID_PROPERTYPUT.
 // The value is passed as it is (by-reference forms stay by reference).
-void SetProperty(const VARIANT& object, const OleString& name, const VARIANT& value);
+void SetProperty(const VARIANT& object, const OLECHAR* name, const VARIANT& value);
 
 // DISPATCH_METHOD | DISPATCH_PROPERTYGET; arguments given first to last
 // (they are passed to Invoke last to first). Returns the result (may be empty).
-Variant CallMethod(const VARIANT& object, const OleString& name, std::initializer_list<VARIANT> arguments = {});
+Variant CallMethod(const VARIANT& object, const OLECHAR* name, std::initializer_list<VARIANT> arguments = {});
 
 // A collection's enumerator: reads _NewEnum (by name, as any other member)
 // and asks the result for IEnumVARIANT. An empty pointer when _NewEnum gives

@@ -23,7 +23,7 @@ using EnumerationTest = StoreFixture;
 
 constexpr HRESULT FileCorrupt = static_cast<HRESULT>(0x80070570);
 
-OleString TextOf(const Variant& rule, const OleString& property) {
+OleString TextOf(const Variant& rule, const OLECHAR* property) {
   return VariantToText(GetProperty(rule.get(), property).get());
 }
 

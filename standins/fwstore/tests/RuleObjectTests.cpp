@@ -22,7 +22,7 @@ Variant NullValue() {
 }
 
 // The HRESULT a late-bound write fails with (the EXCEPINFO scode), or S_OK.
-HRESULT WriteStatus(const Variant& rule, const OleString& property, const VARIANT& value) {
+HRESULT WriteStatus(const Variant& rule, const OLECHAR* property, const VARIANT& value) {
   try {
     SetProperty(rule.get(), property, value);
     return S_OK;
