@@ -11,13 +11,6 @@ Exception::Exception(OleString message) : message_(std::move(message)), utf8_(To
 EOleSysError::EOleSysError(OleString message, HRESULT errorCode)
     : EOleError(std::move(message)), errorCode_(errorCode) {}
 
-EOleException::EOleException(OleString message, SCODE errorCode, OleString source, OleString helpFile,
-                             DWORD helpContext)
-    : EOleSysError(std::move(message), errorCode),
-      source_(std::move(source)),
-      helpFile_(std::move(helpFile)),
-      helpContext_(helpContext) {}
-
 EVariantInvalidOpError::EVariantInvalidOpError() : EVariantError(FromUtf8("Invalid variant operation")) {}
 
 OleString SystemErrorText(HRESULT code) {

@@ -24,6 +24,5 @@ EOleException ExceptionInfo::ToError() {
   const SCODE code = CodeOf(info);
   OleString message = TrimTrailing(BstrText(info.bstrDescription));
   if (message.empty()) message = SystemErrorText(code);
-  return EOleException(std::move(message), code, BstrText(info.bstrSource), BstrText(info.bstrHelpFile),
-                       info.dwHelpContext);
+  return EOleException(std::move(message), code);
 }

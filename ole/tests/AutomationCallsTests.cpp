@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "LeakCheck.h"
+#include "base/BstrText.h"
 #include "ole/Automation.h"
 #include "ole/Bstr.h"
 #include "ole/testing/FakeDispatch.h"
@@ -102,7 +103,7 @@ TEST_F(AutomationCalls, AnObjectArgumentIsHandedOverAndNotKept) {
   {
     const Variant argument = Variant::Dispatch(rule.get());
     const Variant result = CallMethod(object.get(), OLESTR("Add"), {argument.get()});
-    EXPECT_TRUE(result.IsEmpty());
+    EXPECT_EQ(result.Type(), VT_EMPTY);
   }
   const RecordedCall& call = rules->Calls().at(0);
   EXPECT_EQ(call.arguments.at(0).vt, VT_DISPATCH);

@@ -47,7 +47,7 @@ TEST_F(Enumeration, WalksTheElementsInOrderAndStopsAtTheEnd) {
     std::vector<OleString> seen;
     while (NextElement(*walk, element)) seen.push_back(VariantToText(element.get()));
     EXPECT_EQ(seen, (std::vector<OleString>{OLESTR("10"), OLESTR("twenty"), OLESTR("30")}));
-    EXPECT_TRUE(element.IsEmpty());
+    EXPECT_EQ(element.Type(), VT_EMPTY);
   }
   const RecordedCall& call = collection->Calls().at(0);
   EXPECT_EQ(call.name, OLESTR("_NewEnum"));
@@ -109,7 +109,7 @@ TEST_F(Enumeration, OnlyStatusOkDeliversAnElementAndAFailureIsAnError) {
     } else {
       EXPECT_FALSE(more);
     }
-    EXPECT_TRUE(element.IsEmpty());
+    EXPECT_EQ(element.Type(), VT_EMPTY);
     // Two held by the enumerator's list; none by the walk.
     EXPECT_EQ(rule->RefCount(), 3u);
   }

@@ -13,14 +13,11 @@ bool IsA(const Exception& error) {
 }
 
 TEST(Errors, TypeNamesAndKinds) {
-  const EOleException exception(OLESTR("m"), E_FAIL, OLESTR("src"), OLESTR("help"), 7);
+  const EOleException exception(OLESTR("m"), E_FAIL);
   EXPECT_STREQ(exception.ClassName(), "EOleException");
   EXPECT_TRUE(IsA<EOleSysError>(exception));
   EXPECT_TRUE(IsA<EOleError>(exception));
   EXPECT_EQ(exception.ErrorCode(), E_FAIL);
-  EXPECT_EQ(exception.Source(), OLESTR("src"));
-  EXPECT_EQ(exception.HelpFile(), OLESTR("help"));
-  EXPECT_EQ(exception.HelpContext(), 7u);
 
   const EOleSysError system(OLESTR("m"), E_ACCESSDENIED);
   EXPECT_STREQ(system.ClassName(), "EOleSysError");

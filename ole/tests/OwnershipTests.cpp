@@ -5,6 +5,7 @@
 
 #include "LeakCheck.h"
 #include "ole/Bstr.h"
+#include "base/BstrText.h"
 #include "base/ComPtr.h"
 #include "base/Unique.h"
 #include "ole/testing/FakeDispatch.h"
@@ -103,13 +104,13 @@ TEST_F(ComPtrTest, QueryGivesAReferenceOnlyWhenTheInterfaceIsThere) {
 TEST(Bstr, CopiesTextWithEmbeddedNulsAndReadsNullAsEmpty) {
   const OleString text(OLESTR("a\0b"), 3);
   const Bstr copy = Bstr::Copy(text);
-  EXPECT_EQ(copy.Length(), 3u);
-  EXPECT_EQ(copy.ToString(), text);
+  EXPECT_EQ(SysStringLen(copy.get()), 3u);
+  EXPECT_EQ(BstrText(copy.get()), text);
   EXPECT_NE(copy.get(), text.data());
 
   Bstr none;
-  EXPECT_EQ(none.Length(), 0u);
-  EXPECT_EQ(none.ToString(), OleString());
+  EXPECT_EQ(SysStringLen(none.get()), 0u);
+  EXPECT_EQ(BstrText(none.get()), OleString());
 }
 
 }  // namespace

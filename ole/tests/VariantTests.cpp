@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "LeakCheck.h"
+#include "base/BstrText.h"
 #include "ole/Bstr.h"
 #include "ole/Variant.h"
 #include "ole/testing/FakeDispatch.h"
@@ -18,7 +19,7 @@ TEST_F(VariantTest, ValueFormsHoldTheirTypesAndValues) {
   EXPECT_EQ(number.Type(), VT_I4);
   EXPECT_EQ(number.get().lVal, -4000);
 
-  EXPECT_TRUE(Variant().IsEmpty());
+  EXPECT_EQ(Variant().Type(), VT_EMPTY);
 }
 
 // The store's values and the program's are one owner: what base/'s factories
@@ -26,7 +27,6 @@ TEST_F(VariantTest, ValueFormsHoldTheirTypesAndValues) {
 TEST_F(VariantTest, NullFromTheSharedFactoriesIsAVariant) {
   const Variant none = NullVariant();
   EXPECT_EQ(none.Type(), VT_NULL);
-  EXPECT_FALSE(none.IsEmpty());
 }
 
 TEST_F(VariantTest, TrueIsAllBitsSetAndFalseIsZero) {

@@ -14,18 +14,9 @@
 #include "ToolPlatform.h"
 #include "Usage.h"
 #include "base/Utf16.h"
-#include "ole/Errors.h"
+#include "ole/ComApartment.h"
 
 namespace {
-
-// The objects are used as the program uses them: inside an apartment.
-class ComApartment {
- public:
-  ComApartment() { OleCheck(CoInitialize(nullptr)); }
-  ~ComApartment() { CoUninitialize(); }
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-};
 
 // Text reaches the store exactly as given or not at all: an argument that
 // is not UTF-8 would otherwise be stored with U+FFFD in place of its bad
@@ -51,6 +42,7 @@ int Run(const std::vector<std::string>& arguments) {
     std::cout << UsageText;
     return ExitDone;
   }
+  // The objects are used as the program uses them: inside an apartment.
   const ComApartment apartment;
   bool sound = true;
   if (command == "list" && rest.empty()) {

@@ -6,5 +6,6 @@
 
 #include "base/Utf16.h"
 
-// Every text shown since the last Clear, oldest first.
+// Every text shown, oldest first, since the test last emptied the list
+// (ShownMessages().clear()).
 std::vector<OleString>& ShownMessages();

@@ -5,7 +5,6 @@
 
 #include <oleplatform.h>
 
-#include "base/BstrText.h"
 #include "base/Unique.h"
 #include "base/Utf16.h"
 
@@ -26,7 +25,4 @@ class Bstr : public Unique<BstrTraits> {
 
   // A new BSTR with a copy of the text (embedded NULs kept); throws std::bad_alloc.
   static Bstr Copy(OleStringView text);
-
-  UINT Length() const noexcept { return SysStringLen(get()); }
-  OleString ToString() const { return BstrText(get()); }
 };

@@ -39,19 +39,12 @@ class EOleSysError : public EOleError {
   HRESULT errorCode_;
 };
 
-// DISP_E_EXCEPTION: the called object reported an exception.
+// DISP_E_EXCEPTION: the called object reported an exception. Message is its
+// description, the code its SCODE.
 class EOleException : public EOleSysError {
  public:
-  EOleException(OleString message, SCODE errorCode, OleString source, OleString helpFile, DWORD helpContext);
+  using EOleSysError::EOleSysError;
   const char* ClassName() const noexcept override { return "EOleException"; }
-  const OleString& Source() const noexcept { return source_; }
-  const OleString& HelpFile() const noexcept { return helpFile_; }
-  DWORD HelpContext() const noexcept { return helpContext_; }
-
- private:
-  OleString source_;
-  OleString helpFile_;
-  DWORD helpContext_;
 };
 
 class EVariantError : public Exception {
@@ -70,6 +63,11 @@ class EVariantInvalidOpError : public EVariantError {
 // U+0000..U+0020 and full stops, or "OLE error XXXXXXXX" when it has none.
 OleString SystemErrorText(HRESULT code);
 
-// The one place where a failing HRESULT becomes an exception.
-// Throws EOleSysError(SystemErrorText(hr), hr) when FAILED(hr); returns hr otherwise.
+// A failing HRESULT as an exception: EOleSysError(SystemErrorText(hr), hr)
+// when FAILED(hr); returns hr otherwise. The program's codes become
+// exceptions in this layer alone: here for a status that needs no more than
+// its system text, and in the late-bound calls of ole/Automation.h, which
+// add what only the call knows (the ProgID of a creation, the object's own
+// report of DISP_E_EXCEPTION, the name of an unknown member, a success code
+// other than S_OK counted as a failure).
 HRESULT OleCheck(HRESULT hr);

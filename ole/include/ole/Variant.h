@@ -26,7 +26,6 @@ class Variant : public OwnedVariant {
   static Variant CopyOf(const VARIANT& source);
 
   VARTYPE Type() const noexcept { return get().vt; }
-  bool IsEmpty() const noexcept { return get().vt == VT_EMPTY; }
 };
 
 // Non-owning by-reference views; the referenced storage must outlive them.

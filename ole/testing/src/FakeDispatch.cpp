@@ -136,11 +136,6 @@ std::vector<OleString> FakeDispatch::CallNames() const {
   return names;
 }
 
-void FakeDispatch::ClearLog() {
-  calls_.clear();
-  lookups_.clear();
-}
-
 HRESULT STDMETHODCALLTYPE FakeDispatch::GetTypeInfoCount(UINT* pctinfo) {
   if (!pctinfo) return E_POINTER;
   *pctinfo = 0;

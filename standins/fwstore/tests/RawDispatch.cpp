@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/BstrText.h"
+
 DISPID IdOf(IDispatch& object, const OleString& name) {
   OleString copy = name;
   LPOLESTR names[] = {copy.data()};
@@ -26,7 +28,7 @@ RawCall Invoke(IDispatch& object, DISPID id, WORD flags, std::vector<VARIANT> ar
     if (info.pfnDeferredFillIn) info.pfnDeferredFillIn(&info);
     call.scode = info.scode;
     Bstr description(info.bstrDescription);
-    call.description = description.ToString();
+    call.description = BstrText(description.get());
   }
   Bstr source(info.bstrSource), helpFile(info.bstrHelpFile);
   return call;

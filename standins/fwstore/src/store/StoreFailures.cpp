@@ -26,10 +26,6 @@ EFirewallFailure DiskFull(const StoreName& store) {
   return StoreFailure(ERROR_DISK_FULL, store, OLESTR(" cannot be written: there is not enough space on the disk."));
 }
 
-void ThrowAccessDenied() {
-  throw EFirewallFailure(E_ACCESSDENIED);
-}
-
 void ThrowLeftInMidChange(const StoreName& store) {
   throw EFirewallFailure(E_ACCESSDENIED, AboutStore(store, OLESTR(" was left in the middle of a change; a user allowed to ")
                                                            OLESTR("change it must open it before it can be read.")));

@@ -26,7 +26,6 @@ EFirewallFailure FailureForSystemError(const StoreName& store, int error);
 // exist (ENOENT on POSIX, ERROR_FILE_NOT_FOUND on Windows).
 bool MeansNoSuchFile(int error) noexcept;
 
-[[noreturn]] void ThrowAccessDenied();
 // A store that a process died in the middle of changing, met by a reader
 // who may not roll the change back (E_ACCESSDENIED, saying what it met).
 [[noreturn]] void ThrowLeftInMidChange(const StoreName& store);

@@ -7,17 +7,8 @@
 #include <optional>
 
 #include <gtest/gtest.h>
-#include <oleplatform.h>
 
-// CoInitialize on construction (throws EOleSysError on failure),
-// CoUninitialize on destruction.
-class ComApartment {
- public:
-  ComApartment();
-  ~ComApartment();
-  ComApartment(const ComApartment&) = delete;
-  ComApartment& operator=(const ComApartment&) = delete;
-};
+#include "ole/ComApartment.h"
 
 class ApartmentEnvironment : public ::testing::Environment {
  public:

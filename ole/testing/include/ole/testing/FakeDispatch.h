@@ -107,7 +107,6 @@ class FakeDispatch final : public FakeObject<IDispatch, IID_IDispatch> {
   std::vector<OleString> CallNames() const;
   // Every name GetIDsOfNames was asked for, as asked.
   const std::vector<OleString>& LookedUpNames() const noexcept { return lookups_; }
-  void ClearLog();
 
   // Deferred fill-ins handed out and not called yet, over all fakes.
   static std::size_t PendingDeferredFillIns();
