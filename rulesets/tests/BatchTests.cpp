@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "ScriptedRuleModule.h"
+#include "SuiteInOrder.h"
 #include "process/ModulePath.h"
-#include "rulesets/ManagedPrograms.h"
 #include "rulesets/VelmoraRules.h"
 
 namespace {
 
-OleString ProgramPath(int position) { return SoftDir() + ManagedPrograms[position]; }
+OleString ProgramPath(int position) { return SoftDir() + SuiteInOrder[position]; }
 std::string Call(const char* what, int position) { return what + (" " + ToUtf8(ProgramPath(position))); }
 
 class BatchTest : public ::testing::Test {

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "ShownMessages.h"
+#include "SuiteInOrder.h"
 #include "firewall/FireWall.h"
 #include "fwstore/testing/DamagedPage.h"
 #include "fwstore/testing/RuleRows.h"
 #include "fwstore/testing/StoreSql.h"
 #include "fwstore/testing/TemporaryStore.h"
 #include "process/testing/Fwstore.h"
-#include "rulesets/ManagedPrograms.h"
 #include "rulesets/VelmoraRules.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +42,7 @@ class StoreBatchTest : public ::testing::Test {
 
   std::vector<std::string> ExpectedPaths() const {
     std::vector<std::string> paths;
-    for (const OLECHAR* name : ManagedPrograms) paths.push_back(ToUtf8(SoftDir() + name));
+    for (const OLECHAR* name : SuiteInOrder) paths.push_back(ToUtf8(SoftDir() + name));
     return paths;
   }
 
