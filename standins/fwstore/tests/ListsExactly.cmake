@@ -26,8 +26,9 @@ function(fwstore)
 endfunction()
 
 string(ASCII 1 control)
+string(ASCII 127 delete)
 fwstore(profiles 5)
-fwstore(add "Name=tab\there" "Description=line\nbreak \\ slash ${control}" ApplicationName=@null Protocol=6
+fwstore(add "Name=tab\there" "Description=line\nbreak \\ slash ${control}${delete}" ApplicationName=@null Protocol=6
         LocalPorts=4000 Direction=2 Enabled=true "Grouping=Velmora 2000" Profiles=0x6 Action=0)
 fwstore(add "Name=Fenêtre 中文 ✓" "ApplicationName=C:\\Suite\\Beacon.exe" "Grouping=Velmora 2000")
 fwstore(add "Name=Écrit sous Windows ü" "ApplicationName=Z:\\Velmora Suite\\Quint2.exe" Protocol=17

@@ -49,6 +49,10 @@ const ListedName ListedNameCases[] = {
     {"line\nfeed\rreturn", "line\\nfeed\\rreturn"},
     {"slash before tab\\\t", "slash before tab\\\\\\t"},
     {"slash before escape\\\x1b", "slash before escape\\\\\\x1b"},
+    {"delete\x7f in ASCII", "delete\\x7f in ASCII"},
+    {"delete\x7f \xc3\xa9t\xc3\xa9", "delete\\x7f \xc3\xa9t\xc3\xa9"},
+    {"slash before delete\\\x7f", "slash before delete\\\\\\x7f"},
+    {"next line\xc2\x85", "next line\\x85"},
     {"\xc3\xa9t\xc3\xa9 \\ \xe4\xb8\xad", "\xc3\xa9t\xc3\xa9 \\ \xe4\xb8\xad"},
 };
 
