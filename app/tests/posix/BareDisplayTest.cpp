@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -89,6 +90,7 @@ class BareServer {
     argv.insert(argv.end(), {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-ac"});
     if (!run.display.empty()) argv.push_back(run.display);
     server_ = std::make_unique<ChildProcess>(argv, ChildOptions{}, ChildProcess::Output::Discarded);
+    wrapped_ = !run.wrapper.empty();
     for (int wait = 0; wait < 200 && name_.empty() && server_->Running(); ++wait) {
       std::this_thread::sleep_for(50ms);
       std::ifstream file(numberFile_);
@@ -96,11 +98,23 @@ class BareServer {
       if (std::getline(file, number) && !number.empty()) name_ = ":" + number;
     }
     if (name_.empty()) return;
-    pid_ = run.wrapper.empty() ? server_->Pid() : FirstChild(server_->Pid());
+    pid_ = wrapped_ ? FirstChild(server_->Pid()) : server_->Pid();
     // Its listening sockets are made before it names its display.
     idleSockets_ = OpenSockets(pid_);
     numberFileHeldWhenNamed_ = HoldsFile(pid_, numberFile_);
   }
+
+  // A wrapper that is ended leaves its child running (strace detaches from
+  // what it traces), so the server is ended first, whatever the test came
+  // to, and the wrapper then ends by itself.
+  ~BareServer() {
+    if (wrapped_ && server_->Running()) {
+      if (const pid_t xvfb = FirstChild(server_->Pid()); xvfb != 0) ::kill(xvfb, SIGTERM);
+      server_->WaitForExit(5s);
+    }
+  }
+  BareServer(const BareServer&) = delete;
+  BareServer& operator=(const BareServer&) = delete;
 
   // Empty when the server did not come up.
   const std::string& Name() const noexcept { return name_; }
@@ -126,6 +140,7 @@ class BareServer {
  private:
   fs::path numberFile_;
   std::unique_ptr<ChildProcess> server_;
+  bool wrapped_ = false;
   std::string name_;
   pid_t pid_ = 0;
   Sockets idleSockets_;
