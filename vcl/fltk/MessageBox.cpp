@@ -84,9 +84,17 @@ void ShowMessageBox(const OleString& text) {
     box.position((Fl::w() - width) / 2, (Fl::h() - height) / 2);
   }
 
+  // Windows gives the focus back to the control that had it when a box
+  // closes. FLTK leaves it on nothing once the box is gone, and without a
+  // window manager to hand the window the focus again no key would reach a
+  // control; the control may also have gone while the box was up.
+  Fl_Widget_Tracker focused(Fl::focus());
   box.show();
   ok->take_focus();
   while (box.shown()) {
     if (Fl::wait() < 0) break;
   }
+  if (Fl_Widget* control = focused.widget(); control != nullptr && control->window() != nullptr &&
+                                             control->window()->shown())
+    control->take_focus();
 }

@@ -20,6 +20,7 @@
 
 #include "TopLevelWindows.h"
 #include "process/testing/ChildProcess.h"
+#include "process/testing/Fwstore.h"
 #include "process/testing/Unprivileged.h"
 
 namespace {
@@ -28,6 +29,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 constexpr const char* Caption = "Velmora - Allow or Block through firewall";
+constexpr const char* BoxTitle = "Quorvex";
 constexpr int Starts = 20;
 constexpr auto Appear = 20s;
 // How long the program must hold a connection before the test may open its
@@ -284,6 +286,81 @@ TEST(BareDisplay, TheProgramEndsWithAFailureWhenItsServerGoes) {
   }
   server.Kill();
   EXPECT_EQ(program.WaitForExit(Appear), std::optional<int>(1));
+}
+
+// The mapped top-level window with the caption that shows up within
+// `Appear`, or None.
+Window WaitForTitled(Display* display, const std::string& title) {
+  const auto deadline = std::chrono::steady_clock::now() + Appear;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (const Window window = MappedWindowTitled(display, title); window != None) return window;
+    std::this_thread::sleep_for(50ms);
+  }
+  return None;
+}
+
+bool GoneWithin(Display* display, Window window, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  do {
+    XSync(display, False);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return true;
+    std::this_thread::sleep_for(50ms);
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+// A key pressed as a keyboard presses it: to whatever window has the
+// display's keyboard focus, the test choosing none.
+void PressKey(const std::string& display, const std::string& key) {
+  const ChildResult pressed = RunChild({"xdotool", "key", key}, {.environment = {{"DISPLAY", display}}});
+  ASSERT_EQ(pressed.exitStatus, 0) << "xdotool key " << key << ": " << pressed.err;
+}
+
+int BlockingRules(const fs::path& store) {
+  int blocking = 0;
+  for (const ListedRule& rule : ListedRules({.environment = {{"FWSTORE_PATH", store.string()}}}))
+    if (rule.at("Action") == "0") ++blocking;
+  return blocking;
+}
+
+// With no window manager to give it back, the keyboard focus returns to the
+// main window all the same when a box is closed, as it does on Windows: the
+// user can press Enter again.
+TEST(BareDisplay, EnterRunsBlockAgainAfterItsBoxWasClosedWithEnter) {
+  XSetErrorHandler(IgnoreErrors);
+  const SharedTemporaryFolder folder("quorvex-bare-display-focus");
+  const fs::path store = folder.Path() / "rules.db";
+  BareServer server(folder.Path());
+  ASSERT_FALSE(server.Name().empty()) << "Xvfb did not start";
+  ChildProcess program({QUORVEX_EXE}, {.environment = {{"DISPLAY", server.Name()},
+                                                       {"XAUTHORITY", ""},
+                                                       {"FWSTORE_PATH", store.string()},
+                                                       {"HOME", folder.Path().string()}}});
+  ASSERT_TRUE(HoldsAConnection(server, program));
+  const Connection test(server.Name());
+  ASSERT_NE(test.get(), nullptr) << "the test cannot connect to " << server.Name();
+  const Window window = WaitForWindow(test.get(), program);
+  ASSERT_NE(window, static_cast<Window>(None));
+  // Keys go where the pointer is: no window manager hands out the focus.
+  XWindowAttributes shown;
+  ASSERT_TRUE(XGetWindowAttributes(test.get(), window, &shown));
+  XWarpPointer(test.get(), None, window, 0, 0, 0, 0, shown.width / 2, shown.height / 2);
+  XSync(test.get(), False);
+
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(testing::Message() << "Enter number " << run);
+    ASSERT_NO_FATAL_FAILURE(PressKey(server.Name(), "Return"));
+    const Window box = WaitForTitled(test.get(), BoxTitle);
+    ASSERT_NE(box, static_cast<Window>(None)) << "Enter on the main window showed no box";
+    ASSERT_NO_FATAL_FAILURE(PressKey(server.Name(), "Return"));
+    ASSERT_TRUE(GoneWithin(test.get(), box, Appear)) << "Enter did not close the box";
+    EXPECT_EQ(BlockingRules(store), 5);
+    // Block makes the rules again only if it runs again.
+    fs::remove(store);
+  }
+  AskToClose(test.get(), window);
+  EXPECT_EQ(program.WaitForExit(Appear), std::optional<int>(0));
 }
 
 }  // namespace
