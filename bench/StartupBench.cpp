@@ -1,8 +1,11 @@
-// From starting the program to its window being mapped, against a minimal
-// program of the same kind that opens one window, started in turn with it on
-// the same display: the POSIX program against a minimal FLTK program
-// (startup_bench), or Quorvex.exe under Wine against a minimal Win32 program
-// under Wine (wine_startup_bench). Each is started by a command line from the
+// From starting the program to its window being mapped, against a baseline
+// program of the same kind that does what the program must do before its
+// window shows and no more (OLE initialised, the manifest's common controls
+// on Windows, a window of the same client size with three buttons in
+// 19-pixel Tahoma), started in turn with it on the same display: the POSIX
+// program against an FLTK baseline (startup_bench), or Quorvex.exe under
+// Wine against a Win32 baseline under Wine (wine_startup_bench). The target
+// is at most 1.1 times the baseline. Each is started by a command line from the
 // build, its words separated by "|". "Mapped" is seen from here: the root window's MapNotify for
 // a window with the expected caption (or one holding it, where a window
 // manager has put a frame around it). Each start is ended by SIGTERM and

@@ -6,9 +6,10 @@
 #   command_bench       Allow, Block and Remove against the sum of their parts
 #   walk_bench          fwstore list of 100,000 rules against the sqlite3 shell,
 #                       one Allow there against ten whole-row scans
-#   startup_bench       start to window mapped, against a minimal FLTK program
+#   startup_bench       start to window mapped, against an FLTK program that
+#                       does what the program must do at start and no more
 #   wine_startup_bench  Quorvex.exe under Wine, start to window mapped, against
-#                       a minimal Win32 program under Wine
+#                       a Win32 program under Wine that does the same
 #   allow_bench.exe     one Allow of Quorvex.exe under Wine against fwstore.dll,
 #                       against the same batches run in-process
 # The Wine ones use the windows build (build/windows) and Wine prefixes of
