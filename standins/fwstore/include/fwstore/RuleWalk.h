@@ -60,9 +60,8 @@ class RuleWalk {
 
  private:
   struct File;
-  // True when the read failed on a journal left by a writer that died,
-  // which SQLite meets as the read takes its lock, before any row.
-  bool ReadBlock();
+  // Reads the next block into ready_; a failure is kept in failure_.
+  void ReadBlock();
 
   std::shared_ptr<File> file_;  // none for a store that does not exist
   std::int64_t lastSeq_ = 0;    // of the last rule read
