@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
-#include <filesystem>
 #include <random>
 #include <set>
 #include <thread>
@@ -14,8 +12,6 @@
 
 #include "InterruptedChange.h"
 #include "SqliteFile.h"
-#include "Statement.h"
-#include "StoreAccess.h"
 #include "StoreFixture.h"
 #include "fwstore/RuleStore.h"
 #include "ole/Automation.h"
