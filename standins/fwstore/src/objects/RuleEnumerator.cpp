@@ -30,7 +30,7 @@ HRESULT RuleEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetched) {
   ULONG made = 0;
   try {
     for (; made < reached; ++made) {
-      ComPtr<RuleObject> rule = RuleObject::Create(storeFileName_, walk_->Take());
+      ComPtr<RuleObject> rule = RuleObject::Create(store_, walk_->Take());
       VariantInit(&elements[made]);
       elements[made].vt = VT_DISPATCH;
       elements[made].pdispVal = static_cast<IDispatch*>(rule.release());

@@ -30,9 +30,9 @@ ComPtr<RuleObject> RuleObject::Create(RuleValues&& values) {
   return ComPtr<RuleObject>(new RuleObject(std::move(values)));
 }
 
-ComPtr<RuleObject> RuleObject::Create(const std::string& store, KeyedRule&& rule) {
+ComPtr<RuleObject> RuleObject::Create(std::shared_ptr<RuleStore> store, KeyedRule&& rule) {
   ComPtr<RuleObject> object(new RuleObject(std::move(rule.values)));
-  object->stored_.emplace(StoredAt{RuleStore(store), rule.key});
+  object->stored_.emplace(StoredAt{std::move(store), rule.key});
   return object;
 }
 
@@ -42,7 +42,7 @@ void RuleObject::AddTo(RuleStore& store) {
   if (stored_) throw EFirewallFailure(E_UNEXPECTED);
   RequireName(values_);
   const std::int64_t key = store.Add(values_);
-  stored_.emplace(StoredAt{store, key});
+  stored_.emplace(StoredAt{std::make_shared<RuleStore>(store), key});
 }
 
 void RuleObject::GetMember(DISPID id, const DispatchArguments&, OwnedVariant& result) {
@@ -66,7 +66,7 @@ void RuleObject::PutMember(DISPID id, const VARIANT& value) {
   }
   RuleValues checked = values_;
   write(checked);
-  values_ = stored_->store.ChangeRule(stored_->key, write);
+  values_ = stored_->store->ChangeRule(stored_->key, write);
 }
 
 OwnedVariant RuleObject::Read(RuleText field) const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include <oleplatform.h>
@@ -36,8 +37,9 @@ class RuleObject final : public DispatchObject<IFwStoreRule, IID_IFwStoreRule> {
   // A new rule with these values, with one reference, owned by the result.
   static ComPtr<RuleObject> Create(RuleValues&& values);
   // The rule stored under that key in `store`, holding its whole row as it
-  // was read: what it answers is never read from the store again.
-  static ComPtr<RuleObject> Create(const std::string& store, KeyedRule&& rule);
+  // was read: what it answers is never read from the store again. The rules
+  // of one walk share their store.
+  static ComPtr<RuleObject> Create(std::shared_ptr<RuleStore> store, KeyedRule&& rule);
 
   void AddTo(RuleStore& store) override;
 
@@ -57,7 +59,7 @@ class RuleObject final : public DispatchObject<IFwStoreRule, IID_IFwStoreRule> {
   static void Write(InterfaceList, const VARIANT& value, RuleValues& rule);
 
   struct StoredAt {
-    RuleStore store;
+    std::shared_ptr<RuleStore> store;
     std::int64_t key;
   };
 

@@ -60,7 +60,7 @@ void RulesCollection::GetMember(DISPID id, const DispatchArguments& arguments, O
     case ItemId: {
       auto rule = store_.Find(NameArgument(OLESTR("The name given to Item"), arguments));
       if (!rule) throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
-      ComPtr<RuleObject> object = RuleObject::Create(store_.FileName(), std::move(*rule));
+      ComPtr<RuleObject> object = RuleObject::Create(std::make_shared<RuleStore>(store_), std::move(*rule));
       result = DispatchVariant(object.get());
       break;
     }

@@ -36,8 +36,7 @@ constexpr char UpsertSettingSql[] =
 // rules already gone. Every rule is read, checked, before one is removed.
 void RequireSoundRules(const StoreConnection& database) {
   Statement rules(database, SelectRulesInOrder);
-  RuleValues rule;
-  while (rules.Step()) ReadRule(rules, database.Name(), rule);
+  while (rules.Step()) ReadRuleInRow(rules, database.Name());
 }
 
 // Binds every value of the rule, from parameter 1 on, in the table's order;
