@@ -5,16 +5,7 @@
 
 #include "base/Unique.h"
 
-template <typename Object, void (*Destroy)(Object*)>
-struct FontConfigTraits {
-  using type = Object*;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& object) noexcept {
-    if (object) Destroy(object);
-  }
-};
-
-using FcPatternOwner = Unique<FontConfigTraits<FcPattern, FcPatternDestroy>>;
-using FcObjectSetOwner = Unique<FontConfigTraits<FcObjectSet, FcObjectSetDestroy>>;
-using FcFontSetOwner = Unique<FontConfigTraits<FcFontSet, FcFontSetDestroy>>;
-using FcStrSetOwner = Unique<FontConfigTraits<FcStrSet, FcStrSetDestroy>>;
+using FcPatternOwner = UniqueAny<FcPattern*, &FcPatternDestroy>;
+using FcObjectSetOwner = UniqueAny<FcObjectSet*, &FcObjectSetDestroy>;
+using FcFontSetOwner = UniqueAny<FcFontSet*, &FcFontSetDestroy>;
+using FcStrSetOwner = UniqueAny<FcStrSet*, &FcStrSetDestroy>;

@@ -8,14 +8,8 @@
 
 #include "base/Unique.h"
 
-struct FileDescriptorTraits {
-  using type = int;
-  static type Empty() noexcept { return -1; }
-  static void Close(type& fd) noexcept {
-    if (fd >= 0) ::close(fd);
-  }
-};
-using FileDescriptor = Unique<FileDescriptorTraits>;
+constexpr int NoFileDescriptor() noexcept { return -1; }
+using FileDescriptor = UniqueAny<int, &::close, &NoFileDescriptor>;
 
 // Both ends of a pipe. Both close on exec, so that a child started meanwhile
 // by another thread holds neither and the reader still sees the end of what

@@ -1,7 +1,9 @@
 // One ownership template for every resource the program takes from the
 // platform: interface pointers, BSTRs, VARIANTs, window and font handles,
-// SQLite connections and statements. Traits name the stored type, its empty
-// value and how to release it.
+// file descriptors, SQLite connections and statements. Traits name the
+// stored type, its empty value and how to release it; UniqueAny makes the
+// traits of a handle let go by one function, so that each owner is declared
+// in one line.
 #pragma once
 
 #include <utility>
@@ -46,3 +48,22 @@ class Unique {
  private:
   value_type value_;
 };
+
+template <typename Handle>
+constexpr Handle NullHandle() noexcept {
+  return nullptr;
+}
+
+// A handle of type `Handle`, let go by `Release(handle)` unless it is the
+// value `NoHandle()` returns (null unless given). The parameter is not
+// called None: X11's headers define that name as a macro.
+template <typename Handle, auto Release, Handle (*NoHandle)() noexcept = &NullHandle<Handle>>
+struct UniqueAnyTraits {
+  using type = Handle;
+  static type Empty() noexcept { return NoHandle(); }
+  static void Close(type& handle) noexcept {
+    if (handle != NoHandle()) Release(handle);
+  }
+};
+template <typename Handle, auto Release, Handle (*NoHandle)() noexcept = &NullHandle<Handle>>
+using UniqueAny = Unique<UniqueAnyTraits<Handle, Release, NoHandle>>;

@@ -14,22 +14,7 @@
 
 #include "base/Unique.h"
 
-template <typename Handle>
-Handle NullHandle() noexcept {
-  return nullptr;
-}
 inline HANDLE InvalidHandle() noexcept { return INVALID_HANDLE_VALUE; }
-
-template <typename Handle, auto Release, Handle (*None)() noexcept = &NullHandle<Handle>>
-struct UniqueAnyTraits {
-  using type = Handle;
-  static type Empty() noexcept { return None(); }
-  static void Close(type& handle) noexcept {
-    if (handle != None()) Release(handle);
-  }
-};
-template <typename Handle, auto Release, Handle (*None)() noexcept = &NullHandle<Handle>>
-using UniqueAny = Unique<UniqueAnyTraits<Handle, Release, None>>;
 
 // A window the user closed is already gone; only a live one is destroyed.
 inline void DestroyLiveWindow(HWND window) noexcept {

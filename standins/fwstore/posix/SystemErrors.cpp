@@ -1,11 +1,28 @@
 #include "SystemErrors.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <sys/stat.h>
 
 #include "StoreFailures.h"
+
+namespace {
+
+// SQLite opens the journal beside the file it reached (links resolved),
+// never through a link: a link planted at that name is what ELOOP means
+// there, not a loop of the store's own path.
+bool JournalIsALink(const StoreName& store) {
+  char resolved[PATH_MAX];
+  const std::string file = ::realpath(store.Path().c_str(), resolved) ? std::string(resolved) : store.Path();
+  struct stat info {};
+  return ::lstat((file + "-journal").c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+}  // namespace
 
 EFirewallFailure FailureForSystemError(const StoreName& store, int error) {
   switch (error) {
@@ -25,6 +42,12 @@ EFirewallFailure FailureForSystemError(const StoreName& store, int error) {
       return StoreFailure(ERROR_PATH_NOT_FOUND, store, OLESTR(" cannot be reached: a folder of its path does not exist."));
     case ENAMETOOLONG:
       return StoreFailure(ERROR_FILENAME_EXCED_RANGE, store, OLESTR(" has a name too long for this system."));
+    case ELOOP:
+      if (JournalIsALink(store))
+        return StoreFailure(CantResolveFileName, store,
+                            OLESTR(" cannot be changed: a symbolic link lies at the name of its journal (the store's ")
+                                OLESTR("name and \"-journal\"), where SQLite writes its journal only as a file of its own."));
+      return CannotOpen(store, FromUtf8(std::strerror(error)));
     case EISDIR:
       return StoreFailure(ERROR_FILE_CORRUPT, store, OLESTR(" is a folder, not a rule store."));
     default:

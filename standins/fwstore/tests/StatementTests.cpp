@@ -22,23 +22,18 @@ class StatementTest : public ::testing::Test {
 
 // Whoever resets a statement whose step failed hears of the failure again,
 // with its code, instead of reusing the statement as if it had run.
-TEST_F(StatementTest, Reset_AfterAFailedStep_ThrowsThatFailure) {
+TEST_F(StatementTest, Reset_AfterAFailedStep_HandsBackThatFailure) {
   Statement insert(database_, "INSERT INTO flags (value) VALUES (?1)");
   insert.Bind(1, std::int64_t{7});
   EXPECT_THROW(insert.Step(), SqliteError);
-  try {
-    insert.Reset();
-    ADD_FAILURE() << "the failed step was not reported";
-  } catch (const SqliteError& error) {
-    EXPECT_EQ(error.PrimaryCode(), SQLITE_CONSTRAINT);
-  }
+  EXPECT_EQ(insert.TryReset() & 0xFF, SQLITE_CONSTRAINT);
 }
 
 TEST_F(StatementTest, Reset_AfterARead_LetsTheStatementRunAgain) {
   database_.Execute("INSERT INTO flags (value) VALUES (1)");
   Statement select(database_, "SELECT value FROM flags");
   ASSERT_TRUE(select.Step());
-  select.Reset();
+  EXPECT_EQ(select.TryReset(), SQLITE_OK);
   ASSERT_TRUE(select.Step());
   EXPECT_EQ(select.ColumnInt64(0), 1);
 }

@@ -1,9 +1,10 @@
 #include "StoreFile.h"
 
 #include "StoreFailures.h"
+#include "StoreRights.h"
 #include "SystemErrors.h"
-#include "base/Utf16.h"
 #include "base/Win32Handles.h"
+#include "base/Utf16.h"
 
 namespace {
 
@@ -20,11 +21,11 @@ bool IsMissing(DWORD error) {
 // and a new one would replace the link. Wine shows such a (Unix) link to no
 // look but one: a search for its exact name ends with "no more files" where
 // a name that is not there is "not found".
-StoreFileStart NothingThere(const StoreName& store, const OleString& path) {
+StoreFileLook NothingThere(const StoreName& store, const OleString& path) {
   WIN32_FIND_DATAW found;
   const UniqueFindHandle search(FindFirstFileW(path.c_str(), &found));
   if (search.get() == INVALID_HANDLE_VALUE && GetLastError() == ERROR_NO_MORE_FILES) ThrowDanglingLink(store);
-  return StoreFileStart{};
+  return StoreFileLook::Missing;
 }
 
 // What a file is whose attributes the system refuses to give: under Wine a
@@ -69,8 +70,7 @@ bool EndsInSeparator(const std::string& fileName) {
 
 }  // namespace
 
-StoreFileStart ReadStoreFileStart(const StoreName& store, std::size_t count) {
-  StoreFileStart start;
+StoreFileLook LookAtStoreFile(const StoreName& store) {
   // "x\" names the folder x: a store by that name is a folder, or would be
   // made as one.
   if (EndsInSeparator(store.Path())) ThrowNotAFile(store, EndsInSeparatorText);
@@ -85,11 +85,10 @@ StoreFileStart ReadStoreFileStart(const StoreName& store, std::size_t count) {
     ThrowForSystemError(store, error);
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) ThrowNotAFile(store, OLESTR(" is a folder, not a rule store."));
-  // Shared every way, as SQLite opens it, so that a reader never stands in
-  // anyone's way.
-  UniqueFileHandle file(CreateFileW(path.c_str(), GENERIC_READ,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  // What is there shows only once it is open: opened for no access to its
+  // data, shared every way, so that the look never stands in anyone's way.
+  const UniqueFileHandle file(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     // Windows gives a link's own attributes; a link to nothing fails to open.
@@ -101,34 +100,17 @@ StoreFileStart ReadStoreFileStart(const StoreName& store, std::size_t count) {
   if (GetFileType(file.get()) != FILE_TYPE_DISK) ThrowNotAFile(store, OLESTR(" is a device, not a rule store."));
   LARGE_INTEGER size{};
   if (!GetFileSizeEx(file.get(), &size)) ThrowForSystemError(store, GetLastError());
-  start.missing = false;
-  start.empty = size.QuadPart == 0;
-  start.bytes.resize(count);
-  std::size_t got = 0;
-  while (got < count) {
-    DWORD read = 0;
-    if (!ReadFile(file.get(), start.bytes.data() + got, static_cast<DWORD>(count - got), &read, nullptr))
+  return size.QuadPart == 0 ? StoreFileLook::Empty : StoreFileLook::There;
+}
+
+void MakeStoreFolder(const StoreName& store) {
+  const OleString folder = FromUtf8(StoreFolderOf(store.Path()));
+  // Each missing part in turn, from the drive down; a part that is there
+  // (made by another process meanwhile, say) is used.
+  for (std::size_t end = folder.find_first_of(L"\\/", 3);; end = folder.find_first_of(L"\\/", end + 1)) {
+    const OleString part = folder.substr(0, end);
+    if (!CreateDirectoryW(part.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
       ThrowForSystemError(store, GetLastError());
-    if (read == 0) break;
-    got += read;
-  }
-  start.bytes.resize(got);
-  return start;
-}
-
-// The type of what is there shows only once it is open.
-bool IsStoreFileThere(const StoreName& store) {
-  return !ReadStoreFileStart(store, 0).missing;
-}
-
-std::optional<StoreFileIdentity> IdentifyStoreFile(const std::string& fileName) noexcept {
-  try {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(FromUtf8(fileName).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-    const auto time = [](const FILETIME& t) { return (std::uint64_t{t.dwHighDateTime} << 32) | t.dwLowDateTime; };
-    return StoreFileIdentity{{time(data.ftCreationTime), time(data.ftLastWriteTime),
-                              (std::uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow, 0, 0}};
-  } catch (...) {
-    return std::nullopt;  // no memory for the name: the file is checked as one never seen
+    if (end == OleString::npos) return;
   }
 }

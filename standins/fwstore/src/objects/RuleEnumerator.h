@@ -17,6 +17,7 @@
 #include "LiveObject.h"
 #include "base/ComObject.h"
 #include "base/ComPtr.h"
+#include "fwstore/RuleStore.h"
 #include "fwstore/RuleWalk.h"
 
 class RuleEnumerator final : public ComObject<IEnumVARIANT, IID_IEnumVARIANT> {
@@ -31,7 +32,9 @@ class RuleEnumerator final : public ComObject<IEnumVARIANT, IID_IEnumVARIANT> {
 
  private:
   RuleEnumerator(std::string storeFileName, std::unique_ptr<RuleWalk> walk)
-      : storeFileName_(std::move(storeFileName)), walk_(std::move(walk)) {}
+      : storeFileName_(std::move(storeFileName)),
+        store_(std::make_shared<RuleStore>(storeFileName_)),
+        walk_(std::move(walk)) {}
   ~RuleEnumerator() override = default;
   // How many of `count` rules there are left to go; the store's code when
   // going that far would pass the point where it failed.
@@ -39,5 +42,7 @@ class RuleEnumerator final : public ComObject<IEnumVARIANT, IID_IEnumVARIANT> {
 
   LiveObject live_;
   const std::string storeFileName_;
+  // What the rules handed out stand for.
+  const std::shared_ptr<RuleStore> store_;
   std::unique_ptr<RuleWalk> walk_;
 };

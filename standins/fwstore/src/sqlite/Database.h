@@ -1,19 +1,11 @@
 // An open SQLite connection, closed by its owner on every path.
 #pragma once
 
-#include <chrono>
-#include <memory>
 #include <string>
 
 #include <sqlite3.h>
 
 #include "base/Unique.h"
-
-struct SqliteConnectionTraits {
-  using type = sqlite3*;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& db) noexcept { sqlite3_close_v2(db); }
-};
 
 class Database {
  public:
@@ -22,22 +14,16 @@ class Database {
 
   // Runs constant SQL that returns no rows we need. Throws SqliteError.
   void Execute(const char* sql);
-  // Waits up to `timeout` for a lock another connection holds, then fails
-  // with SQLITE_BUSY.
-  void SetBusyTimeout(std::chrono::milliseconds timeout);
+  // Waits up to `milliseconds` for a lock another connection holds (SQLite's
+  // busy timeout), then fails with SQLITE_BUSY.
+  void SetBusyTimeout(int milliseconds);
 
   sqlite3* Handle() const noexcept { return connection_.get(); }
   // Throws the connection's current error as a SqliteError.
   [[noreturn]] void Fail(int code) const;
 
  private:
-  struct BusyWait {
-    std::chrono::milliseconds timeout{};
-    std::chrono::steady_clock::time_point deadline{};
-  };
-  static int OnBusy(void* wait, int attempts) noexcept;
-
-  explicit Database(Unique<SqliteConnectionTraits> connection) : connection_(std::move(connection)) {}
-  std::unique_ptr<BusyWait> busyWait_;  // outlives the connection that points to it
-  Unique<SqliteConnectionTraits> connection_;
+  using Connection = UniqueAny<sqlite3*, &sqlite3_close_v2>;
+  explicit Database(Connection connection) : connection_(std::move(connection)) {}
+  Connection connection_;
 };

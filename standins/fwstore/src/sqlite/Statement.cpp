@@ -38,11 +38,6 @@ void Statement::Run() {
   if (Step()) throw SqliteError(SQLITE_MISUSE, std::string("a command yielded a row: ") + sqlite3_sql(statement_.get()));
 }
 
-void Statement::Reset() {
-  const int rc = TryReset();
-  if (rc != SQLITE_OK) database_.Fail(rc);
-}
-
 int Statement::TryReset() noexcept {
   return sqlite3_reset(statement_.get());
 }
@@ -59,12 +54,6 @@ int Statement::ColumnType(int column) const {
 
 std::int64_t Statement::ColumnInt64(int column) const {
   return sqlite3_column_int64(statement_.get(), column);
-}
-
-std::optional<OleString> Statement::ColumnText(int column) const {
-  const std::optional<OleStringView> text = ColumnTextView(column);
-  if (!text) return std::nullopt;
-  return OleString(*text);
 }
 
 std::optional<OleStringView> Statement::ColumnTextView(int column) const {

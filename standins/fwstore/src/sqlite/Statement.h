@@ -11,12 +11,6 @@
 #include "base/Unique.h"
 #include "base/Utf16.h"
 
-struct SqliteStatementTraits {
-  using type = sqlite3_stmt*;
-  static type Empty() noexcept { return nullptr; }
-  static void Close(type& statement) noexcept { sqlite3_finalize(statement); }
-};
-
 class Statement {
  public:
   // Throws SqliteError.
@@ -33,11 +27,9 @@ class Statement {
   // be read, and throws SqliteError (SQLITE_MISUSE) rather than lose it.
   void Run();
   // Ends the statement's read (and the lock SQLite holds for it), so that it
-  // can run again with new parameters. Throws SqliteError with the failure
-  // of the last step, if it failed.
-  void Reset();
-  // The same where nothing may be thrown (an end of read on every path):
-  // SQLite's code, SQLITE_OK or the last step's failure.
+  // can run again with new parameters, where nothing may be thrown (an end
+  // of read on every path): SQLite's code, SQLITE_OK or the last step's
+  // failure.
   int TryReset() noexcept;
 
   // How many columns a row has, and each one's name as the query gives it.
@@ -48,8 +40,8 @@ class Statement {
   int ColumnType(int column) const;
   // Only for a column that holds an integer: other values would be converted.
   std::int64_t ColumnInt64(int column) const;
-  std::optional<OleString> ColumnText(int column) const;
-  // The same text without a copy, valid until the statement steps again.
+  // The text of a column, NULL as none, valid until the statement steps
+  // again.
   std::optional<OleStringView> ColumnTextView(int column) const;
   // The same for a column whose type the caller has read already (any but
   // SQLITE_NULL), so that a row's walk asks for each type once.
@@ -57,5 +49,5 @@ class Statement {
 
  private:
   const Database& database_;
-  Unique<SqliteStatementTraits> statement_;
+  UniqueAny<sqlite3_stmt*, &sqlite3_finalize> statement_;
 };

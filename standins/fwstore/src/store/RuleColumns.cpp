@@ -90,18 +90,6 @@ RuleValuesView ReadRuleInRow(const Statement& row, const StoreName& store) {
   return rule.values;
 }
 
-void ReadRule(const Statement& row, const StoreName& store, RuleValues& into) {
-  const RuleValuesView rule = ReadRuleInRow(row, store);
-  for (std::size_t i = 0; i < RuleTextCount; ++i) {
-    if (rule.texts[i])
-      into.texts[i] = *rule.texts[i];  // the text's memory used again
-    else
-      into.texts[i].reset();
-  }
-  into.numbers = rule.numbers;
-  into.flags = rule.flags;
-}
-
 RuleValues ReadRule(const Statement& row, const StoreName& store) {
   return RuleValues::CopyOf(ReadRuleInRow(row, store));
 }

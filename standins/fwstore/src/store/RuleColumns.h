@@ -38,7 +38,6 @@ StoredRule ReadStoredRule(const Statement& row);
 RuleValuesView ReadRuleInRow(const Statement& row, const StoreName& store);
 // The same, copied out of the row.
 RuleValues ReadRule(const Statement& row, const StoreName& store);
-void ReadRule(const Statement& row, const StoreName& store, RuleValues& into);
 
 // What a column holds, for a message: numbers as SQLite writes them, text
 // quoted, and what it is for anything else ("binary data (a BLOB)").

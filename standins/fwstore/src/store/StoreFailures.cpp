@@ -31,11 +31,6 @@ void ThrowLeftInMidChange(const StoreName& store) {
                                                            OLESTR("change it must open it before it can be read.")));
 }
 
-void ThrowGone(const StoreName& store) {
-  throw StoreFailure(ERROR_FILE_NOT_FOUND, store,
-                     OLESTR(" is gone: another process removed it while it was being opened."));
-}
-
 void ThrowNotAStore(const StoreName& store) {
   throw StoreFailure(ERROR_FILE_CORRUPT, store, OLESTR(" is not a rule store."));
 }
@@ -62,16 +57,9 @@ void ThrowWriteAheadLog(const StoreName& store) {
 // reach by the code alone. ERROR_CANT_RESOLVE_FILENAME, Windows' code for a
 // link it cannot follow to a file, which the POSIX platform has no name for.
 void ThrowDanglingLink(const StoreName& store) {
-  constexpr DWORD CantResolveFileName = 1921;
   throw StoreFailure(CantResolveFileName, store,
                      OLESTR(" is a symbolic link to a file that does not exist; a store is neither read nor ")
                          OLESTR("created through such a link."));
-}
-
-void ThrowNoHardLinks(const StoreName& store) {
-  throw StoreFailure(ERROR_NOT_SUPPORTED, store,
-                     OLESTR(" cannot be created: its file system has no hard links, which a new store is put in ")
-                         OLESTR("place with."));
 }
 
 EFirewallFailure CorruptedStore(const StoreName& store) {

@@ -10,6 +10,10 @@
 #include "fwstore/EFirewallFailure.h"
 #include "fwstore/StoreName.h"
 
+// Windows' code for a link it cannot follow to a file, which the POSIX
+// platform has no name for.
+inline constexpr DWORD CantResolveFileName = 1921;  // ERROR_CANT_RESOLVE_FILENAME
+
 // HRESULT_FROM_WIN32(win32Error), described as the store's name in quotes
 // followed by `what`.
 EFirewallFailure StoreFailure(DWORD win32Error, const StoreName& store, const OLECHAR* what);
@@ -29,8 +33,6 @@ bool MeansNoSuchFile(int error) noexcept;
 // A store that a process died in the middle of changing, met by a reader
 // who may not roll the change back (E_ACCESSDENIED, saying what it met).
 [[noreturn]] void ThrowLeftInMidChange(const StoreName& store);
-// A store that was there when it was looked at and gone when it was opened.
-[[noreturn]] void ThrowGone(const StoreName& store);
 // A file that is not ours: not SQLite, or another program's database.
 [[noreturn]] void ThrowNotAStore(const StoreName& store);
 // A store of ours written by a later version, which this one must not misread.
@@ -45,9 +47,6 @@ extern const OLECHAR EndsInSeparatorText[];
 // A symbolic link whose target does not exist: neither read as an empty
 // store nor replaced by a new one.
 [[noreturn]] void ThrowDanglingLink(const StoreName& store);
-// A file system without hard links (FAT), where a new store cannot be put in
-// place without the risk of replacing one.
-[[noreturn]] void ThrowNoHardLinks(const StoreName& store);
 // A store whose pages SQLite cannot read as a database: "... is corrupted
 // and unreadable." (HRESULT_FROM_WIN32(ERROR_FILE_CORRUPT)).
 EFirewallFailure CorruptedStore(const StoreName& store);

@@ -1,39 +1,23 @@
-// The store file as the platform's own file functions see it, before SQLite
-// ever opens it. One implementation per target (posix/, windows/).
+// The store's place as the platform's own file functions see it, before
+// SQLite opens anything there. One implementation per target (posix/,
+// windows/).
 #pragma once
-
-#include <array>
-#include <cstddef>
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
 
 #include "fwstore/StoreName.h"
 
-struct StoreFileStart {
-  bool missing = true;               // neither the file nor, perhaps, its folder exists
-  bool empty = false;                // a file of no bytes at all
-  std::vector<unsigned char> bytes;  // its first bytes, up to the number asked for
+enum class StoreFileLook {
+  Missing,  // nothing there (nor, perhaps, its folder): an empty store
+  Empty,    // a file of no bytes: an empty store too, not yet written
+  There,    // a plain file with something in it, for SQLite to open
 };
 
-// Reads the first `count` bytes of the file, or fewer if it is shorter.
-// Throws EFirewallFailure: E_ACCESSDENIED when the file cannot be read, and
-// "not a rule store" at once for anything but a plain file, which is never
-// opened (a named pipe would block the open, a device may do anything).
-StoreFileStart ReadStoreFileStart(const StoreName& store, std::size_t count);
+// Throws EFirewallFailure for anything but a plain file or nothing: a
+// folder, a named pipe (whose open would wait for a writer), a socket or a
+// device, said what it is; a symbolic link to nothing (no empty store: a
+// new one would be made wherever the link points); a name ending in a
+// separator; and what the system says where it cannot look.
+StoreFileLook LookAtStoreFile(const StoreName& store);
 
-// The same look without reading, for a caller that opens the file itself:
-// whether there is a plain file at the store's name (false where nothing
-// is). Throws as ReadStoreFileStart does. On POSIX the file is not opened.
-bool IsStoreFileThere(const StoreName& store);
-
-// What tells the file at the store's name apart from another file, and
-// from itself after anything wrote to it: on POSIX its device, inode, size
-// and modification time, on Windows its creation time, last write time and
-// size. None when the file cannot be looked at.
-struct StoreFileIdentity {
-  std::array<std::uint64_t, 5> fields{};
-  bool operator==(const StoreFileIdentity&) const = default;
-};
-std::optional<StoreFileIdentity> IdentifyStoreFile(const std::string& fileName) noexcept;
+// Makes the store's missing folders (0755 less the umask on POSIX). Throws
+// EFirewallFailure naming the cause.
+void MakeStoreFolder(const StoreName& store);

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include <sqlite3.h>
 
-#include "StoreFile.h"
 #include "StoreSchema.h"
 
 namespace {
@@ -25,14 +25,13 @@ std::uint32_t BigEndian32(const unsigned char* p) {
   return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
 }
 
-HeaderKind Classify(const StoreFileStart& file) {
-  if (file.missing) return HeaderKind::Missing;
+HeaderKind Classify(const std::vector<unsigned char>& bytes, sqlite3_int64 size) {
   // SQLite writes nothing until the first transaction commits, so a store
   // that another process has just created is empty for a moment.
-  if (file.empty) return HeaderKind::Empty;
+  if (size == 0) return HeaderKind::Empty;
 
-  const unsigned char* header = file.bytes.data();
-  if (file.bytes.size() < HeaderSize || std::memcmp(header, Magic, sizeof Magic) != 0) return HeaderKind::Foreign;
+  const unsigned char* header = bytes.data();
+  if (bytes.size() < HeaderSize || std::memcmp(header, Magic, sizeof Magic) != 0) return HeaderKind::Foreign;
   if (BigEndian32(header + ApplicationIdOffset) != StoreApplicationId) return HeaderKind::Foreign;
   const auto version = static_cast<std::int32_t>(BigEndian32(header + UserVersionOffset));
   if (version > StoreFormatVersion) return HeaderKind::Newer;
@@ -44,10 +43,6 @@ HeaderKind Classify(const StoreFileStart& file) {
 
 }  // namespace
 
-HeaderKind InspectStoreHeader(const StoreName& store) {
-  return Classify(ReadStoreFileStart(store, HeaderSize));
-}
-
 HeaderKind InspectStoreHeader(const Database& database) {
   sqlite3_file* opened = nullptr;
   int rc = sqlite3_file_control(database.Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &opened);
@@ -56,11 +51,8 @@ HeaderKind InspectStoreHeader(const Database& database) {
   sqlite3_int64 size = 0;
   rc = opened->pMethods->xFileSize(opened, &size);
   if (rc != SQLITE_OK) database.Fail(rc);
-  StoreFileStart file;
-  file.missing = false;
-  file.empty = size == 0;
-  file.bytes.resize(static_cast<std::size_t>(std::min<sqlite3_int64>(size, HeaderSize)));
-  rc = opened->pMethods->xRead(opened, file.bytes.data(), static_cast<int>(file.bytes.size()), 0);
+  std::vector<unsigned char> bytes(static_cast<std::size_t>(std::min<sqlite3_int64>(size, HeaderSize)));
+  rc = opened->pMethods->xRead(opened, bytes.data(), static_cast<int>(bytes.size()), 0);
   if (rc != SQLITE_OK) database.Fail(rc);
-  return Classify(file);
+  return Classify(bytes, size);
 }

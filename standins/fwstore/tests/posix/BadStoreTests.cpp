@@ -1,7 +1,7 @@
 // A file at the store's place that is not a store we can read: reported at
 // once with its name and what it is, and left exactly as it was, byte for
 // byte, with nothing created beside it. Then where a new store is made: never
-// through a link, and nothing left behind when making it fails.
+// through a link, and no store left behind when making it fails.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -239,10 +239,34 @@ TEST_F(BadStoreTest, StoreBeyondSqlitesPathLimit_IsNamedTooLongWhenRead) {
   EXPECT_EQ(list.exitStatus, 1);
   EXPECT_EQ(list.err, "fwstore: The firewall rule store \"" + path +
                           "\" cannot be opened. The filename or extension is too long. SQLite opens a file whose full "
-                          "path is at most 504 bytes long, and this store's is " +
-                          std::to_string(path.size()) + ".\n");
+                          "path is at most 504 bytes long.\n");
   const RawCall count = InvokeByName(*NewRules().get().pdispVal, OLESTR("Count"), DISPATCH_PROPERTYGET);
   EXPECT_EQ(count.scode, FilenameTooLong);
+}
+
+// SQLite writes its journal beside the store and never through a link: a
+// link someone planted at the journal's name makes every change fail, named
+// as that link rather than as a loop of links in the store's own path, and
+// nothing is written through it.
+TEST_F(BadStoreTest, LinkAtTheJournalsName_IsNamedAsSuch) {
+  AddRuleNamedX(StorePath());
+  const std::string original = FileBytes(StorePath());
+  const std::string target = Folder() + "/planted";
+  ASSERT_EQ(::symlink(target.c_str(), (StorePath() + "-journal").c_str()), 0);
+  const std::string described = Described(
+      " cannot be changed: a symbolic link lies at the name of its journal (the store's name and \"-journal\"), "
+      "where SQLite writes its journal only as a file of its own.");
+  for (const auto& [operation, call] : CallEveryCollectionMember()) {
+    if (std::string(operation) != "Add" && std::string(operation) != "Remove") continue;
+    EXPECT_EQ(call.hr, DISP_E_EXCEPTION) << operation;
+    EXPECT_EQ(call.scode, NameUnresolved) << operation;
+    EXPECT_EQ(ToUtf8(call.description), described) << operation;
+  }
+  const ChildResult add = Fwstore({"add", "Name=new"});
+  EXPECT_EQ(add.exitStatus, 1);
+  EXPECT_EQ(add.err, "fwstore: " + described + "\n");
+  EXPECT_EQ(FileBytes(StorePath()), original);
+  EXPECT_FALSE(FileExists(target));
 }
 
 TEST_F(BadStoreTest, StoreReachedThroughALink_IsUsed) {
@@ -254,9 +278,10 @@ TEST_F(BadStoreTest, StoreReachedThroughALink_IsUsed) {
   EXPECT_EQ(RuleStore(target).Count(), 2);
 }
 
-TEST_F(BadStoreTest, FailedCreationAtTheFile_LeavesNeitherFileNorFolders) {
-  // The folders can be made, the file cannot: its name is longer than a
-  // file name may be.
+// The folders can be made, the file cannot: its name is longer than a file
+// name may be. The folders stay, as any folder a change made; no store is
+// there to read.
+TEST_F(BadStoreTest, FailedCreationAtTheFile_IsNamedAndLeavesNoStore) {
   const std::string path = Folder() + "/a/b/c/" + std::string(256, 'r');
   const StorePathSetting named(path);
   const ChildResult add = Fwstore({"add", "Name=new"});
@@ -268,8 +293,7 @@ TEST_F(BadStoreTest, FailedCreationAtTheFile_LeavesNeitherFileNorFolders) {
   } catch (const EFirewallFailure& failure) {
     EXPECT_EQ(failure.Code(), FilenameTooLong);
   }
-  EXPECT_FALSE(FileExists(Folder() + "/a"));
-  EXPECT_EQ(::rmdir(Folder().c_str()), 0) << "something was left in the store's folder";
+  EXPECT_EQ(::rmdir((Folder() + "/a/b/c").c_str()), 0) << "something was left in the store's folder";
 }
 
 // Root may write anything but a read-only file system; the change fails

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
-#include <filesystem>
 #include <random>
 #include <set>
 #include <thread>
@@ -14,9 +12,6 @@
 
 #include "InterruptedChange.h"
 #include "SqliteFile.h"
-#include "Statement.h"
-#include "StoreAccess.h"
-#include "StoreCreation.h"
 #include "StoreFixture.h"
 #include "fwstore/RuleStore.h"
 #include "ole/Automation.h"
@@ -313,60 +308,6 @@ TEST_F(ProcessTest, InterruptedChange_IsRolledBackByTheNextReader) {
   EXPECT_EQ(RuleStore(StorePath()).Count(), 1);
   EXPECT_FALSE(FileExists(StorePath() + "-journal"));
   EXPECT_EQ(QuerySql(StorePath(), "PRAGMA integrity_check"), "ok");
-}
-
-// A writer killed after a reader opened the store but before the reader's
-// query took its lock: the journal is as hot as one found at the open, and
-// root rolls it back and reads on, as SQLite allows, rather than being told
-// it lacks the rights.
-TEST_F(ProcessTest, WriterKilledBetweenAReadersOpenAndItsQuery_IsRolledBackNotDenied) {
-  AddNamedRule(NewRules(), OLESTR("committed"));
-  int reads = 0;
-  std::int64_t count = -1;
-  ReadStore(StorePath(), [&](const Database& database) {
-    if (++reads == 1) {
-      LeaveInterruptedChange(StorePath());
-      ASSERT_TRUE(FileExists(StorePath() + "-journal"));
-    }
-    Statement query(database, "SELECT count(*) FROM rules");
-    if (query.Step()) count = query.ColumnInt64(0);
-  });
-  EXPECT_EQ(reads, 2);
-  EXPECT_EQ(count, 1);
-  EXPECT_FALSE(FileExists(StorePath() + "-journal"));
-  EXPECT_EQ(QuerySql(StorePath(), "PRAGMA integrity_check"), "ok");
-}
-
-// A creator killed while it wrote its new store leaves the draft and its
-// journal; the next creator removes them, and leaves alone the draft of a
-// creator that still runs (here: this test's parent).
-TEST_F(ProcessTest, DraftOfAKilledCreator_IsRemovedByTheNextCreatorAndALiveOnesIsKept) {
-  const auto draftsInFolder = [this] {
-    std::set<std::string> drafts;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
-      const std::string name = entry.path().filename().string();
-      if (name.rfind(".fwstore-new-", 0) == 0) drafts.insert(name);
-    }
-    return drafts;
-  };
-  const ChildResult killed = RunForked([this](int) {
-    CreateStore(StorePath(), [](Database& database) {
-      database.Execute("BEGIN; CREATE TABLE half (x); INSERT INTO half VALUES (1);");
-      ::kill(::getpid(), SIGKILL);
-    });
-    return 0;
-  });
-  ASSERT_EQ(killed.exitStatus, -1) << "the creator was not killed";
-  const std::set<std::string> left = draftsInFolder();
-  ASSERT_EQ(left.size(), 2u);
-  ASSERT_EQ(left.count(*left.begin() + "-journal"), 1u) << *left.begin();
-  const std::string live = ".fwstore-new-" + std::to_string(::getppid()) + "-0";
-  for (const std::string& name : {live, live + "-journal"}) WriteFileBytes(Folder() + "/" + name, "being written");
-
-  AddNamedRule(NewRules(), OLESTR("first"));
-
-  EXPECT_EQ(draftsInFolder(), (std::set<std::string>{live, live + "-journal"}));
-  EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("first")));
 }
 
 }  // namespace

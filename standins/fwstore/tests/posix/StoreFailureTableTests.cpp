@@ -1,7 +1,7 @@
 // Why a change could not make its store, one row per cause: each names its
 // cause with the code Windows gives it and the store's own words, seen by the
-// objects and by fwstore alike, and leaves no folder, draft or journal of the
-// attempt behind. Read-only and full file systems are small tmpfs mounts of
+// objects and by fwstore alike, and leaves no store and no journal behind
+// (the folders it made may stay, as those of any change do). Read-only and full file systems are small tmpfs mounts of
 // the test's own (root only; the rows skip otherwise).
 #include <gtest/gtest.h>
 
@@ -111,10 +111,10 @@ const FailureRow Rows[] = {
     {"a path too long for SQLite",
      [](const std::string& folder) {
        // Short enough for the system (each name under 256 bytes), but not for
-       // SQLite once the new store's draft name is put in its folder.
+       // SQLite once "-journal" is added to it.
        std::string path = folder + "/made";
-       while (path.size() < 486) path += "/" + LongName('p', 60);
-       path.resize(486);
+       while (path.size() < 500) path += "/" + LongName('p', 60);
+       path.resize(500);
        if (path.back() == '/') path.back() = 'p';
        return Place{path + "/rules.db", nullptr};
      },
@@ -162,7 +162,7 @@ class StoreFailureTableTest : public StoreFixture, public ::testing::WithParamIn
   }
 };
 
-TEST_P(StoreFailureTableTest, NamesItsCauseAndLeavesNothing) {
+TEST_P(StoreFailureTableTest, NamesItsCauseAndLeavesNoStore) {
   const FailureRow& row = GetParam();
   std::optional<RunAs> user;
   std::unique_ptr<ReachableCopy> fwstore;
@@ -179,9 +179,9 @@ TEST_P(StoreFailureTableTest, NamesItsCauseAndLeavesNothing) {
 
   std::string expected = row.cause;
   if (row.code == FilenameTooLong && expected.empty()) {
-    // The limit is SQLite's, and the length what this process's draft needs.
+    // The limit is SQLite's, named where SQLite refused to open the file.
     expected = " cannot be opened. The filename or extension is too long. SQLite opens a file whose full path is at "
-               "most 504 bytes long, and making this store needs one of ";
+               "most 504 bytes long.";
   }
   if (!expected.empty() && expected[0] == ' ') expected = "The firewall rule store \"" + place.path + "\"" + expected;
 
@@ -221,7 +221,11 @@ TEST_P(StoreFailureTableTest, NamesItsCauseAndLeavesNothing) {
     ADD_FAILURE() << "fwstore should name the store and say \"" << expected << "\": " << tool.err;
   EXPECT_EQ(tool.out, "");
 
-  EXPECT_EQ(Tree(Folder()), before) << "the attempt left something behind";
+  // A full disk may leave the store's file as SQLite created it, empty: an
+  // empty store, as any file of no bytes at the store's place reads.
+  for (const std::string& name : Tree(Folder()))
+    if (!before.count(name) && name.back() != '/')
+      EXPECT_TRUE(name == place.path && FileBytes(name).empty()) << "the attempt left " << name << " behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Causes, StoreFailureTableTest, ::testing::ValuesIn(Rows), [](const auto& info) {

@@ -102,7 +102,7 @@ TEST_F(Registration, Unregistering_GivesTheProgIdsBackToTheClassesBefore) {
   }
 }
 
-TEST_F(Registration, Server_IsNamedByItsFullPathAndServesBothKindsOfApartment) {
+TEST_F(Registration, Server_IsNamedByItsFullPathAndIsApartmentThreaded) {
   const HKEY root = IsRegisteredIn(RegistrationScope::CurrentUser) ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
   for (const CLSID& clsid : {CLSID_FwStorePolicy2, CLSID_FwStoreRule}) {
     wchar_t id[40];
@@ -117,7 +117,7 @@ TEST_F(Registration, Server_IsNamedByItsFullPathAndServesBothKindsOfApartment) {
     bytes = sizeof value;
     ASSERT_EQ(RegGetValueW(root, key.c_str(), L"ThreadingModel", RRF_RT_REG_SZ, nullptr, value, &bytes),
               ERROR_SUCCESS);
-    EXPECT_EQ(OleString(value), L"Both");
+    EXPECT_EQ(OleString(value), L"Apartment");
   }
 }
 

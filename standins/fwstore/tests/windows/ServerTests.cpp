@@ -69,11 +69,6 @@ TEST(Server, SingleThreadedApartment_GetsTheObjectsThemselves) {
   ExpectServedInProcess(COINIT_APARTMENTTHREADED);
 }
 
-TEST(Server, MultithreadedApartment_GetsTheObjectsThemselvesToo) {
-  std::thread other([] { ExpectServedInProcess(COINIT_MULTITHREADED); });
-  other.join();
-}
-
 class ServerEntries : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -144,6 +139,29 @@ TEST_F(ServerEntries, CanUnloadNow_OnlyWhenNothingIsHeld) {
   ASSERT_EQ(factory->LockServer(FALSE), S_OK);
   factory.reset();
   EXPECT_EQ(canUnloadNow_(), S_OK);
+}
+
+// Registered apartment-threaded: a client of the multithreaded apartment
+// gets the objects made in an apartment of their own, through a proxy, and
+// its calls reach them one at a time. Last of all: COM keeps the class
+// object of that apartment for the rest of the process, so that nothing
+// tested after it could find the server free to unload.
+TEST(ServerAcrossApartments, MultithreadedApartment_GetsTheObjectsThroughAProxy) {
+  std::thread other([] {
+    const Apartment apartment(COINIT_MULTITHREADED);
+    ASSERT_TRUE(SUCCEEDED(apartment.Status()));
+    ComPtr<IDispatch> rule;
+    ASSERT_EQ(CoCreateInstance(CLSID_FwStoreRule, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                               reinterpret_cast<void**>(rule.put())),
+              S_OK);
+    EXPECT_NE(ModuleOfCode(rule.get()), ServerModule());
+    OLECHAR name[] = L"Name";
+    LPOLESTR names[] = {name};
+    DISPID id = 0;
+    EXPECT_EQ(rule->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id), S_OK);
+    EXPECT_EQ(id, 1);
+  });
+  other.join();
 }
 
 }  // namespace

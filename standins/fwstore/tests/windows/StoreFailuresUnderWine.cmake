@@ -2,7 +2,7 @@
 # make under Wine: a link to nothing, a named pipe, a socket, a device; and
 # where a new store cannot be made: a name ending in a separator, a folder
 # name too long, a path too long for SQLite. Each is refused naming what it
-# is, by every command, and nothing is made of it. Run with cmake -P;
+# is, by every command, and no store is made of it. Run with cmake -P;
 # WINE_LOADER, WINEPREFIX, FWSTORE_EXE, WORK (a scratch folder).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -88,7 +88,8 @@ execute_process(COMMAND ${WINE_LOADER} ${FWSTORE_EXE} add Name=new RESULT_VARIAB
 if(NOT result EQUAL 1 OR NOT err MATCHES "The filename or extension is too long\\. SQLite opens a file whose full path is at most 1032 bytes long")
   string(APPEND failures "a path too long for SQLite: exit ${result}, err '${err}'\n")
 endif()
-expect_missing(${WORK}/deep)
+# Its folders were made before SQLite refused the path; no store is there.
+expect_missing(${deep})
 
 if(NOT failures STREQUAL "")
   message(FATAL_ERROR "${failures}")

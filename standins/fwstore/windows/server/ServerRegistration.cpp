@@ -31,7 +31,9 @@ void WriteClass(HKEY root, const ServerClass& serverClass, const OleString& serv
   WriteRegistryText(classKey.get(), nullptr, serverClass.description);
   const UniqueRegistryKey server = CreateRegistryKey(root, classPath + L"\\InprocServer32");
   WriteRegistryText(server.get(), nullptr, serverPath);
-  WriteRegistryText(server.get(), L"ThreadingModel", L"Both");
+  // Its objects live in the thread that made them: a client in another
+  // apartment reaches them through COM's marshalling, one call at a time.
+  WriteRegistryText(server.get(), L"ThreadingModel", L"Apartment");
   const UniqueRegistryKey progIdOfClass = CreateRegistryKey(root, classPath + L"\\ProgID");
   WriteRegistryText(progIdOfClass.get(), nullptr, serverClass.progId);
 

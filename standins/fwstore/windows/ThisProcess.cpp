@@ -1,7 +1,0 @@
-#include "ThisProcess.h"
-
-#include <oleplatform.h>
-
-std::uint64_t ThisProcessId() noexcept {
-  return GetCurrentProcessId();
-}
