@@ -1,7 +1,8 @@
 // Allow, Block and Remove as the window's handlers run them, without the
 // window, against the sum of their parts: the look-ups and the changes of the
 // five managed programs, each timed alone on the same store in the same run.
-// The stores hold 0, 1,000 and 10,000 rules of other programs and groups.
+// The stores hold 0, 1,000, 10,000 and 100,000 rules of other programs and
+// groups.
 //
 // Every change is a durable transaction (fsync), and the time an fsync takes
 // swings with whatever else the machine writes, over seconds. So the command
@@ -191,7 +192,7 @@ void BM_Command(benchmark::State& state, const Command* command) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(0)->Arg(1000)->Arg(10000);
+  b->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000);
   b->Unit(benchmark::kMillisecond)->UseManualTime()->ReportAggregatesOnly(true);
 }
 
