@@ -10,6 +10,7 @@
 #include "ShownMessages.h"
 #include "base/UnderWine.h"
 #include "firewall/FireWall.h"
+#include "ole/Automation.h"
 
 namespace {
 
@@ -53,8 +54,12 @@ TEST_F(SystemFirewallTest, RefusedAdding_ReturnsFalseAfterOneErrorBox) {
   ExpectOneErrorBox();
 }
 
+// A rule object that is in no collection: renaming it changes nothing
+// stored, and the removal of its new name is what the firewall refuses (or,
+// under Wine, already the rename).
 TEST_F(SystemFirewallTest, RefusedRemoving_ReturnsFalseAfterOneErrorBox) {
-  EXPECT_FALSE(RemoveApplicationRuleFromFirewall(OLESTR("C Suite Beacon")));
+  const Variant rule = CreateOleObject(OLESTR("HNetCfg.FWRule"));
+  EXPECT_FALSE(RemoveApplicationRuleFromFirewall(rule));
   ExpectOneErrorBox();
 }
 
