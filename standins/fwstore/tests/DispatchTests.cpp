@@ -144,7 +144,14 @@ TEST_F(DispatchTest, Enumerator_NextSkipResetCloneFollowTheContract) {
 
   VARIANT batch[5];
   ULONG fetched = 99;
-  EXPECT_EQ(enumerator->Next(2, batch, nullptr), E_INVALIDARG);
+  // The count may be left out whatever the number asked for.
+  ASSERT_EQ(enumerator->Next(2, batch, nullptr), S_OK);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(batch[i].vt, VT_DISPATCH);
+    EXPECT_EQ(ToUtf8(VariantToText(GetProperty(batch[i], OLESTR("Name")).get())), i == 0 ? "a" : "b");
+    VariantClear(&batch[i]);
+  }
+  ASSERT_EQ(enumerator->Reset(), S_OK);
   ASSERT_EQ(enumerator->Next(2, batch, &fetched), S_OK);
   EXPECT_EQ(fetched, 2u);
   for (int i = 0; i < 2; ++i) {

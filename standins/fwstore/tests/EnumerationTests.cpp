@@ -92,10 +92,12 @@ TEST_F(WithThreeRules, ValuesBeyondTheKeys_ReadPartWayThroughTheWalk) {
   ExpectRule(second, OLESTR("b"), 17);
 }
 
-// Written before anything else was read of it, so that nothing the walk read
-// before or after undoes the write.
-TEST_F(WithThreeRules, WritingAnEnumeratedRule_ChangesThatObjectOnly) {
+// A write to a rule from the walk changes the stored rule at once; the walk
+// goes on as it began, and a rule another walk handed out keeps what it read.
+TEST_F(WithThreeRules, WritingAnEnumeratedRule_ChangesTheStoredRuleAndNoOtherObject) {
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
+  const ComPtr<IEnumVARIANT> other = GetEnumerator(NewRules().get());
+  const Variant held = NextRule(*other.get());
   {
     const Variant first = NextRule(*enumerator.get());
     SetProperty(first.get(), OLESTR("Grouping"), Variant::Text(OLESTR("other")).get());
@@ -105,34 +107,38 @@ TEST_F(WithThreeRules, WritingAnEnumeratedRule_ChangesThatObjectOnly) {
     EXPECT_EQ(TextOf(first, OLESTR("Name")), OLESTR("a"));
     EXPECT_EQ(TextOf(first, OLESTR("Description")), OLESTR("about a"));
     ExpectRule(NextRule(*enumerator.get()), OLESTR("b"), 17);
-    EXPECT_EQ(TextOf(first, OLESTR("Grouping")), OLESTR("other"));
   }
   ExpectRule(NextRule(*enumerator.get()), OLESTR("c"), 1);
+  ExpectRule(held, OLESTR("a"), 6);
+  ExpectRule(NextRule(*other.get()), OLESTR("b"), 17);
+
   const ComPtr<IEnumVARIANT> again = GetEnumerator(NewRules().get());
-  ExpectRule(NextRule(*again.get()), OLESTR("a"), 6);
+  const Variant changed = NextRule(*again.get());
+  EXPECT_EQ(TextOf(changed, OLESTR("Name")), OLESTR("a"));
+  EXPECT_EQ(TextOf(changed, OLESTR("Grouping")), OLESTR("other"));
+  EXPECT_EQ(TextOf(changed, OLESTR("Description")), OLESTR("about a"));
+  EXPECT_EQ(GetProperty(changed.get(), OLESTR("Protocol")).get().lVal, 17);
+  ExpectRule(NextRule(*again.get()), OLESTR("b"), 17);
+  ExpectRule(NextRule(*again.get()), OLESTR("c"), 1);
 }
 
-// A rule handed out and added again carries its whole row: as read when
-// untouched, and with the change on top of the rest when written first.
-TEST_F(WithThreeRules, EnumeratedRulesAddedAgain_CarryTheirWholeRows) {
+// A rule handed out is in the store already: adding it again, untouched or
+// written, is refused and makes no second row.
+TEST_F(WithThreeRules, EnumeratedRuleAddedAgain_IsRefusedAsAlreadyInTheCollection) {
   {
     const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
     const Variant first = NextRule(*enumerator.get());
     const Variant second = NextRule(*enumerator.get());
     SetProperty(second.get(), OLESTR("Name"), Variant::Text(OLESTR("b2")).get());
     const Variant rules = NewRules();
-    CallMethod(rules.get(), OLESTR("Add"), {first.get()});
-    CallMethod(rules.get(), OLESTR("Add"), {second.get()});
+    for (const Variant* rule : {&first, &second}) {
+      const RawCall call = InvokeByName(*rules.get().pdispVal, OLESTR("Add"), DISPATCH_METHOD, {rule->get()});
+      EXPECT_EQ(call.hr, DISP_E_EXCEPTION);
+      EXPECT_EQ(static_cast<std::uint32_t>(call.scode), 0x8000FFFFu);
+    }
   }
   const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(NewRules().get());
-  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(OLESTR("a"), OLESTR("b"), OLESTR("c"), OLESTR("a"), OLESTR("b2")));
-  const ComPtr<IEnumVARIANT> again = GetEnumerator(NewRules().get());
-  ASSERT_EQ(again->Skip(3), S_OK);
-  ExpectRule(NextRule(*again.get()), OLESTR("a"), 6);
-  const Variant changed = NextRule(*again.get());
-  EXPECT_EQ(TextOf(changed, OLESTR("Grouping")), OLESTR("group of b"));
-  EXPECT_EQ(TextOf(changed, OLESTR("Description")), OLESTR("about b"));
-  EXPECT_EQ(GetProperty(changed.get(), OLESTR("Protocol")).get().lVal, 17);
+  EXPECT_THAT(RestOfNames(*enumerator.get()), ElementsAre(OLESTR("a"), OLESTR("b2"), OLESTR("c")));
 }
 
 struct ChangeCase {

@@ -66,14 +66,41 @@ TEST_F(RulesCollectionTest, Item_FindsTheOldestAndReportsAMissingName) {
   }
 }
 
-TEST_F(RulesCollectionTest, Add_StoresTheValuesOfThatMoment) {
+// Once added, the object stands for the stored rule, as one taken from the
+// store does: a write changes that rule, and adding it again is refused as
+// the firewall refuses an object already in the collection.
+TEST_F(RulesCollectionTest, AddedRule_StandsForTheStoredRuleAndIsNotAddedTwice) {
   const Variant rules = NewRules();
   const Variant rule = NewRule();
   SetProperty(rule.get(), OLESTR("Name"), Variant::Text(OLESTR("one")).get());
   CallMethod(rules.get(), OLESTR("Add"), {rule.get()});
   SetProperty(rule.get(), OLESTR("Name"), Variant::Text(OLESTR("two")).get());
+  EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("two")));
+
+  const RawCall again = InvokeByName(*rules.get().pdispVal, OLESTR("Add"), DISPATCH_METHOD, {rule.get()});
+  EXPECT_EQ(again.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(static_cast<std::uint32_t>(again.scode), 0x8000FFFFu);
+  EXPECT_EQ(ToUtf8(again.description), "Catastrophic failure");
+  const Variant item = CallMethod(rules.get(), OLESTR("Item"), {Variant::Text(OLESTR("two")).get()});
+  EXPECT_EQ(static_cast<std::uint32_t>(
+                InvokeByName(*rules.get().pdispVal, OLESTR("Add"), DISPATCH_METHOD, {item.get()}).scode),
+            0x8000FFFFu);
+  EXPECT_EQ(CountOf(rules), 1);
+}
+
+// The firewall requires a name of every rule: the store is not even made.
+TEST_F(RulesCollectionTest, Add_RefusesARuleWithoutAName) {
+  const Variant rules = NewRules();
+  const Variant rule = NewRule();
+  SetProperty(rule.get(), OLESTR("Grouping"), Variant::Text(OLESTR("no name")).get());
+  const RawCall call = InvokeByName(*rules.get().pdispVal, OLESTR("Add"), DISPATCH_METHOD, {rule.get()});
+  EXPECT_EQ(call.hr, DISP_E_EXCEPTION);
+  EXPECT_EQ(call.scode, E_INVALIDARG);
+  EXPECT_EQ(ToUtf8(call.description), "The parameter is incorrect. A rule in the store needs a Name.");
+  EXPECT_FALSE(FileExists(StorePath()));
+  SetProperty(rule.get(), OLESTR("Name"), Variant::Text(OLESTR("named")).get());
   CallMethod(rules.get(), OLESTR("Add"), {rule.get()});
-  EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("one"), OLESTR("two")));
+  EXPECT_THAT(EnumeratedNames(), ElementsAre(OLESTR("named")));
 }
 
 // A stranger's object must not become a rule.
@@ -156,6 +183,7 @@ TEST_F(RulesCollectionTest, StoreLockedTooLong_IsReportedAsInUse) {
   AddNamedRule(rules, OLESTR("existing"));
   const HeldStoreLock lock(StorePath());
   const Variant rule = NewRule();
+  SetProperty(rule.get(), OLESTR("Name"), Variant::Text(OLESTR("waiting")).get());
   const RawCall call = InvokeByName(*rules.get().pdispVal, OLESTR("Add"), DISPATCH_METHOD, {rule.get()});
   EXPECT_EQ(call.hr, DISP_E_EXCEPTION);
   EXPECT_EQ(static_cast<std::uint32_t>(call.scode), 0x80070020u);

@@ -87,7 +87,8 @@ TEST_F(WholeTextTest, SurrogateHalves_NeverStandForReplacementCharacter) {
     EXPECT_EQ(InvokeByName(*rule.get().pdispVal, OLESTR("Name"), DISPATCH_PROPERTYPUT, {Variant::Text(Sur(half)).get()})
                   .scode,
               E_INVALIDARG);
-    CallMethod(rules.get(), OLESTR("Add"), {rule.get()});  // a rule with no name
+    // The refused name left the rule without one, which Add refuses.
+    EXPECT_EQ(InvokeByName(*rules.get().pdispVal, OLESTR("Add"), DISPATCH_METHOD, {rule.get()}).scode, E_INVALIDARG);
 
     const RawCall removal = InvokeByName(*rules.get().pdispVal, OLESTR("Remove"), DISPATCH_METHOD,
                                          {Variant::Text(Sur(half)).get()});
@@ -100,7 +101,7 @@ TEST_F(WholeTextTest, SurrogateHalves_NeverStandForReplacementCharacter) {
     EXPECT_THAT(ToUtf8(item.description),
                 ::testing::StartsWith("The parameter is incorrect. The name given to Item holds an unpaired"));
   }
-  EXPECT_THAT(EnumeratedNames(), ElementsAre(Sur(0xFFFD), OLESTR(""), OLESTR("")));
+  EXPECT_THAT(EnumeratedNames(), ElementsAre(Sur(0xFFFD)));
 }
 
 }  // namespace

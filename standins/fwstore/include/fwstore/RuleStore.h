@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,12 +26,22 @@ class RuleStore {
   // Every rule, in the order added.
   std::vector<RuleValues> Rules() const;
   std::int64_t Count() const;
-  // The oldest rule of that name (names compare exactly).
-  std::optional<RuleValues> Find(const Utf16String& name) const;
+  // The oldest rule of that name (names compare exactly). Which rule of a
+  // shared name the firewall takes, and whether it compares names ignoring
+  // letter case, is its own affair: this is the stand-in's choice.
+  std::optional<KeyedRule> Find(const Utf16String& name) const;
 
-  void Add(const RuleValues& rule);
-  // Removes the oldest rule of that name; none of that name: nothing happens.
+  // The key of the rule added.
+  std::int64_t Add(const RuleValues& rule);
+  // Removes the oldest rule of that name (the stand-in's choice, as Find's);
+  // none of that name: nothing happens.
   void Remove(const Utf16String& name);
+  // Changes the rule stored under `key`, in one transaction: `change` is
+  // given the rule as stored and changes it, refusing a value by throwing as
+  // a rule object does; what it leaves is written. Returns the rule as
+  // stored then. A key no rule has (the rule was removed meanwhile):
+  // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), naming the store.
+  RuleValues ChangeRule(std::int64_t key, const std::function<void(RuleValues&)>& change);
 
   // NET_FW_PROFILE2_PRIVATE until set.
   std::int32_t CurrentProfileTypes() const;

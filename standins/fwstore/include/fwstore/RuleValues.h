@@ -82,3 +82,10 @@ struct RuleValues : BasicRuleValues<Utf16String> {
 
   bool operator==(const RuleValues&) const = default;
 };
+
+// A rule as the store holds it: the key of its row, which no other rule of
+// the store ever has (its place in the order added), and its values.
+struct KeyedRule {
+  std::int64_t key = 0;
+  RuleValues values;
+};

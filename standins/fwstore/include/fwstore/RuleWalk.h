@@ -45,9 +45,9 @@ class RuleWalk {
   std::size_t Ready(std::size_t count);
   // Set once the walk has met damage (or any failure) past the ready rules.
   const std::optional<EFirewallFailure>& Failure() const noexcept { return failure_; }
-  // The next ready rule; Ready() must have counted it.
-  RuleValues Take() {
-    RuleValues rule = std::move(ready_.front());
+  // The next ready rule, with its key; Ready() must have counted it.
+  KeyedRule Take() {
+    KeyedRule rule = std::move(ready_.front());
     ready_.pop_front();
     return rule;
   }
@@ -68,6 +68,6 @@ class RuleWalk {
   std::int64_t lastSeq_ = 0;    // of the last rule read
   bool atEnd_ = false;
   // The rules read and not yet passed on, in the order added.
-  std::deque<RuleValues> ready_;
+  std::deque<KeyedRule> ready_;
   std::optional<EFirewallFailure> failure_;
 };

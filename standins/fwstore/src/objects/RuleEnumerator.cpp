@@ -25,13 +25,12 @@ HRESULT RuleEnumerator::Next(ULONG count, VARIANT* elements, ULONG* fetched) {
   if (fetched) *fetched = 0;
   if (count == 0) return S_OK;
   if (!elements) return E_POINTER;
-  if (!fetched && count != 1) return E_INVALIDARG;
   ULONG reached = 0;
   if (const HRESULT failed = Reach(count, reached); FAILED(failed)) return failed;
   ULONG made = 0;
   try {
     for (; made < reached; ++made) {
-      ComPtr<RuleObject> rule = RuleObject::Create(walk_->Take());
+      ComPtr<RuleObject> rule = RuleObject::Create(storeFileName_, walk_->Take());
       VariantInit(&elements[made]);
       elements[made].vt = VT_DISPATCH;
       elements[made].pdispVal = static_cast<IDispatch*>(rule.release());

@@ -22,11 +22,11 @@ constexpr std::array<DispatchMember, 5> Members{{
 
 // Only a rule object of this firewall can be added; anything else, a null
 // object included, is an invalid argument.
-RuleValues ValuesOfRule(const VARIANT& argument, UINT slot) {
+ComPtr<IFwStoreRule> RuleArgument(const VARIANT& argument, UINT slot) {
   const ComPtr<IUnknown> object = CoerceToObject(argument, slot);
-  const ComPtr<IFwStoreRule> rule = object.Query<IFwStoreRule>(IID_IFwStoreRule);
+  ComPtr<IFwStoreRule> rule = object.Query<IFwStoreRule>(IID_IFwStoreRule);
   if (!rule) throw EFirewallFailure(E_INVALIDARG);
-  return rule->Values();
+  return rule;
 }
 
 // A name that no rule can have is refused rather than looked for: turned
@@ -52,15 +52,15 @@ void RulesCollection::GetMember(DISPID id, const DispatchArguments& arguments, O
       result = Int32Variant(static_cast<std::int32_t>(store_.Count()));
       break;
     case AddId:
-      store_.Add(ValuesOfRule(arguments[0], arguments.SlotOf(0)));
+      RuleArgument(arguments[0], arguments.SlotOf(0))->AddTo(store_);
       break;
     case RemoveId:
       store_.Remove(NameArgument(OLESTR("The name given to Remove"), arguments));
       break;
     case ItemId: {
-      const auto rule = store_.Find(NameArgument(OLESTR("The name given to Item"), arguments));
+      auto rule = store_.Find(NameArgument(OLESTR("The name given to Item"), arguments));
       if (!rule) throw EFirewallFailure(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
-      ComPtr<RuleObject> object = RuleObject::Create(RuleValues(*rule));
+      ComPtr<RuleObject> object = RuleObject::Create(store_.FileName(), std::move(*rule));
       result = DispatchVariant(object.get());
       break;
     }

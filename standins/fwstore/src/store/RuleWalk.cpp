@@ -75,8 +75,9 @@ bool RuleWalk::ReadBlock() {
     statement.Bind(2, static_cast<std::int64_t>(BlockSize));
     std::size_t read = 0;
     while (statement.Step()) {
-      ready_.push_back(ReadRule(statement, file_->database.Name()));
-      lastSeq_ = statement.ColumnInt64(0);
+      const std::int64_t key = statement.ColumnInt64(0);
+      ready_.push_back({key, ReadRule(statement, file_->database.Name())});
+      lastSeq_ = key;
       ++read;
     }
     atEnd_ = read < BlockSize;

@@ -86,6 +86,24 @@ TEST_F(RightsTest, ChangesByAnUnprivilegedUser_AreDeniedAndChangeNothing) {
     return InvokeByName(rules, OLESTR("Remove"), DISPATCH_METHOD, {Variant::Text(OLESTR("existing")).get()});
   });
   EXPECT_EQ(removeRefusal, "80020009 80070005 Access is denied.");
+  // A rule taken from the store stands for the stored rule: writing it is a
+  // change like any other, first the rule from the enumerator, then Item's.
+  const std::string renameRefusal = RefusalSeenByNobody([](IDispatch& rules) {
+    const Variant collection = Variant::Dispatch(&rules);
+    const ComPtr<IEnumVARIANT> enumerator = GetEnumerator(collection.get());
+    Variant rule;
+    NextElement(*enumerator.get(), rule);
+    const Variant name = Variant::Text(OLESTR("renamed"));
+    return InvokeByName(*rule.get().pdispVal, OLESTR("Name"), DISPATCH_PROPERTYPUT, {name.get()});
+  });
+  EXPECT_EQ(renameRefusal, "80020009 80070005 Access is denied.");
+  const std::string itemRefusal = RefusalSeenByNobody([](IDispatch& rules) {
+    const Variant existing = Variant::Text(OLESTR("existing"));
+    const RawCall item = InvokeByName(rules, OLESTR("Item"), DISPATCH_METHOD, {existing.get()});
+    const Variant enabled = Variant::Bool(true);
+    return InvokeByName(*item.result.get().pdispVal, OLESTR("Enabled"), DISPATCH_PROPERTYPUT, {enabled.get()});
+  });
+  EXPECT_EQ(itemRefusal, "80020009 80070005 Access is denied.");
 
   for (const std::vector<std::string>& command : {std::vector<std::string>{"add", "Name=intruder"},
                                                   std::vector<std::string>{"remove", "existing"},

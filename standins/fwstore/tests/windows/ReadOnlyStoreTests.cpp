@@ -42,6 +42,11 @@ TEST_F(ReadOnlyStoreTest, EveryChange_IsDeniedAndTheFileStaysAsItWas) {
   ExpectDenied(InvokeByName(collection, OLESTR("Add"), DISPATCH_METHOD, {rule.get()}), "Add");
   const Variant existing = Variant::Text(OLESTR("existing"));
   ExpectDenied(InvokeByName(collection, OLESTR("Remove"), DISPATCH_METHOD, {existing.get()}), "Remove");
+  const RawCall item = InvokeByName(collection, OLESTR("Item"), DISPATCH_METHOD, {existing.get()});
+  ASSERT_EQ(item.hr, S_OK);
+  const Variant renamed = Variant::Text(OLESTR("renamed"));
+  ExpectDenied(InvokeByName(*item.result.get().pdispVal, OLESTR("Name"), DISPATCH_PROPERTYPUT, {renamed.get()}),
+               "a write to a stored rule");
   try {
     RuleStore(StorePath()).SetCurrentProfileTypes(4);
     ADD_FAILURE() << "the profiles of a read-only store were changed";
