@@ -134,6 +134,8 @@ void FakeFirewall::Remove(const VARIANT& name) {
   }
 }
 
+void FakeFirewall::AddStoreRule(FakeDispatch* rule) { storeRules_.push_back(ComPtr<FakeDispatch>::AddRefOf(rule)); }
+
 void FakeFirewall::SetNewEnum(Variant value) {
   newEnumOverridden_ = true;
   newEnum_ = std::move(value);

@@ -47,6 +47,8 @@ class FakeFirewall {
   // _NewEnum hands out an enumerator over these rules (each kept with a
   // reference of its own).
   void SetStoreRules(std::initializer_list<FakeDispatch*> storeRules);
+  // One more rule after those, keeping a reference of its own.
+  void AddStoreRule(FakeDispatch* rule);
   // _NewEnum hands out this value instead (an empty variant, a FakeUnknown...).
   void SetNewEnum(Variant value);
   // Applied to each enumerator as _NewEnum makes it (to make it fail).
