@@ -34,15 +34,22 @@ enum class CommandEnd { Done, Failed, GivenUp };
 // A command's batches, one command of the machine at a time. The lock is
 // held only while they run; the window stays alive while it waits for it.
 // A lock that cannot be had fails the command, having changed nothing: its
-// box says why.
+// box says why. A lock whose place was taken away while the batches ran
+// fails it too, whatever they answered: another window's command may have
+// run into them, and no box may then tell the user what the firewall holds.
 CommandEnd OneAtATime(TForm& form, bool (*batches)()) {
   CommandWait wait(form);
   try {
     const CommandLock lock(wait.Between());
     if (lock.GivenUp()) return CommandEnd::GivenUp;
-    return batches() ? CommandEnd::Done : CommandEnd::Failed;
+    const bool done = batches();
+    lock.CheckKept();
+    return done ? CommandEnd::Done : CommandEnd::Failed;
   } catch (const ELockUnavailable& unavailable) {
     ShowMessage(FromUtf8(unavailable.what()));
+    return CommandEnd::Failed;
+  } catch (const ELockLost& lost) {
+    ShowMessage(FromUtf8(lost.what()));
     return CommandEnd::Failed;
   }
 }

@@ -1,7 +1,8 @@
 // Allow, Block and Remove as the window's handlers run them, without the
 // window, against the sum of their parts: the look-ups and the changes of the
 // five managed programs, each timed alone on the same store in the same run.
-// The stores hold 0, 1,000 and 10,000 rules of other programs and groups.
+// The stores hold 0, 1,000, 10,000 and 100,000 rules of other programs and
+// groups.
 //
 // Every change is a durable transaction (fsync), and the time an fsync takes
 // swings with whatever else the machine writes, over seconds. So the command
@@ -13,7 +14,7 @@
 //
 // An iteration of Allow, for instance: the command on a store holding the
 // five rules (it removes and adds them again); then, each timed alone, the
-// five look-ups that find them, the five removals by the names found, the
+// five look-ups that find them, the five removals of the rules found, the
 // five look-ups that find nothing left, the five that find nothing before
 // the adds and the five adds, which leave the store as it started.
 #include <time.h>
@@ -82,19 +83,21 @@ bool Time(Clocks& into, Step step) {
   return succeeded;
 }
 
-// The names found are kept in `names`, when given, for the removals.
-bool LookUpAll(RuleLookup expected, std::vector<OleString>* names = nullptr) {
+// The rules found are kept in `rules`, when given, for the removals, which
+// walk the whole store for them as the removing batch does.
+bool LookUpAll(RuleLookup expected, std::vector<Variant>* rules = nullptr) {
   for (const OleString& path : ManagedPaths()) {
-    SuiteRule found = RuleExist(path);
+    SuiteRule found = RuleExist(path, rules ? RuleWalk::Whole : RuleWalk::UpToFirst);
     if (found.lookup != expected) return false;
-    if (names) names->push_back(std::move(found.Name));
+    if (rules)
+      for (Variant& rule : found.rules) rules->push_back(std::move(rule));
   }
   return true;
 }
 
-bool RemoveAll(const std::vector<OleString>& names) {
-  for (const OleString& name : names)
-    if (!RemoveApplicationRuleFromFirewall(name)) return false;
+bool RemoveAll(const std::vector<Variant>& rules) {
+  for (const Variant& rule : rules)
+    if (!RemoveApplicationRuleFromFirewall(rule)) return false;
   return true;
 }
 
@@ -129,9 +132,9 @@ struct Tally {
 
 // Starting from the five present, as the command does.
 bool RunParts(const Command& command, Tally& tally) {
-  std::vector<OleString> names;
-  if (!Time(tally.lookups, [&] { return LookUpAll(RuleLookup::Found, &names); })) return false;
-  if (!Time(tally.changes, [&] { return RemoveAll(names); })) return false;
+  std::vector<Variant> rules;
+  if (!Time(tally.lookups, [&] { return LookUpAll(RuleLookup::Found, &rules); })) return false;
+  if (!Time(tally.changes, [&] { return RemoveAll(rules); })) return false;
   if (!Time(tally.lookups, [] { return LookUpAll(RuleLookup::NotFound); })) return false;
   if (!command.Add) return true;
   if (!Time(tally.lookups, [] { return LookUpAll(RuleLookup::NotFound); })) return false;
@@ -191,7 +194,7 @@ void BM_Command(benchmark::State& state, const Command* command) {
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(0)->Arg(1000)->Arg(10000);
+  b->Arg(0)->Arg(1000)->Arg(10000)->Arg(100000);
   b->Unit(benchmark::kMillisecond)->UseManualTime()->ReportAggregatesOnly(true);
 }
 

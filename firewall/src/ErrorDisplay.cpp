@@ -42,3 +42,11 @@ void ShowCaughtError() noexcept {
     // Out of memory or no display: see the header.
   }
 }
+
+void ShowError(const char* typeName, const OleString& message) noexcept {
+  try {
+    ShowMessage(TypeAndMessage(typeName, message));
+  } catch (...) {
+    // Out of memory or no display: see the header.
+  }
+}

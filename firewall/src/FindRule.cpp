@@ -33,35 +33,39 @@ bool IsRuleFor(const VARIANT& rule, OleStringView FullExeName) {
                      [&](OleStringView text) { return AsciiEqualIgnoreCase<OLECHAR>(text, FullExeName); });
 }
 
-// The rule's own name, by which it is removed: whatever the user renamed it
-// to, in whatever letter case its path was given. A rule that cannot say its
-// name cannot be removed by it, and is a failure rather than a success that
-// leaves it in force.
-OleString NameOf(const VARIANT& rule) { return VariantToText(GetProperty(rule, OLESTR("Name")).get()); }
-
-// Walks the store up to the first rule for the path; raises whatever reading
-// it raised.
-SuiteRule FindSuiteRule(const OleString& FullExeName) {
+// Walks the store, to its end or up to the first rule for the path; raises
+// whatever reading it raised. The rules are kept as the walk gave them: each
+// is the object by which that one rule is renamed and removed.
+SuiteRule FindSuiteRules(const OleString& FullExeName, RuleWalk walk) {
   FirewallPolicy policy = OpenFirewallPolicy();
   ComPtr<IEnumVARIANT> oEnum = GetEnumerator(policy.RulesObject.get());
   // Without an enumerator nothing of the store was read, which is no
   // answer that a rule is missing.
   if (!oEnum) OleCheck(E_NOINTERFACE);
+  SuiteRule found{RuleLookup::NotFound, {}};
   Variant rule;
   while (NextElement(*oEnum.get(), rule)) {
-    if (IsRuleFor(rule.get(), FullExeName)) return {RuleLookup::Found, NameOf(rule.get())};
-    rule.reset();
+    if (!IsRuleFor(rule.get(), FullExeName)) continue;
+    found.lookup = RuleLookup::Found;
+    found.rules.push_back(std::move(rule));
+    if (walk == RuleWalk::UpToFirst) break;
   }
-  return {RuleLookup::NotFound, {}};
+  return found;
 }
 
 }  // namespace
 
-SuiteRule RuleExist(OleString FullExeName) {
+SuiteRule RuleExist(OleString FullExeName, RuleWalk walk) {
   try {
-    return FindSuiteRule(FullExeName);
+    return FindSuiteRules(FullExeName, walk);
   } catch (...) {
     ShowCaughtError();
     return {RuleLookup::Failed, {}};
   }
+}
+
+std::optional<OleString> NameOfRule(const Variant& rule) {
+  std::optional<OleString> name;
+  RunShowingErrors([&] { name = VariantToText(GetProperty(rule.get(), OLESTR("Name")).get()); });
+  return name;
 }

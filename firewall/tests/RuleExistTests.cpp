@@ -11,6 +11,14 @@ const OleString Group = OLESTR("Velmora 2000");
 
 Variant Text(OleStringView text) { return Variant::Text(text); }
 
+// VT_BSTR with no string: the empty text.
+Variant NullBstr() {
+  Variant value;
+  value.get().vt = VT_BSTR;
+  value.get().bstrVal = nullptr;
+  return value;
+}
+
 // ---------------------------------------------------------------- matching
 
 struct MatchCase {
@@ -32,7 +40,7 @@ TEST_P(RuleMatchTest, OnlyGroupAndPathDecide) {
   }
   const SuiteRule found = RuleExist(GetParam().path);
   EXPECT_EQ(found.lookup, GetParam().found ? RuleLookup::Found : RuleLookup::NotFound);
-  EXPECT_EQ(found.Name, GetParam().found ? OLESTR("Stored rule") : OleString());
+  EXPECT_EQ(found.rules.size(), GetParam().found ? 1u : 0u);
   EXPECT_TRUE(ShownMessages().empty());
 }
 
@@ -72,45 +80,67 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase{"empty program path in the rule", [] { return Text(Group); }, [] { return Text(OLESTR("")); }, Path, false},
         MatchCase{"empty program path asked for and in the rule", [] { return Text(Group); },
                   [] { return Variant(); }, OLESTR(""), true},
-        MatchCase{"null program path", [] { return Text(Group); }, [] { return NullVariant(); }, Path, false}));
+        MatchCase{"null program path", [] { return Text(Group); }, [] { return NullVariant(); }, Path, false},
+        // As the firewall may hand out a rule without a program or a group.
+        MatchCase{"program path a null BSTR", [] { return Text(Group); }, [] { return NullBstr(); }, Path, false},
+        MatchCase{"program path a null BSTR, the empty path asked for", [] { return Text(Group); },
+                  [] { return NullBstr(); }, OLESTR(""), true},
+        MatchCase{"group a null BSTR", [] { return NullBstr(); }, [] { return Text(Path); }, Path, false},
+        MatchCase{"group and program path null BSTRs", [] { return NullBstr(); }, [] { return NullBstr(); },
+                  OLESTR(""), false}));
 
-// ---------------------------------------------------------------- the name
+// ---------------------------------------------------------------- the rules found
 
-// The name is the rule's own, whatever it is and whatever the name derived
-// from the path would be: the rule found is the rule that is removed.
-struct NameCase {
-  const char* label;
-  OleString storedPath;
-  OleString name;
-};
-
-void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
-
-class FoundNameTest : public FirewallTest, public testing::WithParamInterface<NameCase> {};
-
-TEST_P(FoundNameTest, IsTheFoundRulesOwn) {
-  auto rule = StoredRule(Text(Group), Text(GetParam().storedPath), Text(GetParam().name));
-  Fw().SetStoreRules({rule.get()});
+// The look-up hands out the found rules' own objects, by which each is
+// removed: up to the first, or every one the walk meets.
+TEST_F(FirewallTest, UpToTheFirstHandsOutTheFirstMatchingRulesOwnObject) {
+  auto first = StoredRule(Text(Group), Text(Path), Text(OLESTR("first")));
+  auto second = StoredRule(Text(Group), Text(OLESTR("c:\\suite\\BEACON.exe")), Text(OLESTR("second")));
+  Fw().SetStoreRules({first.get(), second.get()});
   const SuiteRule found = RuleExist(Path);
+  ASSERT_EQ(found.rules.size(), 1u);
+  EXPECT_EQ(found.rules[0].Type(), VT_DISPATCH);
+  EXPECT_EQ(found.rules[0].get().pdispVal, static_cast<IDispatch*>(first.get()));
+  EXPECT_TRUE(second->CallNames().empty());
+}
+
+TEST_F(FirewallTest, TheWholeWalkHandsOutEveryMatchingRuleInTheWalksOrder) {
+  auto first = StoredRule(Text(Group), Text(Path), Text(OLESTR("C Suite Beacon")));
+  auto otherGroup = StoredRule(Text(OLESTR("Other")), Text(Path), Text(OLESTR("C Suite Beacon")));
+  auto otherPath = StoredRule(Text(Group), Text(OLESTR("C:\\Suite.exe\\Beacon.exe")), Text(OLESTR("C Suite Beacon")));
+  auto second = StoredRule(Text(Group), Text(OLESTR("c:\\suite\\BEACON.exe")), Text(OLESTR("Renamed")));
+  Fw().SetStoreRules({first.get(), otherGroup.get(), otherPath.get(), second.get()});
+  const SuiteRule found = RuleExist(Path, RuleWalk::Whole);
   EXPECT_EQ(found.lookup, RuleLookup::Found);
-  EXPECT_EQ(found.Name, GetParam().name);
+  ASSERT_EQ(found.rules.size(), 2u);
+  EXPECT_EQ(found.rules[0].get().pdispVal, static_cast<IDispatch*>(first.get()));
+  EXPECT_EQ(found.rules[1].get().pdispVal, static_cast<IDispatch*>(second.get()));
+  EXPECT_EQ(Fw().enumerator->NextCalls(), 5u) << "to the end of the store";
+  // No rule's name is read: a rule is removed by its object.
+  for (const auto* rule : {first.get(), otherGroup.get(), otherPath.get(), second.get()})
+    for (const OleString& read : rule->CallNames()) EXPECT_NE(read, OLESTR("Name"));
   EXPECT_TRUE(ShownMessages().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, FoundNameTest,
-    testing::Values(NameCase{"made from the same path", Path, OLESTR("C Suite Beacon")},
-                    NameCase{"made from the path in other letter case", OLESTR("C:\\SUITE\\Beacon.exe"),
-                             OLESTR("C SUITE Beacon")},
-                    NameCase{"renamed by the user", Path, OLESTR("Renamed by the user")},
-                    NameCase{"empty", Path, OLESTR("")}));
+TEST_F(FirewallTest, TheWholeWalkOfAStoreWithoutTheRuleFindsNothing) {
+  auto otherPath = StoredRule(Text(Group), Text(OLESTR("C:\\Suite\\Orbel2.exe")));
+  Fw().SetStoreRules({otherPath.get()});
+  const SuiteRule found = RuleExist(Path, RuleWalk::Whole);
+  EXPECT_EQ(found.lookup, RuleLookup::NotFound);
+  EXPECT_TRUE(found.rules.empty());
+}
 
-// Of two rules for the program, the first the walk delivers.
-TEST_F(FirewallTest, NameIsTheFirstMatchingRules) {
-  auto first = StoredRule(Text(Group), Text(Path), Text(OLESTR("first")));
-  auto second = StoredRule(Text(Group), Text(Path), Text(OLESTR("second")));
-  Fw().SetStoreRules({first.get(), second.get()});
-  EXPECT_EQ(RuleExist(Path).Name, OLESTR("first"));
+// A found rule's present name, for the box of a rule that stays.
+TEST_F(FirewallTest, NameOfRuleIsItsPresentName) {
+  auto rule = StoredRule(Text(Group), Text(Path), Text(OLESTR("Renamed by the user")));
+  EXPECT_EQ(NameOfRule(Variant::Dispatch(rule.get())), OleString(OLESTR("Renamed by the user")));
+  EXPECT_TRUE(ShownMessages().empty());
+}
+
+TEST_F(FirewallTest, ANameThatCannotBeReadIsShownAndNothingIsAnswered) {
+  auto rule = StoredRule(Text(Group), Text(Path), NullVariant());
+  EXPECT_EQ(NameOfRule(Variant::Dispatch(rule.get())), std::nullopt);
+  EXPECT_EQ(ShownMessages(), std::vector<OleString>{OLESTR("EOleSysError:") + SystemErrorText(DISP_E_TYPEMISMATCH)});
 }
 
 // ---------------------------------------------------------------- the walk
@@ -120,7 +150,7 @@ TEST_F(FirewallTest, RuleWithoutProgramDoesNotHideALaterMatch) {
   auto match = StoredRule(Text(Group), Text(Path));
   Fw().SetStoreRules({withoutProgram.get(), match.get()});
   EXPECT_EQ(RuleExist(Path).lookup, RuleLookup::Found);
-  EXPECT_EQ(match->CallNames(), (std::vector<OleString>{OLESTR("Grouping"), OLESTR("ApplicationName"), OLESTR("Name")}));
+  EXPECT_EQ(match->CallNames(), (std::vector<OleString>{OLESTR("Grouping"), OLESTR("ApplicationName")}));
 }
 
 TEST_F(FirewallTest, WalksPastOtherRulesAndStopsAtTheFirstMatch) {
@@ -199,10 +229,13 @@ TEST_P(UnreadableStoreTest, FailsAndShowsWhy) {
   Fw().SetStoreRules({match.get()});
   GetParam().arrange(Fw());
 
-  const SuiteRule found = RuleExist(Path);
-  EXPECT_EQ(found.lookup, RuleLookup::Failed);
-  EXPECT_TRUE(found.Name.empty());
-  EXPECT_EQ(ShownMessages(), std::vector<OleString>{GetParam().message()});
+  for (const RuleWalk walk : {RuleWalk::UpToFirst, RuleWalk::Whole}) {
+    ShownMessages().clear();
+    const SuiteRule found = RuleExist(Path, walk);
+    EXPECT_EQ(found.lookup, RuleLookup::Failed);
+    EXPECT_TRUE(found.rules.empty());
+    EXPECT_EQ(ShownMessages(), std::vector<OleString>{GetParam().message()});
+  }
 }
 
 Variant ObjectWithoutEnumerator() {
@@ -234,21 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
                                                                            OLESTR("The file or directory is corrupted.")});
                      fw.SetStoreRules({unreadable.get()});
                    },
-                   [] { return OleString(OLESTR("EOleException The file or directory is corrupted 80070570")); }},
-        // A rule that cannot say its name cannot be removed by it.
-        Unreadable{"the found rule's name cannot be read",
-                   [](FakeFirewall& fw) {
-                     auto nameless = StoredRule(Text(Group), Text(Path));
-                     nameless->FailWith(OLESTR("Name"), E_OUTOFMEMORY);
-                     fw.SetStoreRules({nameless.get()});
-                   },
-                   [] { return OLESTR("EOleSysError:") + SystemErrorText(E_OUTOFMEMORY); }},
-        Unreadable{"the found rule has a null name",
-                   [](FakeFirewall& fw) {
-                     auto nameless = StoredRule(Text(Group), Text(Path), NullVariant());
-                     fw.SetStoreRules({nameless.get()});
-                   },
-                   [] { return OLESTR("EOleSysError:") + SystemErrorText(DISP_E_TYPEMISMATCH); }}));
+                   [] { return OleString(OLESTR("EOleException The file or directory is corrupted 80070570")); }}));
 
 // An unreadable rule ends the search even when a later one would match.
 TEST_F(FirewallTest, UnreadableRuleHidesALaterMatch) {

@@ -15,9 +15,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "../src/LockPlace.h"
 #include "base/FileDescriptor.h"
@@ -35,9 +38,27 @@ std::string FileName(std::string_view name) { return std::string(name) + ".lock"
 
 std::string ErrorText(int error) { return std::strerror(error); }
 
+// What a path led to when it was opened: the same device and inode at the
+// path later means the same file or folder.
+struct Opened {
+  std::string path;
+  dev_t device;
+  ino_t inode;
+
+  bool StillAtItsPath() const {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && status.st_dev == device && status.st_ino == inode;
+  }
+};
+
+Opened OpenedAt(std::string path, const struct stat& status) { return {std::move(path), status.st_dev, status.st_ino}; }
+
 class LockFile final : public LockPlace {
  public:
-  LockFile(FileDescriptor file, std::string place) noexcept : file_(std::move(file)), place_(std::move(place)) {}
+  // `opened`: the file, and the folders whose replacement would give the
+  // lock's name to another file.
+  LockFile(FileDescriptor file, std::string place, std::vector<Opened> opened)
+      : file_(std::move(file)), place_(std::move(place)), opened_(std::move(opened)) {}
 
   bool TryTake() override {
     for (;;) {
@@ -47,10 +68,31 @@ class LockFile final : public LockPlace {
     }
   }
 
+  // A fresh look at every path, against what is open: root may remove the
+  // folder, and anyone may rename it where its parent lets them.
+  bool StillInPlace() const override {
+    return std::all_of(opened_.begin(), opened_.end(), [](const Opened& opened) { return opened.StillAtItsPath(); });
+  }
+
+  const std::string& Place() const noexcept override { return place_; }
+
  private:
   FileDescriptor file_;  // closing it lets the lock go
   std::string place_;
+  std::vector<Opened> opened_;
 };
+
+// Why `name` in `folder` could not be opened as the lock's file: a link, or
+// anything else but a plain file (a socket, for which open only says "No
+// such device or address"), is named as what it is.
+[[noreturn]] void RefuseOpen(int folder, const std::string& name, const std::string& place, int error) {
+  struct stat status {};
+  if (::fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (S_ISLNK(status.st_mode)) RefuseLock(place, "it is a link");
+    if (!S_ISREG(status.st_mode)) RefuseLock(place, "it is not a plain file");
+  }
+  RefuseLock(place, ErrorText(error));
+}
 
 // Opens `name` in `folder`, making it where it is missing. Two processes
 // that make it at the same moment end on the same file: the one whose
@@ -75,8 +117,9 @@ FileDescriptor OpenOrMake(int folder, const std::string& name, mode_t mode, bool
 }
 
 // The folder only root may write: made by the first root process that
-// needs it, and refused where it is anything else.
-FileDescriptor OpenMachineFolder() {
+// needs it, and refused where it is anything else. `status` is what was
+// opened.
+FileDescriptor OpenMachineFolder(struct stat& status) {
   const std::string place = MachineFolder;
   // 0700 first, whatever the umask: a process that opens it while it is
   // being made never sees a folder that others may write.
@@ -89,7 +132,6 @@ FileDescriptor OpenMachineFolder() {
   }
   if (made && (::fchown(folder.get(), 0, 0) != 0 || ::fchmod(folder.get(), 0755) != 0))
     RefuseLock(place, "the folder cannot be given to root: " + ErrorText(errno));
-  struct stat status {};
   if (::fstat(folder.get(), &status) != 0) RefuseLock(place, ErrorText(errno));
   if (!S_ISDIR(status.st_mode)) RefuseLock(place, "it is not a folder");
   if (status.st_uid != 0) RefuseLock(place, "the folder belongs to another user than root");
@@ -112,15 +154,13 @@ std::string SessionLockPlace(std::string_view name) {
 
 std::unique_ptr<LockPlace> OpenMachineLockPlace(std::string_view name) {
   const std::string place = MachineLockPlace(name);
-  const FileDescriptor folder = OpenMachineFolder();
+  struct stat folderStatus {};
+  const FileDescriptor folder = OpenMachineFolder(folderStatus);
   bool made = false;
   // Made closed to everyone but root, whatever the umask: nobody else may
   // open it, and so nobody else may hold it.
   FileDescriptor file = OpenOrMake(folder.get(), FileName(name), 0600, made);
-  if (file.get() < 0) {
-    if (errno == ELOOP) RefuseLock(place, "it is a link");
-    RefuseLock(place, ErrorText(errno));
-  }
+  if (file.get() < 0) RefuseOpen(folder.get(), FileName(name), place, errno);
   if (made && ::fchmod(file.get(), 0600) != 0) RefuseLock(place, ErrorText(errno));
   struct stat status {};
   if (::fstat(file.get(), &status) != 0) RefuseLock(place, ErrorText(errno));
@@ -128,7 +168,8 @@ std::unique_ptr<LockPlace> OpenMachineLockPlace(std::string_view name) {
   if (status.st_uid != 0) RefuseLock(place, "it belongs to another user than root");
   if (status.st_nlink != 1) RefuseLock(place, "the file has other names beside it");
   if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0) RefuseLock(place, "others than root may open it");
-  return std::make_unique<LockFile>(std::move(file), place);
+  std::vector<Opened> opened{OpenedAt(MachineFolder, folderStatus), OpenedAt(place, status)};
+  return std::make_unique<LockFile>(std::move(file), place, std::move(opened));
 }
 
 std::unique_ptr<LockPlace> OpenSessionLockPlace(std::string_view name) {
@@ -138,7 +179,8 @@ std::unique_ptr<LockPlace> OpenSessionLockPlace(std::string_view name) {
   FileDescriptor file = OpenOrMake(AT_FDCWD, place, 0600, made);
   struct stat status {};
   if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
-  return std::make_unique<LockFile>(std::move(file), place);
+  std::vector<Opened> opened{OpenedAt(place, status)};
+  return std::make_unique<LockFile>(std::move(file), place, std::move(opened));
 }
 
 void PauseBetweenLooks() noexcept {

@@ -14,6 +14,12 @@ class LockPlace {
   // false while another holds it. Raises ELockUnavailable where it cannot be
   // taken at all.
   virtual bool TryTake() = 0;
+  // Whether the place's name still leads to what was opened. Where someone
+  // removed or replaced it, a process that opens the place now gets another
+  // lock of the same name, which it may hold at the same time as this one.
+  virtual bool StillInPlace() const = 0;
+  // The place, for messages.
+  virtual const std::string& Place() const noexcept = 0;
 };
 
 // Raises ELockUnavailable for the lock at `place`, saying `why` it cannot be

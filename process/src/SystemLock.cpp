@@ -12,6 +12,16 @@ bool WaitOn(const SystemLock::KeepWaiting& keepWaiting) {
 
 }  // namespace
 
+namespace {
+
+std::string LostLockText(const std::string& place) {
+  return "The lock that keeps firewall changes one at a time, " + place +
+         ", was removed or replaced while this command held it: another command may have changed the rules at the "
+         "same time.";
+}
+
+}  // namespace
+
 void RefuseLock(const std::string& place, const std::string& why) {
   throw ELockUnavailable("The lock that keeps firewall changes one at a time, " + place +
                          ", cannot be had: " + why + ".");
@@ -21,15 +31,22 @@ SystemLock::SystemLock(std::string_view name, const KeepWaiting& keepWaiting) {
   const bool machine = MayChangeMachineFirewall();
   // A place the session cannot have only costs that process its guard: it
   // can change nothing but a store of its own.
-  std::unique_ptr<LockPlace> place = machine ? OpenMachineLockPlace(name) : OpenSessionLockPlace(name);
-  if (!place) return;
+  const auto open = [machine, name] { return machine ? OpenMachineLockPlace(name) : OpenSessionLockPlace(name); };
+  std::unique_ptr<LockPlace> place = open();
   for (;;) {
+    if (!place) return;
     bool taken = false;
     try {
       taken = place->TryTake();
     } catch (const ELockUnavailable&) {
       if (machine) throw;
       return;
+    }
+    if (taken && !place->StillInPlace()) {
+      // Taken where the name no longer leads: another process may hold the
+      // lock the name leads to now. This one goes, and that one is waited for.
+      place = open();
+      continue;
     }
     if (taken) {
       held_ = std::move(place);
@@ -43,3 +60,7 @@ SystemLock::SystemLock(std::string_view name, const KeepWaiting& keepWaiting) {
 }
 
 SystemLock::~SystemLock() = default;
+
+void SystemLock::CheckKept() const {
+  if (held_ && !held_->StillInPlace()) throw ELockLost(LostLockText(held_->Place()));
+}

@@ -91,6 +91,12 @@ class MutexPlace final : public LockPlace {
     }
   }
 
+  // A named object cannot be replaced while a handle to it is open: the
+  // name leads to this mutex for as long as it is held.
+  bool StillInPlace() const override { return true; }
+
+  const std::string& Place() const noexcept override { return place_; }
+
  private:
   std::optional<PrivateNamespace> ns_;  // closed after the mutex
   UniqueHandle mutex_;
@@ -185,9 +191,17 @@ std::unique_ptr<LockPlace> OpenMachineLockPlace(std::string_view name) {
   // CreateMutexExW asks only for the rights it names: CreateMutexW would ask
   // for all of them.
   UniqueHandle mutex(CreateMutexExW(&attributes, wide.c_str(), 0, MutexAccess));
-  if (mutex.get() == nullptr) RefuseLock(place, SystemText(GetLastError()));
+  if (mutex.get() == nullptr) {
+    const DWORD error = GetLastError();
+    // The system's word for a name that another kind of object holds.
+    if (error == ERROR_INVALID_HANDLE) RefuseLock(place, "an object of another kind has that name");
+    RefuseLock(place, SystemText(error));
+  }
+  // Its maker may be this very user, unelevated, or another: what counts is
+  // that the machine's administrators do not own it.
   if (!OwnedByAdministratorsOrSystem(mutex.get(), place))
-    RefuseLock(place, "another user made an object of that name, which is not the machine's lock");
+    RefuseLock(place, "an object of that name is not owned by this machine's administrators, so it is not the "
+                      "machine's lock");
   return std::make_unique<MutexPlace>(std::move(mutex), std::move(place), std::move(ns));
 }
 

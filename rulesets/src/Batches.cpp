@@ -1,11 +1,11 @@
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "rulesets/ManagedPrograms.h"
 #include "firewall/ErrorDisplay.h"
 #include "firewall/FireWall.h"
-#include "ole/Errors.h"
 #include "rulesets/VelmoraRules.h"
 
 namespace {
@@ -40,47 +40,43 @@ bool AddUnlessFound(const OleString& path, bool (*add)(OleString)) {
   return false;
 }
 
-// A removal that returned while the rule it was to take away is still found.
-class ERuleNotRemoved : public Exception {
- public:
-  using Exception::Exception;
-  const char* ClassName() const noexcept override { return "ERuleNotRemoved"; }
-};
+// The box of a removal that did not end with every rule of the group for
+// the program gone, in the form the firewall module shows its errors in.
+constexpr char RuleNotRemoved[] = "ERuleNotRemoved";
 
-// Told in the box the firewall module shows its own failures in; the step
-// then fails.
-bool FailAsNotRemoved(const OleString& path, const OleString& name) {
-  RunShowingErrors([&] {
-    throw ERuleNotRemoved(OLESTR("The rule \"") + name + OLESTR("\" for ") + path +
-                          OLESTR(" is still in the firewall after its removal"));
-  });
+// A rule of the group for the path is still found once the step has
+// removed every one it found at its start. Under a name that a removal of
+// this step gave it, it is one that its removal left in place; under any
+// other, something added it while the step ran. Either way the step fails
+// with a box that says which.
+bool FailAsNotRemoved(const OleString& path, const Variant& rule, const std::vector<OleString>& removedAs) {
+  const std::optional<OleString> name = NameOfRule(rule);
+  if (!name) return false;
+  const bool leftInPlace = std::find(removedAs.begin(), removedAs.end(), *name) != removedAs.end();
+  ShowError(RuleNotRemoved, OLESTR("The rule \"") + *name + OLESTR("\" for ") + path +
+                                (leftInPlace ? OLESTR(" is still in the firewall after its removal")
+                                             : OLESTR(" was added to the firewall while its rules were being removed")));
   return false;
 }
 
-// Removes the found rule by its own name, which differs from the name made of
-// the path when the user renamed the rule or the path's letter case differs
-// from the rule's, and looks again until no rule of the group for the path is
-// left, so that a second one made by hand goes too and no success is told
-// while one stays in force. A rule found again under a name this step has
-// already removed is one that removal left in place (or one of several that
-// share the name): the step ends with an error box rather than asking again.
+// Removes every rule of the group for the path, each exactly (the user may
+// have renamed it, its path may differ from ours in letter case, and other
+// rules may share its name), and looks again, so that no success is told
+// while one stays in force. The step takes only the rules that were there
+// when it began: one found after that ends it with an error box, rather
+// than a removal without end while something else keeps adding rules.
 bool RemoveIfFound(const OleString& path) {
-  std::vector<OleString> removed;
-  for (;;) {
-    SuiteRule found = RuleExist(path);
-    switch (found.lookup) {
-      case RuleLookup::NotFound:
-        return true;
-      case RuleLookup::Failed:
-        return false;
-      case RuleLookup::Found:
-        break;
-    }
-    if (std::find(removed.begin(), removed.end(), found.Name) != removed.end())
-      return FailAsNotRemoved(path, found.Name);
-    if (!RemoveApplicationRuleFromFirewall(found.Name)) return false;
-    removed.push_back(std::move(found.Name));
+  SuiteRule found = RuleExist(path, RuleWalk::Whole);
+  if (found.lookup != RuleLookup::Found) return found.lookup == RuleLookup::NotFound;
+  std::vector<OleString> removedAs;
+  for (const Variant& rule : found.rules) {
+    std::optional<OleString> name = RemoveApplicationRuleFromFirewall(rule);
+    if (!name) return false;
+    removedAs.push_back(std::move(*name));
   }
+  const SuiteRule left = RuleExist(path);
+  if (left.lookup != RuleLookup::Found) return left.lookup == RuleLookup::NotFound;
+  return FailAsNotRemoved(path, left.rules.front(), removedAs);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ TEST_F(BatchTest, SoftDirIsTheExecutablesDirectoryWithItsDelimiter) {
 TEST_F(BatchTest, RemoveWithNoRulesAsksForNoRemoval) {
   EXPECT_TRUE(RemoveVelmoraRulesFromFirewall());
   std::vector<std::string> expected;
-  for (int i = 0; i < 5; ++i) expected.push_back(Call("find", i));
+  for (int i = 0; i < 5; ++i) expected.push_back(Call("find all", i));
   EXPECT_EQ(state.calls, expected);
   EXPECT_TRUE(state.errorsShown.empty());
 }
@@ -46,40 +46,57 @@ TEST_F(BatchTest, RemoveTakesEachFoundRuleAwayInOrder) {
   state.rules.erase(ProgramPath(1));
   EXPECT_TRUE(RemoveVelmoraRulesFromFirewall());
   EXPECT_EQ(state.calls,
-            (std::vector<std::string>{Call("find", 0), Call("remove", 0), Call("find", 0), Call("find", 1),
-                                      Call("find", 2), Call("remove", 2), Call("find", 2), Call("find", 3),
-                                      Call("remove", 3), Call("find", 3), Call("find", 4), Call("remove", 4),
+            (std::vector<std::string>{Call("find all", 0), Call("remove", 0), Call("find", 0), Call("find all", 1),
+                                      Call("find all", 2), Call("remove", 2), Call("find", 2), Call("find all", 3),
+                                      Call("remove", 3), Call("find", 3), Call("find all", 4), Call("remove", 4),
                                       Call("find", 4)}));
   EXPECT_TRUE(state.rules.empty());
 }
 
-// The removal asks for the name the look-up found on the rule, and looks
-// again until no rule of the group for the program is left.
-TEST_F(BatchTest, RemoveTakesEveryRuleOfTheProgramAwayByItsOwnName) {
+// Every rule of the group for the program found at the start goes, each by
+// its own object, and one look afterwards sees that none is left.
+TEST_F(BatchTest, RemoveTakesEveryRuleOfTheProgramAwayByItsOwnObject) {
   state.rules[ProgramPath(0)] = "block";
   state.namedRules = {{ProgramPath(0), OLESTR("Made by hand")}, {ProgramPath(2), OLESTR("Renamed by the user")}};
   EXPECT_TRUE(RemoveVelmoraRulesFromFirewall());
-  EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find", 0), Call("remove", 0), Call("find", 0),
-                                                    "remove Made by hand", Call("find", 0), Call("find", 1),
-                                                    Call("find", 2), "remove Renamed by the user", Call("find", 2),
-                                                    Call("find", 3), Call("find", 4)}));
+  EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find all", 0), Call("remove", 0), "remove Made by hand",
+                                                    Call("find", 0), Call("find all", 1), Call("find all", 2),
+                                                    "remove Renamed by the user", Call("find", 2), Call("find all", 3),
+                                                    Call("find all", 4)}));
   EXPECT_TRUE(state.rules.empty());
   EXPECT_TRUE(state.namedRules.empty());
   EXPECT_TRUE(state.errorsShown.empty());
 }
 
-// A removal that reports success while the rule stays would otherwise be
-// asked for again and again, or told as a success.
+// A removal that reports success while the rule stays, under the name it
+// gave the rule, would otherwise be told as a success.
 TEST_F(BatchTest, RemoveEndsWithAnErrorBoxWhenTheRemovedRuleIsStillFound) {
   GiveAllRules("allow");
   state.removalsIgnored.insert(ProgramPath(1));
   EXPECT_FALSE(RemoveVelmoraRulesFromFirewall());
-  EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find", 0), Call("remove", 0), Call("find", 0),
-                                                    Call("find", 1), Call("remove", 1), Call("find", 1)}));
   const std::string path = ToUtf8(ProgramPath(1));
-  EXPECT_EQ(state.errorsShown, std::vector<std::string>{"ERuleNotRemoved:The rule \"" + path + "\" for " + path +
-                                                        " is still in the firewall after its removal"});
-  EXPECT_EQ(state.rules.size(), 4u);
+  EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find all", 0), Call("remove", 0), Call("find", 0),
+                                                    Call("find all", 1), Call("remove", 1), Call("find", 1),
+                                                    "name removing " + path}));
+  EXPECT_EQ(state.errorsShown, std::vector<std::string>{"ERuleNotRemoved:The rule \"removing " + path + "\" for " +
+                                                        path + " is still in the firewall after its removal"});
+  EXPECT_EQ(state.rules.size(), 3u);
+}
+
+// Something that adds a rule of the group for the program whenever one is
+// removed would keep a step that looks until none is left going for ever:
+// the step takes the rules it found at its start, and the one added
+// meanwhile ends it with a box that says so.
+TEST_F(BatchTest, RemoveOfRulesThatKeepComingBackEndsAfterTheRulesFoundAtItsStart) {
+  GiveAllRules("allow");
+  state.namedRules = {{ProgramPath(0), OLESTR("Made by hand")}};
+  state.addedOnEveryRemoval = ProgramPath(0);
+  EXPECT_FALSE(RemoveVelmoraRulesFromFirewall());
+  const std::string path = ToUtf8(ProgramPath(0));
+  EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find all", 0), Call("remove", 0), "remove Made by hand",
+                                                    Call("find", 0), "name added 1"}));
+  EXPECT_EQ(state.errorsShown, std::vector<std::string>{"ERuleNotRemoved:The rule \"added 1\" for " + path +
+                                                        " was added to the firewall while its rules were being removed"});
 }
 
 // Allow and Block remove before they add: a renamed rule of the group, with
@@ -147,8 +164,8 @@ TEST_F(BatchTest, RemoveFailsOnAnUnreadableStoreInsteadOfReportingSuccess) {
   GiveAllRules("allow");
   state.storeUnreadable = true;
   EXPECT_FALSE(RemoveVelmoraRulesFromFirewall());
-  EXPECT_EQ(state.calls, std::vector<std::string>{Call("find", 0)});
-  EXPECT_EQ(state.errorsShown, std::vector<std::string>{Call("find", 0)});
+  EXPECT_EQ(state.calls, std::vector<std::string>{Call("find all", 0)});
+  EXPECT_EQ(state.errorsShown, std::vector<std::string>{Call("find all", 0)});
   EXPECT_EQ(state.rules.size(), 5u);
 }
 
@@ -156,8 +173,8 @@ TEST_F(BatchTest, RemoveStopsAtTheFirstFailingRemoval) {
   GiveAllRules("allow");
   state.failingChanges.insert(ProgramPath(1));
   EXPECT_FALSE(RemoveVelmoraRulesFromFirewall());
-  EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find", 0), Call("remove", 0), Call("find", 0),
-                                                    Call("find", 1), Call("remove", 1)}));
+  EXPECT_EQ(state.calls, (std::vector<std::string>{Call("find all", 0), Call("remove", 0), Call("find", 0),
+                                                    Call("find all", 1), Call("remove", 1)}));
   EXPECT_EQ(state.errorsShown, std::vector<std::string>{Call("remove", 1)});
   EXPECT_EQ(state.rules.size(), 4u);
 }

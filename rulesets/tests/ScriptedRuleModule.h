@@ -24,11 +24,17 @@ struct ScriptedRuleModuleState {
   // Paths (for adding) and names (for removing) whose change fails (after
   // showing its error).
   std::set<OleString> failingChanges;
-  // Names whose removal returns success and leaves the rule in place.
+  // Names whose removal returns success and leaves the rule in place, under
+  // the name the removal gave it ("removing <name>").
   std::set<OleString> removalsIgnored;
+  // Every removal of a rule for this path adds another rule of the group for
+  // it, named "added <n>", as a program that keeps putting rules back would.
+  OleString addedOnEveryRemoval;
+  int added = 0;
   // Every look-up fails (after showing its error).
   bool storeUnreadable = false;
-  // Every call, in order: "find <path>", "allow <path>", "block <path>", "remove <name>".
+  // Every call, in order: "find <path>" (up to the first rule), "find all
+  // <path>", "allow <path>", "block <path>", "remove <name>", "name <name>".
   std::vector<std::string> calls;
   // The calls that showed an error box, in the same form; any other box
   // shown by the batches themselves, by its text.

@@ -179,53 +179,47 @@ INSTANTIATE_TEST_SUITE_P(
                       ByHand{"TwoRulesOfTheirOwnNames", {"Name=First by hand;Action=0", "Name=Second by hand;Action=1"}}),
     [](const auto& info) { return std::string(info.param.what); });
 
-// A rule found again under the name just removed may be one that removal
-// left in place: the removal ends with a box rather than asking again and
-// again. Two rules of one name for one program (which only a hand makes)
-// therefore take two Removes.
-TEST_F(StoreBatchTest, TwoRulesOfOneNameForAProgramTakeTwoRemovesTheFirstEndingWithABox) {
+// Two rules of one name for one program (which only a hand makes) both go
+// in one Remove, each through its own object.
+TEST_F(StoreBatchTest, TwoRulesOfOneNameForAProgramBothGoInOneRemove) {
   for (int i = 0; i < 2; ++i) {
     const ChildResult added = RunFwstore({"add", "Name=By hand", "Grouping=Velmora 2000",
                                           "ApplicationName=" + ExpectedPaths()[2], "Action=0"});
     ASSERT_EQ(added.exitStatus, 0) << added.err;
   }
-  EXPECT_FALSE(RemoveVelmoraRulesFromFirewall());
-  EXPECT_EQ(ShownMessages(), std::vector<OleString>{FromUtf8("ERuleNotRemoved:The rule \"By hand\" for " +
-                                                             ExpectedPaths()[2] +
-                                                             " is still in the firewall after its removal")});
-  EXPECT_EQ(ListedRules().size(), 1u);
-
-  ShownMessages().clear();
   EXPECT_TRUE(RemoveVelmoraRulesFromFirewall());
   EXPECT_TRUE(ListedRules().empty());
   EXPECT_TRUE(ShownMessages().empty());
 }
 
-// Two installs whose paths give one rule name (`bin/` and `bin.exe/`): the
-// firewall removes the first rule of that name, the other install's. The
-// removal ends with a box, never a success while this install's rule stays,
-// and the next Remove takes it away.
-TEST_F(StoreBatchTest, RemoveThatTakesTheOtherInstallsRuleOfTheNameSaysSoAndTheNextOneTakesItsOwn) {
+// Two installs whose paths give one rule name (`bin/` and `bin.exe/`), and a
+// user's rule of another group under that name too, all made before this
+// install's: the store's Remove takes the oldest rule of a name. Allow,
+// Block and Remove here change this install's rules alone.
+TEST_F(StoreBatchTest, CommandsOfOneInstallLeaveTheRulesOfTheNameThatAreNotItsOwnAsTheyWere) {
   const std::string own = ExpectedPaths()[0];
   const std::string folder = own.substr(0, own.rfind('/'));
   const std::string other = folder + ".exe" + own.substr(folder.size());
   const std::string name = ToUtf8(GetEntryName(FromUtf8(own)));
   ASSERT_EQ(ToUtf8(GetEntryName(FromUtf8(other))), name);
+  const ChildResult users = RunFwstore({"add", "Name=" + name, "Grouping=The user's", "ApplicationName=" + own});
+  ASSERT_EQ(users.exitStatus, 0) << users.err;
   ASSERT_TRUE(AddApplicationRuleToFirewall(FromUtf8(other)));
-  ASSERT_TRUE(AddVelmoraRulesToFirewall());
-  ASSERT_EQ(ListedRules().size(), 6u);
+  const std::vector<ListedRule> others = ListedRules();
+  ASSERT_EQ(others.size(), 2u);
 
-  EXPECT_FALSE(RemoveVelmoraRulesFromFirewall());
-  ASSERT_EQ(ShownMessages().size(), 1u);
-  EXPECT_EQ(ToUtf8(ShownMessages()[0]), "ERuleNotRemoved:The rule \"" + name + "\" for " + own +
-                                            " is still in the firewall after its removal");
-  std::vector<ListedRule> left = ListedRules();
-  ASSERT_EQ(left.size(), 5u) << "the other install's rule went, the batch stopped at the first program";
-  EXPECT_EQ(left[0].at("ApplicationName"), own);
+  ASSERT_TRUE(RemoveVelmoraRulesFromFirewall() && AddVelmoraRulesToFirewall());
+  ASSERT_TRUE(RemoveVelmoraRulesFromFirewall() && AddVelmoraBlockedRulesToFirewall());
+  std::vector<ListedRule> listed = ListedRules();
+  ASSERT_EQ(listed.size(), 7u);
+  EXPECT_EQ(std::vector<ListedRule>(listed.begin(), listed.begin() + 2), others);
+  for (std::size_t i = 2; i < listed.size(); ++i) {
+    EXPECT_EQ(listed[i].at("ApplicationName"), ExpectedPaths()[i - 2]);
+    EXPECT_EQ(listed[i].at("Action"), "0");
+  }
 
-  ShownMessages().clear();
-  EXPECT_TRUE(RemoveVelmoraRulesFromFirewall());
-  EXPECT_TRUE(ListedRules().empty());
+  ASSERT_TRUE(RemoveVelmoraRulesFromFirewall());
+  EXPECT_EQ(ListedRules(), others);
   EXPECT_TRUE(ShownMessages().empty());
 }
 
@@ -275,7 +269,7 @@ TEST_P(DamagedStoreBatchTest, AllowLeavesTheStoreByteForByte) {
     ASSERT_EQ(added.exitStatus, 0) << added.err;
   }
   ASSERT_TRUE(AddVelmoraBlockedRulesToFirewall());
-  // Behind the suite's rules, where no look-up that finds its rule reads.
+  // Behind the suite's rules, which the removal's walk reads to the end.
   const ChildResult behind = RunFwstore({"add", "Name=after the suite"});
   ASSERT_EQ(behind.exitStatus, 0) << behind.err;
   // Changed as another program (or an older build) could, outside the store's own code.
@@ -301,8 +295,7 @@ INSTANTIATE_TEST_SUITE_P(
         Damage{"LaterRuleBeforeTheSuitesWithAnActionNoRuleHas",
                "UPDATE rules SET action = 5 WHERE name = 'by hand too'", WalkFailedOnDamage},
         Damage{"RuleBehindTheSuitesWithAProtocolOutOfRange",
-               "UPDATE rules SET protocol = 9999999999 WHERE name = 'after the suite'",
-               "is damaged: rule 8 (\"after the suite\") holds a value no rule can have: Protocol is 9999999999;"}),
+               "UPDATE rules SET protocol = 9999999999 WHERE name = 'after the suite'", WalkFailedOnDamage}),
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

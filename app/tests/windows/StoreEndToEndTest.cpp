@@ -146,8 +146,9 @@ class StoreEndToEnd : public ::testing::Test {
     return exitCode;
   }
 
-  void Start() {
-    program_ = std::make_unique<ProgramUnderTest>(suite_ + L"\\Quorvex.exe");
+  // Quorvex.exe of the suite's folder, or of another install's.
+  void Start(const std::wstring& install = std::wstring()) {
+    program_ = std::make_unique<ProgramUnderTest>((install.empty() ? suite_ : install) + L"\\Quorvex.exe");
     main_ = program_->WaitForWindow(Caption, Appear);
     ASSERT_NE(main_, nullptr) << "Quorvex.exe showed no window";
   }
@@ -229,6 +230,35 @@ TEST_F(StoreEndToEnd, BlockAllowRemove_ChangeTheSuitesRulesAndNothingElse) {
             std::vector<std::wstring>{L"OK, Allowed."});
   ExpectSuiteRules(others, 1);
 
+  EXPECT_EQ(BoxesAfter(L"Remove"), std::vector<std::wstring>{L"OK, Removed."});
+  EXPECT_EQ(Rules(), others);
+}
+
+// Two installs whose folders give one rule name ("...\Velmora Suite\" and
+// "...\Velmora Suite.exe\"), the other allowed first, and a user's rule of
+// another group named as this install's first rule: this install's commands
+// change its own five rules and leave every other rule as it was.
+TEST_F(StoreEndToEnd, TwoInstallsOfOneRuleName_EachCommandChangesItsOwnInstallsRulesAlone) {
+  ASSERT_EQ(Fwstore(L"profiles 2"), 0u);
+  const std::wstring other = suite_ + L".exe";
+  std::filesystem::create_directories(std::filesystem::path(other));
+  ASSERT_TRUE(CopyFileW(WindowsPath(QUORVEX_EXE).c_str(), (other + L"\\Quorvex.exe").c_str(), FALSE));
+  const std::wstring beacon = suite_ + L"\\Beacon.exe";
+  ASSERT_EQ(EntryName(other + L"\\Beacon.exe"), EntryName(beacon));
+  ASSERT_EQ(Fwstore(L"add \"Name=" + EntryName(beacon) + L"\" \"Grouping=The user's own\" \"ApplicationName=" + beacon +
+                    L"\""),
+            0u);
+  ASSERT_NO_FATAL_FAILURE(Start(other));
+  ASSERT_EQ(BoxesAfter(L"Allow"), std::vector<std::wstring>{L"OK, Allowed."});
+  program_.reset();
+  const std::vector<RuleValues> others = Rules();
+  ASSERT_EQ(others.size(), 6u);
+
+  ASSERT_NO_FATAL_FAILURE(Start());
+  EXPECT_EQ(BoxesAfter(L"Allow"), std::vector<std::wstring>{L"OK, Allowed."});
+  ExpectSuiteRules(others, 1);
+  EXPECT_EQ(BoxesAfter(L"Block"), std::vector<std::wstring>{L"OK, Blocked."});
+  ExpectSuiteRules(others, 0);
   EXPECT_EQ(BoxesAfter(L"Remove"), std::vector<std::wstring>{L"OK, Removed."});
   EXPECT_EQ(Rules(), others);
 }

@@ -22,19 +22,10 @@ TEST_F(StoreTest, BlockRuleLandsInTheStore) {
                                                     "6\t4000\t1\ttrue\tVelmora 2000\t2\t0"});
 }
 
-TEST_F(StoreTest, RemoveTakesTheRuleAway) {
-  ASSERT_TRUE(AddApplicationRuleToFirewall(Path));
-  AddByHand({"Name=Other", "Grouping=Velmora 2000", "ApplicationName=C:\\Suite\\Other.exe"});
-  EXPECT_TRUE(RemoveApplicationRuleFromFirewall(OLESTR("C Suite Beacon")));
-  EXPECT_TRUE(ShownMessages().empty());
-  const auto rules = ListedLines();
-  ASSERT_EQ(rules.size(), 1u);
-  EXPECT_EQ(rules[0].substr(0, 6), "Other\t");
-}
-
-// The rule the look-up finds goes by the name it carries: one the user
-// renamed, and one made for the path in other letter case, whose name is
-// not the one made of the path asked for.
+// The rule the look-up finds goes, through its own object, whatever it is
+// called: the name made of the path, one the user gave it, one made for the
+// path in other letter case, and the name another rule of another group
+// has too, made before it (the store's Remove takes the oldest of a name).
 struct FoundRule {
   const char* label;
   std::string name;
@@ -43,23 +34,24 @@ struct FoundRule {
 
 class StoreFoundRuleTest : public StoreTest, public testing::WithParamInterface<FoundRule> {};
 
-TEST_P(StoreFoundRuleTest, GoesByTheNameTheLookUpFound) {
+TEST_P(StoreFoundRuleTest, GoesAndNoOtherRuleWithIt) {
+  AddByHand({"Name=" + GetParam().name, "Grouping=Another group", "ApplicationName=C:\\Suite\\Beacon.exe"});
   AddByHand({"Name=Other", "Grouping=Velmora 2000", "ApplicationName=C:\\Suite\\Other.exe"});
   AddByHand({"Name=" + GetParam().name, "Grouping=Velmora 2000", "ApplicationName=" + GetParam().applicationName});
+  const std::vector<std::string> before = ListedLines();
   const SuiteRule found = RuleExist(Path);
   ASSERT_EQ(found.lookup, RuleLookup::Found);
-  EXPECT_EQ(ToUtf8(found.Name), GetParam().name);
-  EXPECT_TRUE(RemoveApplicationRuleFromFirewall(found.Name));
+  ASSERT_EQ(found.rules.size(), 1u);
+  EXPECT_TRUE(RemoveApplicationRuleFromFirewall(found.rules[0]));
   EXPECT_EQ(RuleExist(Path).lookup, RuleLookup::NotFound);
-  const auto rules = ListedLines();
-  ASSERT_EQ(rules.size(), 1u);
-  EXPECT_EQ(rules[0].substr(0, 6), "Other\t");
+  EXPECT_EQ(ListedLines(), (std::vector<std::string>{before[0], before[1]}));
   EXPECT_TRUE(ShownMessages().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, StoreFoundRuleTest,
-    testing::Values(FoundRule{"RenamedByTheUser", "Renamed by the user", "C:\\Suite\\Beacon.exe"},
+    testing::Values(FoundRule{"MadeOfThePath", "C Suite Beacon", "C:\\Suite\\Beacon.exe"},
+                    FoundRule{"RenamedByTheUser", "Renamed by the user", "C:\\Suite\\Beacon.exe"},
                     FoundRule{"MadeForThePathInOtherLetterCase", "C SUITE Beacon", "C:\\SUITE\\Beacon.exe"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -77,7 +69,7 @@ TEST_F(StoreTest, CorruptStoreIsReportedAndLeftAlone) {
   EXPECT_EQ(shown.substr(shown.size() - 9), " 80070570") << shown;
 
   ShownMessages().clear();
-  EXPECT_FALSE(RemoveApplicationRuleFromFirewall(OLESTR("C Suite Beacon")));
+  EXPECT_EQ(RuleExist(Path, RuleWalk::Whole).lookup, RuleLookup::Failed);
   EXPECT_EQ(ShownMessages().size(), 1u);
 
   std::ifstream file(storeFile, std::ios::binary);

@@ -16,7 +16,8 @@ TEST_F(StoreTest, FindsTheRuleItAddedWhateverTheASCIICaseOfThePath) {
   for (const OLECHAR* asked : {OLESTR("C:\\Suite\\Beacon.exe"), OLESTR("c:\\suite\\BEACON.EXE")}) {
     const SuiteRule found = RuleExist(asked);
     EXPECT_EQ(found.lookup, RuleLookup::Found) << ToUtf8(asked);
-    EXPECT_EQ(found.Name, OLESTR("C Suite Beacon")) << "the rule's own name, whatever the case asked for";
+    ASSERT_EQ(found.rules.size(), 1u);
+    EXPECT_EQ(NameOfRule(found.rules[0]), OleString(OLESTR("C Suite Beacon"))) << "the rule's own, whatever the case asked for";
   }
   EXPECT_EQ(RuleExist(OLESTR("C:\\Suite\\Orbel2.exe")).lookup, RuleLookup::NotFound);
   EXPECT_TRUE(ShownMessages().empty());

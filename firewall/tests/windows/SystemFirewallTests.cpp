@@ -10,6 +10,8 @@
 #include "ShownMessages.h"
 #include "base/UnderWine.h"
 #include "firewall/FireWall.h"
+#include "ole/Automation.h"
+#include "ole/Errors.h"
 
 namespace {
 
@@ -53,8 +55,18 @@ TEST_F(SystemFirewallTest, RefusedAdding_ReturnsFalseAfterOneErrorBox) {
   ExpectOneErrorBox();
 }
 
+// A rule object that is in no collection: renaming it changes nothing
+// stored, and the removal of its new name is what the firewall refuses (or,
+// under Wine, already the rename).
 TEST_F(SystemFirewallTest, RefusedRemoving_ReturnsFalseAfterOneErrorBox) {
-  EXPECT_FALSE(RemoveApplicationRuleFromFirewall(OLESTR("C Suite Beacon")));
+  Variant rule;
+  try {
+    rule = CreateOleObject(OLESTR("HNetCfg.FWRule"));
+  } catch (const EOleSysError& error) {
+    // A Wine prefix whose classes another test re-registered has none.
+    GTEST_SKIP() << "no rule object here: " << ToUtf8(error.Message());
+  }
+  EXPECT_FALSE(RemoveApplicationRuleFromFirewall(rule));
   ExpectOneErrorBox();
 }
 

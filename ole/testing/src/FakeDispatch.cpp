@@ -124,6 +124,8 @@ void FakeDispatch::FailWith(OleStringView name, FakeException exception) {
   MemberNamed(name).failure = Failure{true, DISP_E_EXCEPTION, true, std::move(exception)};
 }
 
+void FakeDispatch::StopFailing(OleStringView name) { MemberNamed(name).failure = Failure{}; }
+
 void FakeDispatch::FailLookup(OleStringView name, HRESULT status) {
   Member& member = MemberNamed(name);
   member.lookupFails = true;

@@ -118,6 +118,14 @@ inline bool operator!=(const GUID& a, const GUID& b) noexcept { return !(a == b)
 inline BOOL IsEqualGUID(REFGUID a, REFGUID b) noexcept { return a == b ? TRUE : FALSE; }
 #define IsEqualIID(a, b) IsEqualGUID(a, b)
 
+// A new GUID, unique in space and time: a random one (version 4, RFC 4122
+// variant), as Windows makes them. E_INVALIDARG for a null pointer.
+HRESULT CoCreateGuid(GUID* pguid);
+// The GUID as text, "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in upper-case
+// hexadecimal, with its terminating NUL: the characters written, NUL
+// included (39), or 0 when `cchMax` cannot hold them all.
+int StringFromGUID2(REFGUID rguid, LPOLESTR lpsz, int cchMax);
+
 inline constexpr IID IID_NULL{0, 0, 0, {0, 0, 0, 0, 0, 0, 0, 0}};
 inline constexpr IID IID_IUnknown{0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 inline constexpr IID IID_IDispatch{0x00020400, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};

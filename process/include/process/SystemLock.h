@@ -24,6 +24,15 @@ class ELockUnavailable : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// Raised when the lock's place was found removed or replaced while this
+// process held the lock: another process may have taken a lock of the same
+// name meanwhile and changed the rules at the same time. what() says so to
+// the user, naming the place.
+class ELockLost : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // Where the lock named `name` lives for a process that may change the
 // machine's firewall, and for one that may not (empty where its session has
 // no place for it): for messages, and for tests that look at the places.
@@ -42,7 +51,9 @@ class SystemLock {
   // A process that may change the machine's firewall takes the machine's
   // lock or raises ELockUnavailable; any other process takes its session's
   // lock and, where that cannot be had, goes on unguarded (it can change
-  // only a store of its own).
+  // only a store of its own). A place found removed or replaced once its
+  // lock is taken is let go and opened anew: the lock is taken where its
+  // name leads now.
   SystemLock(std::string_view name, const KeepWaiting& keepWaiting);
   ~SystemLock();
   SystemLock(const SystemLock&) = delete;
@@ -50,6 +61,11 @@ class SystemLock {
 
   bool Held() const noexcept { return held_ != nullptr; }  // the lock is ours
   bool GivenUp() const noexcept { return givenUp_; }       // keepWaiting said stop: change nothing
+
+  // Raises ELockLost unless the lock's place still leads to what was
+  // taken: for a holder to call before it lets go, so that it tells no
+  // success of a change another process may have run into.
+  void CheckKept() const;
 
  private:
   std::unique_ptr<LockPlace> held_;

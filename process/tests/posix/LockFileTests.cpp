@@ -8,10 +8,17 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -136,6 +143,8 @@ struct Plant {
   // while root takes its lock. Reports whether it could.
   std::function<bool(const std::string& name)> byOther;
   Outcome outcome;
+  // What the refusal names as its cause.
+  const char* cause = "";
 };
 
 std::string SharedPlace(const std::string& name) { return "/run/lock/" + name + ".lock"; }
@@ -165,6 +174,28 @@ void RootMakesFolder(mode_t mode, std::optional<RunAs> owner) {
 void RootMakesLockFile(const std::string& name, const std::function<void(const std::string& place)>& change) {
   { const SystemLock made(name, {}); }
   change(MachineLockPlace(name));
+}
+
+// A socket bound at `path`, left open while the test runs.
+bool BoundSocket(const std::string& path) {
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (socket < 0 || path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return ::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+}
+
+// The names in the machine's folder, where it is one: what a refused lock
+// must leave as it was.
+std::vector<std::string> MachineFolderEntries() {
+  std::vector<std::string> entries;
+  std::error_code notAFolder;
+  for (fs::directory_iterator entry(MachineFolder, notAFolder), end; !notAFolder && entry != end;
+       entry.increment(notAFolder))
+    entries.push_back(entry->path().filename().string());
+  std::sort(entries.begin(), entries.end());
+  return entries;
 }
 
 const auto Nothing = [](const std::string&, const RunAs&) {};
@@ -207,64 +238,70 @@ std::vector<Plant> Plants() {
       // let in: refused, never skipped.
       {"the machine's folder, the other user's",
        [](const std::string&, const RunAs& other) { RootMakesFolder(0755, other); },
-       [](const std::string& name) { return HoldNewFile(MachineLockPlace(name)); }, Refused},
+       [](const std::string& name) { return HoldNewFile(MachineLockPlace(name)); }, Refused, "the folder belongs to another user than root"},
       {"the machine's folder, root's, every user may write",
        [](const std::string&, const RunAs&) { RootMakesFolder(01777, {}); },
-       [](const std::string& name) { return HoldNewFile(MachineLockPlace(name)); }, Refused},
+       [](const std::string& name) { return HoldNewFile(MachineLockPlace(name)); }, Refused, "others than root may change the folder"},
       {"the machine's folder, root's, its group may write",
        [](const std::string&, const RunAs& other) {
          RootMakesFolder(0775, {});
          Check(::chown(MachineFolder, 0, other.group) == 0, "chown");
        },
-       [](const std::string& name) { return HoldNewFile(MachineLockPlace(name)); }, Refused},
+       [](const std::string& name) { return HoldNewFile(MachineLockPlace(name)); }, Refused, "others than root may change the folder"},
       {"a link at the machine's folder to the other user's folder",
        [](const std::string&, const RunAs& other) {
          Check(::mkdir("/run/lock/theirs", 0755) == 0 && ::chown("/run/lock/theirs", other.user, other.group) == 0,
                "mkdir");
          Check(::symlink("/run/lock/theirs", MachineFolder) == 0, "symlink");
        },
-       [](const std::string& name) { return HoldNewFile("/run/lock/theirs/" + name + ".lock"); }, Refused},
+       [](const std::string& name) { return HoldNewFile("/run/lock/theirs/" + name + ".lock"); }, Refused, "it is not a folder"},
       {"a plain file at the machine's folder",
        [](const std::string&, const RunAs&) { Check(MadeFile(MachineFolder), "open"); },
-       [](const std::string&) { return false; }, Refused},
+       [](const std::string&) { return false; }, Refused, "it is not a folder"},
       {"the lock file, the other user's",
        [](const std::string& name, const RunAs& other) {
          RootMakesLockFile(name, [&other](const std::string& place) {
            Check(::chown(place.c_str(), other.user, other.group) == 0, "chown");
          });
        },
-       [](const std::string& name) { return HoldExisting(MachineLockPlace(name)); }, Refused},
+       [](const std::string& name) { return HoldExisting(MachineLockPlace(name)); }, Refused, "it belongs to another user than root"},
       {"the lock file, root's, others may open",
        [](const std::string& name, const RunAs&) {
          RootMakesLockFile(name, [](const std::string& place) { Check(::chmod(place.c_str(), 0644) == 0, "chmod"); });
        },
-       [](const std::string& name) { return HoldExisting(MachineLockPlace(name)); }, Refused},
+       [](const std::string& name) { return HoldExisting(MachineLockPlace(name)); }, Refused, "others than root may open it"},
       {"a FIFO at the lock file's place",
        [](const std::string& name, const RunAs&) {
          RootMakesFolder(0755, {});
          Check(::mkfifo(MachineLockPlace(name).c_str(), 0600) == 0, "mkfifo");
        },
-       [](const std::string&) { return false; }, Refused},
+       [](const std::string&) { return false; }, Refused, "it is not a plain file"},
       {"a folder at the lock file's place",
        [](const std::string& name, const RunAs&) {
          RootMakesFolder(0755, {});
          Check(::mkdir(MachineLockPlace(name).c_str(), 0700) == 0, "mkdir");
        },
-       [](const std::string&) { return false; }, Refused},
+       [](const std::string&) { return false; }, Refused, "it is not a plain file"},
       {"a link at the lock file's place to the other user's held file",
        [](const std::string& name, const RunAs& other) {
          RootMakesFolder(0755, {});
          Check(MadeFile("/run/lock/theirs") && ::chown("/run/lock/theirs", other.user, other.group) == 0, "open");
          Check(::symlink("/run/lock/theirs", MachineLockPlace(name).c_str()) == 0, "symlink");
        },
-       [](const std::string&) { return HoldExisting("/run/lock/theirs"); }, Refused},
+       [](const std::string&) { return HoldExisting("/run/lock/theirs"); }, Refused, "it is a link"},
+      {"a socket at the lock file's place",
+       [](const std::string& name, const RunAs&) {
+         RootMakesFolder(0755, {});
+         Check(BoundSocket(MachineLockPlace(name)), "bind");
+       },
+       [](const std::string&) { return false; }, Refused, "it is not a plain file"},
       {"a hard link at the lock file's place",
        [](const std::string& name, const RunAs&) {
          RootMakesLockFile(name, [](const std::string& place) {
            Check(::link(place.c_str(), (std::string(MachineFolder) + "/other-name").c_str()) == 0, "link");
          });
        },
-       [](const std::string&) { return false; }, Refused},
+       [](const std::string&) { return false; }, Refused, "the file has other names beside it"},
   };
 }
 
@@ -292,13 +329,17 @@ TEST_F(LockAmongUsers, WhatAnotherUserPutsInTheWayNeitherSwitchesRootsLockOffNor
         ADD_FAILURE() << "refused: " << refused.what();
       }
     } else {
+      const std::vector<std::string> before = MachineFolderEntries();
       try {
         const SystemLock lock(name, noWait);
         ADD_FAILURE() << (lock.Held() ? "held" : waited ? "waited on the other user" : "went on unguarded");
       } catch (const ELockUnavailable& refused) {
         EXPECT_NE(std::string(refused.what()).find(MachineFolder), std::string::npos) << refused.what();
+        EXPECT_NE(std::string(refused.what()).find(std::string(": ") + plant.cause + "."), std::string::npos)
+            << refused.what();
         EXPECT_FALSE(waited);
       }
+      EXPECT_EQ(MachineFolderEntries(), before) << "the refused lock changed the folder";
     }
   }
 }
@@ -393,6 +434,100 @@ TEST_F(LockAmongUsers, AnotherUsersProcessTakesItsSessionsLockAndNeverTouchesThe
   ForkedChild other(other_, take(session.c_str()));
   other.Start();
   EXPECT_EQ(other.Report(), "held");
+}
+
+// The lock's folder taken away while a command holds the lock: removed (by
+// root) or renamed (by anyone, where /run lets them). Whoever opens the
+// place then gets a new folder and file, and a lock of its own at once.
+enum class TakenAway { Removed, Renamed };
+
+const char* Described(TakenAway how) { return how == TakenAway::Removed ? "removed" : "renamed"; }
+
+void TakeAway(TakenAway how) {
+  if (how == TakenAway::Removed)
+    fs::remove_all(MachineFolder);
+  else
+    Check(::rename(MachineFolder, "/run/quorvex.moved") == 0, "rename");
+}
+
+class LockTakenAway : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!MachineWidePlacesAreThisRunsOwn())
+      GTEST_SKIP() << "needs the machine's places kept to this test run (root, a mount namespace of its own)";
+  }
+};
+
+TEST_F(LockTakenAway, AHolderLearnsThatItsPlaceWasTakenAwayWhileAnotherTookTheNewOne) {
+  for (const TakenAway how : {TakenAway::Removed, TakenAway::Renamed}) {
+    SCOPED_TRACE(Described(how));
+    const FreshRun run;
+    ASSERT_TRUE(run.Mounted());
+    const std::string name = FreshLockName();
+    const SystemLock first(name, {});
+    ASSERT_TRUE(first.Held());
+    EXPECT_NO_THROW(first.CheckKept());
+    TakeAway(how);
+
+    // Nothing can keep another from this: it is why the holder must look.
+    bool waited = false;
+    const SystemLock second(name, [&waited] { return waited = true, false; });
+    EXPECT_TRUE(second.Held());
+    EXPECT_FALSE(waited);
+    EXPECT_NO_THROW(second.CheckKept());
+    try {
+      first.CheckKept();
+      ADD_FAILURE() << "the holder did not see its place taken away";
+    } catch (const ELockLost& lost) {
+      EXPECT_EQ(std::string(lost.what()),
+                "The lock that keeps firewall changes one at a time, " + MachineLockPlace(name) +
+                    ", was removed or replaced while this command held it: another command may have changed the "
+                    "rules at the same time.");
+    }
+  }
+}
+
+// A taker that opened the place before it was taken away, and gets the old
+// file's lock once its holder lets go, must not run beside the one that
+// holds the new file's: it takes the new one, in turn.
+TEST_F(LockTakenAway, AWaiterThatGetsTheOldFileTakesTheNewOneInTurn) {
+  using namespace std::chrono_literals;
+  for (const TakenAway how : {TakenAway::Removed, TakenAway::Renamed}) {
+    SCOPED_TRACE(Described(how));
+    const FreshRun run;
+    ASSERT_TRUE(run.Mounted());
+    const std::string name = FreshLockName();
+    std::optional<SystemLock> first(std::in_place, name, SystemLock::KeepWaiting{});
+    ASSERT_TRUE(first->Held());
+
+    std::promise<void> waiting;
+    std::atomic<bool> waitingTold = false, taken = false, letGo = false;
+    std::atomic<ino_t> takenInode = 0;
+    std::thread waiter([&] {
+      const SystemLock lock(name, [&] {
+        if (!waitingTold.exchange(true)) waiting.set_value();
+        std::this_thread::sleep_for(5ms);
+        return true;
+      });
+      takenInode = InodeAt(MachineLockPlace(name));
+      taken = lock.Held();
+      while (!letGo) std::this_thread::sleep_for(5ms);
+    });
+    waiting.get_future().wait();
+    TakeAway(how);
+    std::optional<SystemLock> third(std::in_place, name, SystemLock::KeepWaiting{});
+    ASSERT_TRUE(third->Held());
+    first.reset();
+    std::this_thread::sleep_for(500ms);
+    EXPECT_FALSE(taken) << "held at once with the lock of the new file";
+    const ino_t newFile = InodeAt(MachineLockPlace(name));
+    third.reset();
+    for (int i = 0; i < 2000 && !taken; ++i) std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(takenInode, newFile);
+    letGo = true;
+    waiter.join();
+  }
 }
 
 }  // namespace

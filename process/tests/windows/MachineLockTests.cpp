@@ -173,16 +173,22 @@ struct Premade {
   const char* what;
   std::wstring sddl;  // empty: an event, not a mutex
   bool trusted;
+  // What the refusal names as its cause; empty where that is the system's
+  // text for a refused open.
+  const char* cause = "";
 };
+
+constexpr char NotTheAdministrators[] =
+    "an object of that name is not owned by this machine's administrators, so it is not the machine's lock";
 
 TEST(MachineMutex, AGlobalObjectMadeFirstIsTrustedOnlyWhenAdministratorsOrSystemOwnIt) {
   const ReplacedNamespaceCalls none = NoPrivateNamespaces();
   const std::vector<Premade> premade = {
-      {"a mutex Everyone owns and may use", L"O:WDD:(A;;GA;;;WD)", false},
-      {"a mutex Interactive users own and may use", L"O:IUD:(A;;GA;;;WD)", false},
-      {"a mutex Users own and may use", L"O:BUD:(A;;GA;;;WD)", false},
+      {"a mutex Everyone owns and may use", L"O:WDD:(A;;GA;;;WD)", false, NotTheAdministrators},
+      {"a mutex Interactive users own and may use", L"O:IUD:(A;;GA;;;WD)", false, NotTheAdministrators},
+      {"a mutex Users own and may use", L"O:BUD:(A;;GA;;;WD)", false, NotTheAdministrators},
       {"a mutex that lets nobody in", L"D:", false},
-      {"an event of that name", L"", false},
+      {"an event of that name", L"", false, "an object of another kind has that name"},
       {"a mutex another administrator's process made", L"O:BAD:P(A;;GA;;;BA)(A;;GA;;;SY)", true},
       {"a mutex SYSTEM owns", L"O:SYD:P(A;;GA;;;BA)(A;;GA;;;SY)", true},
   };
@@ -211,6 +217,9 @@ TEST(MachineMutex, AGlobalObjectMadeFirstIsTrustedOnlyWhenAdministratorsOrSystem
       ADD_FAILURE() << "trusted";
     } catch (const ELockUnavailable& refused) {
       EXPECT_NE(std::string(refused.what()).find("Global\\" + name), std::string::npos) << refused.what();
+      if (*object.cause != 0)
+        EXPECT_NE(std::string(refused.what()).find(std::string(": ") + object.cause + "."), std::string::npos)
+            << refused.what();
     }
     if (MayChangeMachineFirewall()) {
       EXPECT_THROW(SystemLock(name, {}), ELockUnavailable) << "went on unguarded";

@@ -99,6 +99,8 @@ class FakeDispatch final : public FakeObject<IDispatch, IID_IDispatch> {
   // still logged, no handler runs). Adds the member if it is new.
   void FailWith(OleStringView name, HRESULT status);
   void FailWith(OleStringView name, FakeException exception);
+  // From now on the member answers through its handlers again.
+  void StopFailing(OleStringView name);
   // From now on GetIDsOfNames answers `status` for this name.
   void FailLookup(OleStringView name, HRESULT status);
 

@@ -1,0 +1,105 @@
+// Remove while another program keeps putting a rule of the suite's group
+// for a program back under new names (a management agent, say): the
+// command ends within a time a user waits for, with its error box, and a
+// second window's command, waiting meanwhile, then runs.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "OtherRules.h"
+#include "ProgramWindow.h"
+#include "X11Session.h"
+#include "process/testing/ChildProcess.h"
+#include "process/testing/Fwstore.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr const char* BoxTitle = "Quorvex";
+constexpr auto Appear = 20s;
+// What a user waits for a click's answer, with the store below.
+constexpr auto Bound = 60s;
+constexpr int OtherRuleCount = 10000;
+
+class RulesPutBack : public ProgramWindowTest {
+ protected:
+  RulesPutBack() : ProgramWindowTest("quorvex-rules-put-back") {}
+
+  void SetUp() override {
+    ProgramWindowTest::SetUp();
+    ASSERT_EQ(RunFwstore({"profiles", "2"}, StoreOptions()).exitStatus, 0);
+    AddOtherRules(Store(), OtherRuleCount);
+    for (int i = 0; i < 2; ++i) {
+      windows_.push_back(Start(QUORVEX_EXE, {}, windows_));
+      ASSERT_NE(windows_.back(), None) << "window " << i + 1 << " did not appear";
+    }
+    const ScreenRect first = X().ClientRect(windows_[0]);
+    XMoveWindow(X().Connection(), windows_[1], first.Left, first.Top + first.Height + 40);
+    XSync(X().Connection(), False);
+    for (int wait = 0; wait < 100 && X().ClientRect(windows_[1]).Top == first.Top; ++wait)
+      std::this_thread::sleep_for(50ms);
+  }
+
+  void Click(Window window, std::size_t button) const {
+    X().Focus(window);
+    std::this_thread::sleep_for(500ms);
+    ClickClient(window, Centre(Buttons(window)[button]));
+  }
+
+  // Waits for a message box for up to `within` and closes it; its width,
+  // which grows with its text, or 0 when none came.
+  int CloseBox(std::chrono::milliseconds within) const {
+    const Window box = X().WaitForWindow(BoxTitle, within);
+    if (box == None) return 0;
+    const int width = X().ClientRect(box).Width;
+    X().Focus(box);
+    X().Keys("Return");
+    EXPECT_TRUE(X().WaitUntilGone(box, Appear)) << "Enter did not close a message box";
+    return width;
+  }
+
+  std::vector<Window> windows_;
+};
+
+TEST_F(RulesPutBack, RemoveEndsWithinItsBoundWithItsErrorBoxAndTheNextWindowRuns) {
+  Click(windows_[0], 0);
+  // "OK, Allowed.": as wide as "OK, Removed." would be.
+  const int okWidth = CloseBox(Appear);
+  ASSERT_GT(okWidth, 0) << "Allow's summary";
+  const std::string beacon = fs::canonical(QUORVEX_EXE).parent_path().string() + "/Beacon.exe";
+  // Adds a rule of the group for Beacon under a new name, again and again.
+  ChildProcess adder({"/bin/sh", "-c",
+                      "i=0; while :; do i=$((i + 1)); \"$0\" add \"Name=Put back $i\" \"Grouping=Velmora 2000\" "
+                      "\"ApplicationName=$1\" || exit 1; done",
+                      FwstoreProgram(), beacon},
+                     StoreOptions(), ChildProcess::Output::Discarded);
+  std::this_thread::sleep_for(500ms);
+
+  const auto clicked = std::chrono::steady_clock::now();
+  Click(windows_[0], 2);
+  Click(windows_[1], 2);
+  // The first window's error box (which names the rule and the path, far
+  // wider than an "OK"), then its summary: no "OK" while a rule of the
+  // group for Beacon stays.
+  const int first = CloseBox(std::chrono::duration_cast<std::chrono::milliseconds>(Bound));
+  ASSERT_GT(first, 0) << "no answer within the bound";
+  EXPECT_LT(std::chrono::steady_clock::now() - clicked, Bound);
+  EXPECT_GT(first, okWidth + 100) << "an OK while rules of the group for Beacon stay";
+  EXPECT_GT(CloseBox(Appear), 0) << "the summary after the error box";
+  adder.Kill();
+  // The second window's Remove ran once the first let go: its box comes.
+  EXPECT_GT(CloseBox(std::chrono::duration_cast<std::chrono::milliseconds>(Bound)), 0) << "the second window never ran";
+  while (CloseBox(1500ms)) {
+  }
+}
+
+}  // namespace
