@@ -65,24 +65,25 @@ crlf() {
 }
 
 # The licence file for what the given runtime files hold: the copyright
-# files of the packages they come from, each once.
+# files of the packages they come from, each text once.
 write_runtime_licence() {
-  local out=$1 what=$2 files=$3 file path package copyright seen=()
+  local out=$1 what=$2 files=$3 file path package copyright sum texts=() sums=()
   {
     echo "Quorvex.exe holds $what, linked in statically from these files:"
     for file in $files; do
       path=$(realpath "$("$triple-g++-posix" -print-file-name="$file")")
       package=$(dpkg -S "$path" | head -1 | cut -d: -f1) || fail "no Debian package holds $path"
-      echo "  $file ($package)"
-      if [[ " ${seen[*]} " != *" $package "* ]]; then
-        seen+=("$package")
-      fi
-    done
-    for package in "${seen[@]}"; do
+      echo "  $file (Debian package $package)"
       copyright=/usr/share/doc/$package/copyright
       [[ -f $copyright ]] || fail "$copyright is missing"
-      printf '\nTheir copyright and licences, as Debian'"'"'s package %s states them (%s):\n\n' \
-        "$package" "$copyright"
+      sum=$(sha256sum <"$copyright" | cut -d' ' -f1)
+      if [[ " ${sums[*]} " != *" $sum "* ]]; then
+        sums+=("$sum")
+        texts+=("$copyright")
+      fi
+    done
+    for copyright in "${texts[@]}"; do
+      printf '\nTheir copyright and licences, as Debian states them in %s:\n\n' "$copyright"
       cat "$copyright"
     done
   } >"$out.lf"
