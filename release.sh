@@ -161,8 +161,8 @@ if [[ -z $verify ]]; then
 fi
 
 [[ -f $verify ]] || fail "$verify: no such file"
-if ! description=$(python3 release/package.py describe "$verify"); then
-  exit 2
+if ! description=$(python3 release/package.py describe "$verify" 2>&1); then
+  fail "$description"
 fi
 read -r claimed commit <<<"$description"
 if ! git cat-file -e "$commit^{commit}" 2>/dev/null; then

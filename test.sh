@@ -14,6 +14,10 @@
 # step that fails and one pass for every fuzz run that passes:
 #   N passed, N failed
 # The exit status is non-zero if anything failed.
+#
+# Besides the presets' tests: Quorvex.exe and fwstore.dll are built once more
+# in a folder whose path holds a blank and a non-ASCII letter, with GCC and
+# with clang (about a minute; each build counts one pass or failure).
 set -uo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -213,6 +217,38 @@ for preset in "${PRESETS[@]}"; do
   if ! count_ctest_results "$logs/$preset-ctest.log" "$preset"; then
     failed=$((failed + 1))
     summary+=("$preset: ctest reported no results (see $logs/$preset-ctest.log)")
+  fi
+done
+
+# Any folder, any compiler: Quorvex.exe and fwstore.dll built once more
+# from scratch, in build folders whose path holds a blank and a letter
+# outside ASCII: by GCC with the windows preset's own settings, which fails
+# when a build step splits a path, and by clang (windows-clang, every
+# warning an error), which fails on code that only GCC accepts. The two
+# build side by side and run no tests; each counts once.
+elsewhere=$root/build/any folder ü
+build_elsewhere() {
+  local preset=$1 folder=$elsewhere/$1
+  rm -rf "$folder"
+  cmake --preset "$preset" -B "$folder" -DBUILD_TESTING=OFF -DQUORVEX_BENCHMARKS=OFF &&
+    cmake --build "$folder" -j"$BUILD_JOBS" --target Quorvex fwstore_server
+}
+note "Quorvex.exe and fwstore.dll in \"$elsewhere\", with GCC and with clang"
+elsewhere_pids=()
+for preset in windows windows-clang; do
+  build_elsewhere "$preset" >"$logs/elsewhere-$preset.log" 2>&1 &
+  elsewhere_pids+=("$preset:$!")
+done
+for entry in "${elsewhere_pids[@]}"; do
+  preset=${entry%%:*}
+  label="$preset in \"$elsewhere/$preset\""
+  if wait "${entry#*:}"; then
+    passed=$((passed + 1))
+    summary+=("$label: built")
+  else
+    failed=$((failed + 1))
+    summary+=("$label: build FAILED (see $logs/elsewhere-$preset.log)")
+    tail -30 "$logs/elsewhere-$preset.log"
   fi
 done
 

@@ -99,7 +99,7 @@ def compare(path, rebuilt):
         if name not in theirs:
             differences.append(f"{name}: not in the rebuilt package")
         elif name not in ours:
-            differences.append(f"{name}: only in the rebuilt package")
+            differences.append(f"{name}: missing (the rebuilt package holds it)")
         elif ours[name] != theirs[name]:
             differences.append(f"{name}: differs")
     differences.sort()
