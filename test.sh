@@ -164,7 +164,13 @@ fi
 # system libraries are not ours (tests added by quorvex_add_test get the same
 # settings from CMake, this covers everything else).
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/cmake/lsan-suppressions.txt:print_suppressions=0}
+# (The sanitizers split their options at blanks, colons and commas: a path
+# that holds one is quoted, as cmake/Testing.cmake does.)
+suppressions=$root/cmake/lsan-suppressions.txt
+if [[ $suppressions == *[[:blank:]:,]* ]]; then
+  suppressions="'$suppressions'"
+fi
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$suppressions:print_suppressions=0}
 
 # Adds a ctest log's results to the totals; false if it holds none.
 count_ctest_results() {
@@ -226,7 +232,7 @@ done
 # when a build step splits a path, and by clang (windows-clang, every
 # warning an error), which fails on code that only GCC accepts. The two
 # build side by side and run no tests; each counts once.
-elsewhere=$root/build/any folder ü
+elsewhere="$root/build/any folder ü"
 build_elsewhere() {
   local preset=$1 folder=$elsewhere/$1
   rm -rf "$folder"
