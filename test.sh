@@ -164,13 +164,23 @@ fi
 # system libraries are not ours (tests added by quorvex_add_test get the same
 # settings from CMake, this covers everything else).
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# (The sanitizers split their options at blanks, colons and commas: a path
-# that holds one is quoted, as cmake/Testing.cmake does.)
+# The sanitizers split their options at blanks, colons and commas: for the
+# sanitized runs (posix-asan, the fuzzers) a path that holds one is quoted,
+# as cmake/Testing.cmake does. The other runs keep it as it stands, which is
+# how the tests that run programs as another user read it.
 suppressions=$root/cmake/lsan-suppressions.txt
+quoted_suppressions=$suppressions
 if [[ $suppressions == *[[:blank:]:,]* ]]; then
-  suppressions="'$suppressions'"
+  quoted_suppressions="'$suppressions'"
 fi
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$suppressions:print_suppressions=0}
+given_lsan_options=${LSAN_OPTIONS:-}
+# lsan_options sanitized|plain: LSAN_OPTIONS for the runs that follow.
+lsan_options() {
+  local path=$suppressions
+  [[ $1 == sanitized ]] && path=$quoted_suppressions
+  export LSAN_OPTIONS=${given_lsan_options:-suppressions=$path:print_suppressions=0}
+}
+lsan_options plain
 
 # Adds a ctest log's results to the totals; false if it holds none.
 count_ctest_results() {
@@ -217,6 +227,7 @@ for preset in "${PRESETS[@]}"; do
   fi
 
   note "$preset: test"
+  if [[ $preset == *asan* ]]; then lsan_options sanitized; else lsan_options plain; fi
   (cd "$build_dir" &&
     ctest -j"$CTEST_JOBS" --output-on-failure --timeout "$CTEST_TIMEOUT") 2>&1 |
     tee "$logs/$preset-ctest.log"
@@ -264,6 +275,7 @@ fuzzers=()
 while IFS= read -r script; do
   fuzzers+=("$script")
 done < <(find . -path ./build -prune -o -path '*/fuzz/run-fuzz.sh' -type f -print | sort)
+lsan_options sanitized
 for script in "${fuzzers[@]}"; do
   label=${script#./}
   if [[ ! -x $script ]]; then
