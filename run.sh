@@ -14,7 +14,7 @@
 # without a screen). The firewall it changes is the POSIX stand-in's rule
 # store ($FWSTORE_PATH, default /var/lib/fwstore/rules.db; see README.md).
 set -euo pipefail
-cd "$(dirname "$0")"
+started_in=$PWD
 
 readonly caption='Velmora - Allow or Block through firewall'
 readonly program=build/posix/bin/Quorvex
@@ -28,9 +28,12 @@ screenshot=
 case $# in
   0) ;;
   2) [[ $1 == --screenshot && -n $2 ]] || usage
-     screenshot=$2 ;;
+     # FILE names a place as seen from where run.sh was started.
+     screenshot=$2
+     [[ $screenshot == /* ]] || screenshot=$started_in/$screenshot ;;
   *) usage ;;
 esac
+cd "$(dirname "$0")"
 
 ./test.sh --install-only posix
 cmake --preset posix >/dev/null

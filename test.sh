@@ -14,6 +14,10 @@
 # step that fails and one pass for every fuzz run that passes:
 #   N passed, N failed
 # The exit status is non-zero if anything failed.
+#
+# Besides the presets' tests: Quorvex.exe and fwstore.dll are built once more
+# in a folder whose path holds a blank and a non-ASCII letter, with GCC and
+# with clang (about a minute; each build counts one pass or failure).
 set -uo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -160,7 +164,23 @@ fi
 # system libraries are not ours (tests added by quorvex_add_test get the same
 # settings from CMake, this covers everything else).
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/cmake/lsan-suppressions.txt:print_suppressions=0}
+# The sanitizers split their options at blanks, colons and commas: for the
+# sanitized runs (posix-asan, the fuzzers) a path that holds one is quoted,
+# as cmake/Testing.cmake does. The other runs keep it as it stands, which is
+# how the tests that run programs as another user read it.
+suppressions=$root/cmake/lsan-suppressions.txt
+quoted_suppressions=$suppressions
+if [[ $suppressions == *[[:blank:]:,]* ]]; then
+  quoted_suppressions="'$suppressions'"
+fi
+given_lsan_options=${LSAN_OPTIONS:-}
+# lsan_options sanitized|plain: LSAN_OPTIONS for the runs that follow.
+lsan_options() {
+  local path=$suppressions
+  [[ $1 == sanitized ]] && path=$quoted_suppressions
+  export LSAN_OPTIONS=${given_lsan_options:-suppressions=$path:print_suppressions=0}
+}
+lsan_options plain
 
 # Adds a ctest log's results to the totals; false if it holds none.
 count_ctest_results() {
@@ -207,6 +227,7 @@ for preset in "${PRESETS[@]}"; do
   fi
 
   note "$preset: test"
+  if [[ $preset == *asan* ]]; then lsan_options sanitized; else lsan_options plain; fi
   (cd "$build_dir" &&
     ctest -j"$CTEST_JOBS" --output-on-failure --timeout "$CTEST_TIMEOUT") 2>&1 |
     tee "$logs/$preset-ctest.log"
@@ -216,12 +237,45 @@ for preset in "${PRESETS[@]}"; do
   fi
 done
 
+# Any folder, any compiler: Quorvex.exe and fwstore.dll built once more
+# from scratch, in build folders whose path holds a blank and a letter
+# outside ASCII: by GCC with the windows preset's own settings, which fails
+# when a build step splits a path, and by clang (windows-clang, every
+# warning an error), which fails on code that only GCC accepts. The two
+# build side by side and run no tests; each counts once.
+elsewhere="$root/build/any folder ü"
+build_elsewhere() {
+  local preset=$1 folder=$elsewhere/$1
+  rm -rf "$folder"
+  cmake --preset "$preset" -B "$folder" -DBUILD_TESTING=OFF -DQUORVEX_BENCHMARKS=OFF &&
+    cmake --build "$folder" -j"$BUILD_JOBS" --target Quorvex fwstore_server
+}
+note "Quorvex.exe and fwstore.dll in \"$elsewhere\", with GCC and with clang"
+elsewhere_pids=()
+for preset in windows windows-clang; do
+  build_elsewhere "$preset" >"$logs/elsewhere-$preset.log" 2>&1 &
+  elsewhere_pids+=("$preset:$!")
+done
+for entry in "${elsewhere_pids[@]}"; do
+  preset=${entry%%:*}
+  label="$preset in \"$elsewhere/$preset\""
+  if wait "${entry#*:}"; then
+    passed=$((passed + 1))
+    summary+=("$label: built")
+  else
+    failed=$((failed + 1))
+    summary+=("$label: build FAILED (see $logs/elsewhere-$preset.log)")
+    tail -30 "$logs/elsewhere-$preset.log"
+  fi
+done
+
 # Fuzzers: each folder's fuzz/run-fuzz.sh builds its fuzzer and runs it for
 # a bounded time.
 fuzzers=()
 while IFS= read -r script; do
   fuzzers+=("$script")
 done < <(find . -path ./build -prune -o -path '*/fuzz/run-fuzz.sh' -type f -print | sort)
+lsan_options sanitized
 for script in "${fuzzers[@]}"; do
   label=${script#./}
   if [[ ! -x $script ]]; then

@@ -91,10 +91,16 @@ endfunction()
 
 # Under the sanitizers (the posix-asan preset): a failure ends the test with
 # a stack, and leaks of system libraries that are not ours are not reported.
+# The sanitizers split their options at blanks, colons and commas: a path
+# that holds one is quoted (only then: the tests' runs as another user copy
+# the file it names, and read the path as it stands).
 set(QUORVEX_SANITIZER_ENV)
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*address")
-  list(APPEND QUORVEX_SANITIZER_ENV
-       "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.txt:print_suppressions=0")
+  set(suppressions ${CMAKE_CURRENT_LIST_DIR}/lsan-suppressions.txt)
+  if(suppressions MATCHES "[ \t:,]")
+    set(suppressions "'${suppressions}'")
+  endif()
+  list(APPEND QUORVEX_SANITIZER_ENV "LSAN_OPTIONS=suppressions=${suppressions}:print_suppressions=0")
 endif()
 if(CMAKE_CXX_FLAGS MATCHES "-fsanitize=[^ ]*undefined")
   list(APPEND QUORVEX_SANITIZER_ENV "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
