@@ -164,23 +164,13 @@ fi
 # system libraries are not ours (tests added by quorvex_add_test get the same
 # settings from CMake, this covers everything else).
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# The sanitizers split their options at blanks, colons and commas: for the
-# sanitized runs (posix-asan, the fuzzers) a path that holds one is quoted,
-# as cmake/Testing.cmake does. The other runs keep it as it stands, which is
-# how the tests that run programs as another user read it.
+# The sanitizers split their options at blanks, colons and commas: a
+# suppressions path that holds one is quoted, as cmake/Testing.cmake does.
 suppressions=$root/cmake/lsan-suppressions.txt
-quoted_suppressions=$suppressions
 if [[ $suppressions == *[[:blank:]:,]* ]]; then
-  quoted_suppressions="'$suppressions'"
+  suppressions="'$suppressions'"
 fi
-given_lsan_options=${LSAN_OPTIONS:-}
-# lsan_options sanitized|plain: LSAN_OPTIONS for the runs that follow.
-lsan_options() {
-  local path=$suppressions
-  [[ $1 == sanitized ]] && path=$quoted_suppressions
-  export LSAN_OPTIONS=${given_lsan_options:-suppressions=$path:print_suppressions=0}
-}
-lsan_options plain
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$suppressions:print_suppressions=0}
 
 # Adds a ctest log's results to the totals; false if it holds none.
 count_ctest_results() {
@@ -227,7 +217,6 @@ for preset in "${PRESETS[@]}"; do
   fi
 
   note "$preset: test"
-  if [[ $preset == *asan* ]]; then lsan_options sanitized; else lsan_options plain; fi
   (cd "$build_dir" &&
     ctest -j"$CTEST_JOBS" --output-on-failure --timeout "$CTEST_TIMEOUT") 2>&1 |
     tee "$logs/$preset-ctest.log"
@@ -275,7 +264,6 @@ fuzzers=()
 while IFS= read -r script; do
   fuzzers+=("$script")
 done < <(find . -path ./build -prune -o -path '*/fuzz/run-fuzz.sh' -type f -print | sort)
-lsan_options sanitized
 for script in "${fuzzers[@]}"; do
   label=${script#./}
   if [[ ! -x $script ]]; then

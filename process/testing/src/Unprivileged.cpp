@@ -32,6 +32,31 @@ std::vector<std::string> Split(const std::string& text, char separator) {
   return parts;
 }
 
+// A sanitizer's options, split as the sanitizer splits them: at a colon
+// outside quotes, a quoted value (a path that holds a blank or a colon) kept
+// whole with its quotes.
+std::vector<std::string> SanitizerOptions(const std::string& text) {
+  std::vector<std::string> options(1);
+  char quote = 0;
+  for (char c : text) {
+    if (quote == 0 && c == ':') {
+      options.emplace_back();
+      continue;
+    }
+    if (c == quote) quote = 0;
+    else if (quote == 0 && (c == '\'' || c == '"')) quote = c;
+    options.back() += c;
+  }
+  return options;
+}
+
+// A value as the sanitizer reads it: without the quotes around it.
+std::string Unquoted(const std::string& value) {
+  if (value.size() >= 2 && (value.front() == '\'' || value.front() == '"') && value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
 }  // namespace
 
 UnprivilegedUser FindUnprivilegedUser() {
@@ -91,11 +116,12 @@ void ReachableCopy::CopyUnreadableSuppressions() {
     if (equals == std::string::npos || !name.ends_with("SAN_OPTIONS")) continue;
     std::string rewritten;
     bool changed = false;
-    for (const std::string& option : Split(text.substr(equals + 1), ':')) {
+    for (const std::string& option : SanitizerOptions(text.substr(equals + 1))) {
       std::string kept = option;
-      if (option.starts_with("suppressions=") && !OthersMayRead(option.substr(13))) {
+      const std::string file = Unquoted(option.substr(option.find('=') + 1));
+      if (option.starts_with("suppressions=") && !OthersMayRead(file)) {
         const fs::path copy = folder_.Path() / (name + "-suppressions.txt");
-        kept = "suppressions=" + CopyReadableByOthers(option.substr(13), copy, fs::perms(0644)).string();
+        kept = "suppressions='" + CopyReadableByOthers(file, copy, fs::perms(0644)).string() + "'";
         changed = true;
       }
       rewritten += (rewritten.empty() ? "" : ":") + kept;
