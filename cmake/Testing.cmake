@@ -155,5 +155,11 @@ function(quorvex_add_test name)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${ARG_WINE_PREFIX})
   else()
     quorvex_requires_wine(${name})
+    # Under Wine a test's fake classes are ProgIDs written into the prefix's
+    # machine-wide registry for the length of the test: two such programs at
+    # once would each meet the other's classes, or the system's put back.
+    if(QUORVEX_WINE_FIXTURE AND "ole_testing" IN_LIST ARG_LIBS)
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_prefix_classes)
+    endif()
   endif()
 endfunction()

@@ -11,7 +11,6 @@
 #include "base/UnderWine.h"
 #include "firewall/FireWall.h"
 #include "ole/Automation.h"
-#include "ole/Errors.h"
 
 namespace {
 
@@ -59,13 +58,7 @@ TEST_F(SystemFirewallTest, RefusedAdding_ReturnsFalseAfterOneErrorBox) {
 // stored, and the removal of its new name is what the firewall refuses (or,
 // under Wine, already the rename).
 TEST_F(SystemFirewallTest, RefusedRemoving_ReturnsFalseAfterOneErrorBox) {
-  Variant rule;
-  try {
-    rule = CreateOleObject(OLESTR("HNetCfg.FWRule"));
-  } catch (const EOleSysError& error) {
-    // A Wine prefix whose classes another test re-registered has none.
-    GTEST_SKIP() << "no rule object here: " << ToUtf8(error.Message());
-  }
+  const Variant rule = CreateOleObject(OLESTR("HNetCfg.FWRule"));
   EXPECT_FALSE(RemoveApplicationRuleFromFirewall(rule));
   ExpectOneErrorBox();
 }
