@@ -1,5 +1,5 @@
-// The window tests hold the lock of the program's commands and watch
-// commands wait for it, in machine-wide places of this run's own. Not root,
+// Tests that run the program's commands take their lock, or hold it and
+// watch commands wait for it, in machine-wide places of this run's own. Not root,
 // the tests and their programs share the user's session lock instead.
 #include <gtest/gtest.h>
 
