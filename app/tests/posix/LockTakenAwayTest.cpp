@@ -53,23 +53,13 @@ class LockTakenAway : public ProgramWindowTest, public ::testing::WithParamInter
     if (!MayChangeMachineFirewall()) GTEST_SKIP() << "the machine's lock is root's";
     ProgramWindowTest::SetUp();
     ASSERT_EQ(RunFwstore({"profiles", "2"}, StoreOptions()).exitStatus, 0);
-    for (int i = 0; i < 2; ++i) {
-      windows_.push_back(Start(QUORVEX_EXE, {}, windows_));
-      ASSERT_NE(windows_.back(), None) << "window " << i + 1 << " did not appear";
-    }
-    // Both open centred, one over the other: the second goes below the first.
-    const ScreenRect first = X().ClientRect(windows_[0]);
-    XMoveWindow(X().Connection(), windows_[1], first.Left, first.Top + first.Height + 40);
-    XSync(X().Connection(), False);
-    for (int wait = 0; wait < 100 && X().ClientRect(windows_[1]).Top == first.Top; ++wait)
-      std::this_thread::sleep_for(50ms);
+    windows_ = StartTwoWindowsApart(QUORVEX_EXE);
+    ASSERT_FALSE(HasFailure()) << "the two windows are not there to test";
     for (Window window : windows_) buttons_.push_back(Buttons(window));
   }
 
   void Click(Window window, std::size_t button) const {
-    X().Focus(window);
-    std::this_thread::sleep_for(500ms);
-    ClickClient(window, Centre(buttons_[window == windows_[0] ? 0 : 1][button]));
+    ClickWhenFocused(window, buttons_[window == windows_[0] ? 0 : 1][button]);
   }
 
   // Closes the message boxes that come one after another; how many came.

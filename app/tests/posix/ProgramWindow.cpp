@@ -110,6 +110,30 @@ void ProgramWindowTest::ClickClient(Window window, Point p) const {
   X().ClickAt(client.Left + p.X, client.Top + p.Y);
 }
 
+void ProgramWindowTest::ClickWhenFocused(Window window, const ScreenRect& button) const {
+  X().Focus(window);
+  std::this_thread::sleep_for(500ms);
+  ClickClient(window, Centre(button));
+}
+
+std::vector<Window> ProgramWindowTest::StartTwoWindowsApart(const std::string& program) {
+  std::vector<Window> windows;
+  for (int i = 0; i < 2; ++i) {
+    windows.push_back(Start(program, {}, windows));
+    if (windows.back() == None) {
+      ADD_FAILURE() << "window " << i + 1 << " did not appear";
+      return windows;
+    }
+  }
+  const ScreenRect first = X().ClientRect(windows[0]);
+  XMoveWindow(X().Connection(), windows[1], first.Left, first.Top + first.Height + 40);
+  XSync(X().Connection(), False);
+  for (int wait = 0; wait < 100 && X().ClientRect(windows[1]).Top == first.Top; ++wait)
+    std::this_thread::sleep_for(50ms);
+  EXPECT_NE(X().ClientRect(windows[1]).Top, first.Top) << "the second window did not move";
+  return windows;
+}
+
 WindowPicture ProgramWindowTest::Picture(Window window) const {
   const ScreenRect client = X().ClientRect(window);
   return X().Grab(window, {0, 0, client.Width, client.Height});

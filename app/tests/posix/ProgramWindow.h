@@ -68,6 +68,16 @@ class ProgramWindowTest : public ::testing::Test {
   // once all `count` are drawn; fails the test when they are not.
   std::vector<ScreenRect> Buttons(Window window, std::size_t count = 3) const;
   void ClickClient(Window window, Point p) const;
+  // The window is given the focus first: a message box that took it is
+  // gone, and its program may still be leaving the box's modal loop, where
+  // a click on its window is dropped.
+  void ClickWhenFocused(Window window, const ScreenRect& button) const;
+
+  // Two windows of the program from one folder, as a user opens it twice.
+  // Both open centred, one over the other: the second is moved below the
+  // first, so that a click reaches the window meant. Fails the test when
+  // either did not appear or the second did not move.
+  std::vector<Window> StartTwoWindowsApart(const std::string& program);
 
   // What the window's client area shows.
   WindowPicture Picture(Window window) const;

@@ -38,22 +38,11 @@ class RulesPutBack : public ProgramWindowTest {
     ProgramWindowTest::SetUp();
     ASSERT_EQ(RunFwstore({"profiles", "2"}, StoreOptions()).exitStatus, 0);
     AddOtherRules(Store(), OtherRuleCount);
-    for (int i = 0; i < 2; ++i) {
-      windows_.push_back(Start(QUORVEX_EXE, {}, windows_));
-      ASSERT_NE(windows_.back(), None) << "window " << i + 1 << " did not appear";
-    }
-    const ScreenRect first = X().ClientRect(windows_[0]);
-    XMoveWindow(X().Connection(), windows_[1], first.Left, first.Top + first.Height + 40);
-    XSync(X().Connection(), False);
-    for (int wait = 0; wait < 100 && X().ClientRect(windows_[1]).Top == first.Top; ++wait)
-      std::this_thread::sleep_for(50ms);
+    windows_ = StartTwoWindowsApart(QUORVEX_EXE);
+    ASSERT_FALSE(HasFailure()) << "the two windows are not there to test";
   }
 
-  void Click(Window window, std::size_t button) const {
-    X().Focus(window);
-    std::this_thread::sleep_for(500ms);
-    ClickClient(window, Centre(Buttons(window)[button]));
-  }
+  void Click(Window window, std::size_t button) const { ClickWhenFocused(window, Buttons(window)[button]); }
 
   // Waits for a message box for up to `within` and closes it; its width,
   // which grows with its text, or 0 when none came.

@@ -46,17 +46,8 @@ class TwoWindows : public ProgramWindowTest {
     ProgramWindowTest::SetUp();
     ASSERT_EQ(RunFwstore({"profiles", "2"}, StoreOptions()).exitStatus, 0);
     AddOtherRules(Store(), OtherRuleCount);
-    // Two copies of the program from one folder, as a user opens it twice.
-    for (int i = 0; i < 2; ++i) {
-      windows_.push_back(Start(QUORVEX_EXE, {}, windows_));
-      ASSERT_NE(windows_.back(), None) << "window " << i + 1 << " did not appear";
-    }
-    // Both open centred, one over the other: the second goes below the first.
-    const ScreenRect first = X().ClientRect(windows_[0]);
-    XMoveWindow(X().Connection(), windows_[1], first.Left, first.Top + first.Height + 40);
-    XSync(X().Connection(), False);
-    for (int wait = 0; wait < 100 && X().ClientRect(windows_[1]).Top == first.Top; ++wait) std::this_thread::sleep_for(50ms);
-    ASSERT_NE(X().ClientRect(windows_[1]).Top, first.Top) << "the second window did not move";
+    windows_ = StartTwoWindowsApart(QUORVEX_EXE);
+    ASSERT_FALSE(HasFailure()) << "the two windows are not there to test";
   }
 
   // Clicks the buttons (left to right: Allow, Block, Remove) of both
@@ -66,21 +57,12 @@ class TwoWindows : public ProgramWindowTest {
     const std::vector<ScreenRect> first = Buttons(windows_[0]), second = Buttons(windows_[1]);
     const WindowPicture idle[] = {Picture(windows_[0]), Picture(windows_[1])};
     std::optional<CommandLock> held(std::in_place, SystemLock::KeepWaiting{});
-    Click(windows_[0], first[firstButton]);
-    Click(windows_[1], second[secondButton]);
+    ClickWhenFocused(windows_[0], first[firstButton]);
+    ClickWhenFocused(windows_[1], second[secondButton]);
     for (std::size_t i = 0; i < 2; ++i)
       EXPECT_TRUE(SettledChange(windows_[i], idle[i])) << "window " << i + 1 << " shows no sign of waiting";
     EXPECT_TRUE(X().WindowsTitled(BoxTitle).empty()) << "a command ran while the lock was held";
     held.reset();
-  }
-
-  // The window is given the focus first: a message box that took it is
-  // gone, and its program may still be leaving the box's modal loop, where
-  // a click on its window is dropped.
-  void Click(Window window, const ScreenRect& button) const {
-    X().Focus(window);
-    std::this_thread::sleep_for(500ms);
-    ClickClient(window, Centre(button));
   }
 
   // Waits until `count` message boxes are open at once, then closes them.
@@ -116,7 +98,7 @@ TEST_F(TwoWindows, AllowClickedInBothAtOnceLeavesFiveRulesAndOneRemoveTakesThemA
     ASSERT_TRUE(CloseBoxesOpenAtOnce(2)) << "both summaries, open at once";
     EXPECT_EQ(Counts(), (SuiteRules{5, 0, OtherRuleCount}));
 
-    Click(windows_[round % 2], (round % 2 == 0 ? first : second)[2]);
+    ClickWhenFocused(windows_[round % 2], (round % 2 == 0 ? first : second)[2]);
     ASSERT_TRUE(CloseBoxesOpenAtOnce(1));
     EXPECT_EQ(Counts(), (SuiteRules{0, 0, OtherRuleCount}));
   }
@@ -167,7 +149,7 @@ TEST_F(TwoWindows, WhatAnotherUserPlantsNeitherStopsNorHoldsUpRootsCommands) {
   ClickBothAtOnce(0, 0);
   ASSERT_TRUE(CloseBoxesOpenAtOnce(2)) << "both summaries, open at once";
   EXPECT_EQ(Counts(), (SuiteRules{5, 0, OtherRuleCount}));
-  Click(windows_[1], second[2]);
+  ClickWhenFocused(windows_[1], second[2]);
   ASSERT_TRUE(CloseBoxesOpenAtOnce(1));
   EXPECT_EQ(Counts(), (SuiteRules{0, 0, OtherRuleCount}));
 }
