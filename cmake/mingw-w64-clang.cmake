@@ -7,21 +7,12 @@
 # The include path is given whole (-nostdinc): left to itself, clang puts
 # the build machine's /usr/include behind the MinGW-w64 headers, and a
 # header missing there would be taken from Linux.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(TOOLCHAIN_PREFIX x86_64-w64-mingw32)
+include("${CMAKE_CURRENT_LIST_DIR}/MingwTarget.cmake")
 set(QUORVEX_CLANG_VERSION 14 CACHE STRING "the version of Debian's clang-N to compile with")
 set(CMAKE_C_COMPILER clang-${QUORVEX_CLANG_VERSION})
 set(CMAKE_CXX_COMPILER clang++-${QUORVEX_CLANG_VERSION})
 set(CMAKE_C_COMPILER_TARGET ${TOOLCHAIN_PREFIX})
 set(CMAKE_CXX_COMPILER_TARGET ${TOOLCHAIN_PREFIX})
-set(CMAKE_RC_COMPILER ${TOOLCHAIN_PREFIX}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${TOOLCHAIN_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # GCC's own folder holds libstdc++ (headers and library), libgcc and
 # libgcc_eh; clang's resource folder its built-in headers (stddef.h,
