@@ -56,6 +56,8 @@ class LockTakenAway : public ProgramWindowTest, public ::testing::WithParamInter
     windows_ = StartTwoWindowsApart(QUORVEX_EXE);
     ASSERT_FALSE(HasFailure()) << "the two windows are not there to test";
     for (Window window : windows_) buttons_.push_back(Buttons(window));
+    // A box of some other program of the display is not this test's answer.
+    foreign_ = X().WindowsTitled(BoxTitle);
   }
 
   void Click(Window window, std::size_t button) const {
@@ -65,7 +67,7 @@ class LockTakenAway : public ProgramWindowTest, public ::testing::WithParamInter
   // Closes the message boxes that come one after another; how many came.
   int CloseBoxesInTurn() const {
     int closed = 0;
-    for (Window box; (box = X().WaitForWindow(BoxTitle, closed == 0 ? Appear : NoReaction)) != None; ++closed) {
+    for (Window box; (box = X().WaitForWindow(BoxTitle, closed == 0 ? Appear : NoReaction, foreign_)) != None; ++closed) {
       X().Focus(box);
       X().Keys("Return");
       EXPECT_TRUE(X().WaitUntilGone(box, Appear)) << "Enter did not close a message box";
@@ -79,6 +81,7 @@ class LockTakenAway : public ProgramWindowTest, public ::testing::WithParamInter
 
   std::vector<Window> windows_;
   std::vector<std::vector<ScreenRect>> buttons_;
+  std::vector<Window> foreign_;
 };
 
 TEST_P(LockTakenAway, TheHolderSaysSoAndTheNextWindowsOkNamesWhatTheFirewallHolds) {

@@ -15,6 +15,7 @@
 
 #include "OtherRules.h"
 #include "ProgramWindow.h"
+#include "SuiteRules.h"
 #include "X11Session.h"
 #include "process/testing/ChildProcess.h"
 #include "process/testing/Fwstore.h"
@@ -40,6 +41,8 @@ class RulesPutBack : public ProgramWindowTest {
     AddOtherRules(Store(), OtherRuleCount);
     windows_ = StartTwoWindowsApart(QUORVEX_EXE);
     ASSERT_FALSE(HasFailure()) << "the two windows are not there to test";
+    // A box of some other program of the display is not this test's answer.
+    foreign_ = X().WindowsTitled(BoxTitle);
   }
 
   void Click(Window window, std::size_t button) const { ClickWhenFocused(window, Buttons(window)[button]); }
@@ -47,7 +50,7 @@ class RulesPutBack : public ProgramWindowTest {
   // Waits for a message box for up to `within` and closes it; its width,
   // which grows with its text, or 0 when none came.
   int CloseBox(std::chrono::milliseconds within) const {
-    const Window box = X().WaitForWindow(BoxTitle, within);
+    const Window box = X().WaitForWindow(BoxTitle, within, foreign_);
     if (box == None) return 0;
     const int width = X().ClientRect(box).Width;
     X().Focus(box);
@@ -57,6 +60,7 @@ class RulesPutBack : public ProgramWindowTest {
   }
 
   std::vector<Window> windows_;
+  std::vector<Window> foreign_;
 };
 
 TEST_F(RulesPutBack, RemoveEndsWithinItsBoundWithItsErrorBoxAndTheNextWindowRuns) {
@@ -64,7 +68,9 @@ TEST_F(RulesPutBack, RemoveEndsWithinItsBoundWithItsErrorBoxAndTheNextWindowRuns
   // "OK, Allowed.": as wide as "OK, Removed." would be.
   const int okWidth = CloseBox(Appear);
   ASSERT_GT(okWidth, 0) << "Allow's summary";
-  const std::string beacon = fs::canonical(QUORVEX_EXE).parent_path().string() + "/Beacon.exe";
+  const std::string folder = fs::canonical(QUORVEX_EXE).parent_path().string() + "/";
+  ASSERT_EQ(CountSuiteRules(folder, StoreOptions()), (SuiteRules{5, 0, OtherRuleCount})) << "Allow did not allow";
+  const std::string beacon = folder + "Beacon.exe";
   // Adds a rule of the group for Beacon under a new name, again and again.
   ChildProcess adder({"/bin/sh", "-c",
                       "i=0; while :; do i=$((i + 1)); \"$0\" add \"Name=Put back $i\" \"Grouping=Velmora 2000\" "
