@@ -10,21 +10,15 @@ bool WaitOn(const SystemLock::KeepWaiting& keepWaiting) {
   return true;
 }
 
-}  // namespace
-
-namespace {
-
-std::string LostLockText(const std::string& place) {
-  return "The lock that keeps firewall changes one at a time, " + place +
-         ", was removed or replaced while this command held it: another command may have changed the rules at the "
-         "same time.";
+// The lock named for the user: "The lock ..., <place>, " and what befell it.
+std::string LockSentence(const std::string& place, const std::string& rest) {
+  return "The lock that keeps firewall changes one at a time, " + place + ", " + rest;
 }
 
 }  // namespace
 
 void RefuseLock(const std::string& place, const std::string& why) {
-  throw ELockUnavailable("The lock that keeps firewall changes one at a time, " + place +
-                         ", cannot be had: " + why + ".");
+  throw ELockUnavailable(LockSentence(place, "cannot be had: " + why + "."));
 }
 
 SystemLock::SystemLock(std::string_view name, const KeepWaiting& keepWaiting) {
@@ -62,5 +56,7 @@ SystemLock::SystemLock(std::string_view name, const KeepWaiting& keepWaiting) {
 SystemLock::~SystemLock() = default;
 
 void SystemLock::CheckKept() const {
-  if (held_ && !held_->StillInPlace()) throw ELockLost(LostLockText(held_->Place()));
+  if (held_ && !held_->StillInPlace())
+    throw ELockLost(LockSentence(held_->Place(), "was removed or replaced while this command held it: another "
+                                                 "command may have changed the rules at the same time."));
 }
